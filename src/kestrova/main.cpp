@@ -1,4 +1,31 @@
-int main()
+#include "kestrova.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QLockFile>
+#include <QMessageBox>
+
+int main(int argc, char **argv)
 {
-    return 0;
+    QApplication app(argc, argv);
+    // The window lives in the tray; only quitting ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QStringList command_args = QCoreApplication::arguments();
+    if (command_args.size() == 1)
+        command_args.clear();
+
+    // A second instance here would write the same log and data file.
+    QLockFile lock(QDir::current().absoluteFilePath(QStringLiteral(".kestrova.lock")));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        QMessageBox::information(nullptr, QStringLiteral("Kestrova"),
+                                 QObject::tr("Kestrova läuft bereits in diesem Verzeichnis."));
+        return 1;
+    }
+
+    QApplication::setWindowIcon(QIcon(QStringLiteral("Icons/AppIcon.ico")));
+    kestrova window(command_args, nullptr);
+    return QApplication::exec();
 }

@@ -1,0 +1,421 @@
+#ifndef KESTROVA_H
+#define KESTROVA_H
+
+#include "config.h"
+#include "ui_kestrova.h"
+#include "ui_oriwidget.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QStringList>
+#include <QSystemTrayIcon>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+class CollapsibleBox;
+class QCheckBox;
+class QFile;
+class QFrame;
+class QProcess;
+class QPushButton;
+class QSerialPort;
+class QTcpSocket;
+class QTextBrowser;
+class QTextEdit;
+class QTimer;
+class QUdpSocket;
+
+// The control program's main window. Its whole run state lives here; the
+// member functions are split over kestrova_*.cpp by concern. Members that
+// are not public are protected so that tests can reach them from a subclass.
+class kestrova : public QMainWindow, public Ui_Form
+{
+    Q_OBJECT
+
+public:
+    kestrova(const QStringList &command_args, QWidget *parent = nullptr);
+    ~kestrova() override;
+
+    // Seam for the system tray: unset asks the platform.
+    static std::optional<bool> tray_override;
+    static bool tray_available();
+
+    // Configuration values of this run (compiled-in defaults, config.txt,
+    // command line).
+    KestrovaConfig cfg;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+    // --- members, in declared order -----------------------------------
+    bool check_config = true;
+    int sec = 0;
+    QStringList msg_queue;
+    CollapsibleBox *box_history = nullptr;
+    CollapsibleBox *box_details = nullptr;
+    CollapsibleBox *box_datarate = nullptr;
+    CollapsibleBox *box_roaming = nullptr;
+    CollapsibleBox *box_gps = nullptr;
+    CollapsibleBox *box_dr = nullptr;
+    CollapsibleBox *box_gpio = nullptr;
+    CollapsibleBox *box_mip = nullptr;
+    CollapsibleBox *box_ipsec = nullptr;
+    CollapsibleBox *box_gpioout = nullptr;
+    QFrame *h_diagram[10][6] = {};
+    QList<int> history;
+    qint64 up_new = 0;
+    qint64 down_new = 0;
+    QWidget *debug_widget = nullptr;
+    QTextEdit *debug_window = nullptr;
+    QPushButton *save_debug = nullptr;
+    QPushButton *close_debug = nullptr;
+    int line_count = 0;
+    QWidget *display_widget = nullptr;
+    QCheckBox *display_history = nullptr;
+    QCheckBox *display_details = nullptr;
+    QCheckBox *display_datarate = nullptr;
+    QCheckBox *display_roaming = nullptr;
+    QCheckBox *display_gps = nullptr;
+    QCheckBox *display_dr = nullptr;
+    QCheckBox *display_gpio = nullptr;
+    QCheckBox *display_mip = nullptr;
+    QCheckBox *display_ipsec = nullptr;
+    QFrame *display_line1 = nullptr;
+    QFrame *display_line2 = nullptr;
+    QCheckBox *display_direct = nullptr;
+    QPushButton *close_display = nullptr;
+    QWidget *ori_widget = nullptr;
+    Ui_OriWidget ori_form;
+    QTimer *ori_timer = nullptr;
+    bool wlan_query_pending = true;
+    bool dr_on = true;
+    bool ekf_msg_pending = false;
+    bool gps_save_pending = false;
+    QList<int> dr_temp_list;
+    QWidget *dr_widget = nullptr;
+    QTextEdit *dr_display = nullptr;
+    QPushButton *close_dr = nullptr;
+    QWidget *ac_widget = nullptr;
+    QTextEdit *ac_display = nullptr;
+    QPushButton *close_ac = nullptr;
+    QPushButton *save_ac = nullptr;
+    bool wlan_devs_requested = false;
+    bool wlan_scanning = false;
+    bool wlan_scan_listing = false;
+    QString wlan_dev;
+    QString wlan_netid;
+    QStringList wlan_scan;
+    QVector<QCheckBox *> wlan_boxes;
+    QList<QStringList> wlan_entries;
+    int wlan_state = 0;
+    int wlan_next_state = 0;
+    bool wlan_second_check = false;
+    QCheckBox *wlan_selected = nullptr;
+    QString wlan_ssid;
+    QString wlan_psk;
+    QString wlan_user;
+    QString wlan_password;
+    QString wlan_replies;
+    QString wlan_status_text;
+    QString wlan_status_before_mip;
+    bool wlan_first_list = true;
+    QString wlan_known_networks;
+    QTextBrowser *view = nullptr;
+    QSystemTrayIcon *tray_icon = nullptr;
+    QMenu *tray_icon_menu = nullptr;
+    QAction *icon_open = nullptr;
+    QAction *icon_close = nullptr;
+    QAction *action_change_password = nullptr;
+    QAction *action_always_extended = nullptr;
+    bool record = false;
+    bool port_open = false;
+    bool bound = false;
+    bool tcp_bound = false;
+    QUdpSocket *udpport = nullptr;
+    QUdpSocket *dr_udp_socket = nullptr;
+    QTcpSocket *tcpport = nullptr;
+    QSerialPort *serport = nullptr;
+    QTimer *timer_reconnect = nullptr;
+    QStringList ip_list;
+    QStringList udp_ip_list;
+    QStringList udp_port_list;
+    QStringList tcp_port_list;
+    QTimer *timer_polling = nullptr;
+    QProcess *process = nullptr;
+    bool demo = false;
+    QTimer *timer_demo = nullptr;
+    QStringList demo_data;
+    QPushButton *ButtonPos = nullptr;
+    double lat_dec = 0.0;
+    double long_dec = 0.0;
+    int count = 0;
+    QString inbuf;
+    QStringList df_fields;
+    bool df_status = false;
+    QString df_path;
+    int df_interval = 30;
+    QTimer *df_timer = nullptr;
+    QString dr_speed_ticks;
+    QString dr_period;
+    QString dr_scale_ticks;
+    QString dr_scale_ticks_pct;
+    QString gyro_position;
+    QTimer *roaming_timer = nullptr;
+    QTimer *roam_onoff_timer = nullptr;
+    QString ac_orientation;
+    QTimer *ac_timer = nullptr;
+    QTimer *reboot_timer = nullptr;
+
+signals:
+    void new_data(int ms);
+    void debug_full();
+    void tcp_ekfon();
+    void tcp_gps_save();
+    void df_changed();
+    void df_started(int ms);
+    void mip_wlan(const QString &mip_status_ssid);
+    void roaming_started(int ms);
+    void roam_onoff_started(int ms);
+    void ori_start(int ms);
+    void ac_start(int ms);
+    void reboot_start(int ms);
+
+public slots:
+    // Results of the dialogs.
+    void change_udp(const QString &devip, const QString &input, const QString &host, int port_u,
+                    const QStringList &list_ip, const QStringList &list_udp,
+                    const QStringList &list_udp_port);
+    void change_tcp(const QString &input, const QString &host_tcp, int port_t,
+                    const QStringList &list_ip, const QStringList &list_tcp_port);
+    void change_serial(const QString &devip, const QString &input, const QString &port_s,
+                       const QString &baudrate);
+    void change_dfoptions(bool turn_on_datafile, const QString &df_path, int df_interval);
+    void return_psk(const QString &key);
+    void return_unpw(const QString &un, const QString &pw);
+    void change_hash(const QString &new_hash);
+
+protected slots:
+    // Start-up and window (kestrova.cpp)
+    void quit_event();
+
+    // Panels, tray and auxiliary windows (kestrova_panels.cpp)
+    void tray_icon_clicked(QSystemTrayIcon::ActivationReason reason);
+    void show_history(bool hi_ok);
+    void show_details(bool de_ok);
+    void show_datarate(bool da_ok);
+    void show_roaming(bool roam_ok);
+    void show_gps(bool gps_ok);
+    void show_dr(bool dr_ok);
+    void show_gpio(bool gpio_ok);
+    void show_mip(bool mip_ok);
+    void show_ipsec(bool ipsec_ok);
+    void show_kestrova(bool ac_ok);
+    void minimize_box_history(bool checked);
+    void minimize_box_details(bool checked);
+    void minimize_box_datarate(bool checked);
+    void minimize_box_roaming(bool checked);
+    void minimize_box_gps(bool checked);
+    void minimize_box_dr(bool checked);
+    void minimize_box_gpio(bool checked);
+    void minimize_box_mip(bool checked);
+    void minimize_box_ipsec(bool checked);
+    void minimize_box_gpioout(bool checked);
+    void open_display();
+    void open_dr_display();
+
+    // Debug window, about box (kestrova_debug.cpp)
+    void open_debugwindow();
+    void clear_debug();
+    void save_debug_content();
+    void about();
+    void open_about_link();
+
+    // Links (kestrova_links.cpp)
+    void read_serial();
+    void read_udp();
+    void read_tcp();
+    void tcp_connected();
+    void tcp_disconnected();
+    void tcp_error();
+    void reconnect_tcp();
+
+    // SNMP polling (kestrova_polling.cpp)
+    void start_polling();
+    void poll_data();
+    void analyze_polled_data();
+
+    // Log and demo (kestrova_log.cpp)
+    void log_file(bool r);
+    void start_demo(bool d);
+    void run_demo();
+    void demo_polling();
+
+    // Connection dialog (kestrova_dialog.cpp)
+    void open_dialog();
+
+    // Modem status (kestrova_modem.cpp)
+    void update_timer();
+
+    // GPS (kestrova_gps.cpp)
+    void show_gps_pos();
+
+    // Data file (kestrova_datafile.cpp)
+    void open_datafiledialog();
+    void start_df_writing();
+    void update_df();
+
+    // WLAN (kestrova_wlan.cpp)
+    void mip_wlan_status(const QString &mip_status_ssid);
+    void check_wlan_devs();
+    void enable_buttons();
+    void connect_wlan(bool check);
+    void wlan_check_connection();
+    void wlan_connection_timeout();
+
+    // Extended mode (kestrova_extended.cpp)
+    void open_passworddialog(bool check);
+    void change_password();
+    void set_extended(bool check);
+
+    // Acceptance test (kestrova_acceptance.cpp)
+    void check_acceptance_test();
+    void ac_abort();
+    void save_ac_content();
+
+    // Mounting position and gyro (kestrova_orientation.cpp)
+    void start_gyrocontrol();
+    void open_orientation();
+    void get_orientation();
+    void close_orientation();
+    void update_esfsettings();
+
+    // Dead-reckoning control (kestrova_drcontrol.cpp)
+    void set_dr_onoff(bool check);
+    void write_tcp_ekfon();
+    void write_tcp_gps_save();
+    void reset_dr();
+
+    // Output, roaming, reboot, console (kestrova_device.cpp)
+    void refresh_gpi();
+    void activate_roaming();
+    void set_gpo(bool check);
+    void device_reboot();
+    void reboot_abort();
+    void send_command();
+
+protected:
+    // --- start-up and window (kestrova.cpp)
+    // Shows a modal box now, or once the event loop runs when called while
+    // the window is still being built.
+    void message_box(QMessageBox::Icon icon, const QString &title, const QString &text);
+    bool constructing = true;
+
+    // --- panels and tray (kestrova_panels.cpp)
+    void create_tray_icon();
+    void set_icon();
+    void open_ac_display();
+    void place_beside(QWidget *window);
+
+    // --- debug window (kestrova_debug.cpp)
+public:
+    void write_debug_window(const QString &text);
+
+protected:
+    // --- configuration and settings (kestrova_config.cpp)
+    void get_config_section(QFile &config);
+    void analyze_config(const QString &content);
+    void get_arg(const QStringList &command_args);
+    void read_settings();
+    void write_settings();
+
+    // --- links (kestrova_links.cpp)
+    void udp_connect();
+    void tcp_connect();
+    void open();
+    void send_device_command(const QString &command);
+    void trim_history_list(QStringList &list);
+
+    // --- framing, queue and dispatcher (kestrova_stream.cpp)
+    void add_data(const QByteArray &a);
+    void add_data_tcp(const QByteArray &a);
+    void queue_msg(QString &msg);
+    void analyze_msg_new(const QString &msg);
+
+    // --- SNMP polling (kestrova_polling.cpp)
+    void get_rxlevel(QString &level);
+
+    // --- log and demo (kestrova_log.cpp)
+    void write_log_file(const QString &msg);
+    void split_lines(const QString &lines);
+
+    // --- signal widgets (kestrova_signal.cpp)
+    void set_arrows(int up, int down);
+    void set_bar_diagram(double rxvalue);
+    void set_red(QFrame *bar);
+    void set_yellow(QFrame *bar);
+    void set_green(QFrame *bar);
+    void set_transparent(QFrame *bar);
+    void set_history(int rxlevel);
+    void set_history_diagram();
+    void clear_history();
+    void clear_display();
+
+    // --- modem status (kestrova_modem.cpp)
+    void set_rxlevel(const QString &level);
+    void set_temp(const QString &temperature);
+    void set_state(const QString &state);
+    void set_sys_mode(const QString &mode);
+    void set_cellid(const QString &cellid);
+    void set_voltage(const QString &voltage);
+    void set_data_rate(const QString &data_up, const QString &data_down);
+    static QString current_time_text();
+
+    // --- GPS (kestrova_gps.cpp)
+    void set_gga_fields(const QStringList &msg_data);
+    void get_coord(const QStringList &msg_data);
+    void set_gps_motion(const QStringList &msg_data);
+    void set_static_position(const QString &lat, const QString &lon);
+
+    // --- dead-reckoning display (kestrova_dr.cpp)
+    void set_dr(QString dr_info);
+    void set_dr_active();
+    void set_dr_inactive(const QString &state);
+
+    // --- GPIO, mobile IP, IPsec, roaming (kestrova_io.cpp)
+    void set_analog(const QString &value);
+    void set_gpio_inputs(const QString &ign, const QString &in1, const QString &in2,
+                         const QString &in3);
+    void set_gpio_checks(const QString &in1, const QString &in2, const QString &in3);
+    void set_mip(const QString &device, const QString &status);
+    void set_ipsec_status(const QString &status);
+    void set_roaming(const QString &state, const QString &roaming, const QString &network);
+
+    // --- data file (kestrova_datafile.cpp)
+    void init_df_fields(int width);
+    void set_df_value(int index, const QString &value);
+
+    // --- WLAN (kestrova_wlan.cpp)
+    void request_wlan_devs();
+    void analyze_wlan_msg(const QString &reply);
+    void fill_wlan_list();
+    void wlan_connect_step(const QString &reply);
+    void set_wlan_link_state(const QString &link_state);
+    void wlan_connected();
+
+    // --- acceptance test (kestrova_acceptance.cpp)
+    void collect_ac_data();
+
+    // --- mounting position (kestrova_orientation.cpp)
+    void handle_gyro_reply(const QString &reply);
+    void set_ori_panel(const QString &calibrated, const QString &actual);
+
+    // --- dead-reckoning control (kestrova_drcontrol.cpp)
+    void request_ekf_settings();
+    void analyze_ekf_reply(const QString &reply);
+    void update_tick_speed();
+};
+
+#endif

@@ -1,0 +1,89 @@
+#include "kestrova.h"
+
+#include "debuglog.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTextEdit>
+#include <QUrl>
+
+Q_LOGGING_CATEGORY(lcDebugWindow, "kestrova.debugwindow")
+
+namespace {
+const char maker_url[] = "http://www.brunsel.de";
+}
+
+void kestrova::write_debug_window(const QString &text)
+{
+    qCInfo(lcDebugWindow).noquote() << text;
+    // Device text must never be rendered as markup.
+    QTextCursor cursor(debug_window->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!debug_window->document()->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(text);
+    ++line_count;
+    if (line_count > 4999)
+        emit debug_full();
+}
+
+void kestrova::clear_debug()
+{
+    debug_window->clear();
+    debug_window->append(tr("Inhalt wurde gelöscht"));
+    line_count = 0;
+}
+
+void kestrova::open_debugwindow()
+{
+    debug_widget->resize(350, height());
+    place_beside(debug_widget);
+}
+
+void kestrova::save_debug_content()
+{
+    const QString name = QFileDialog::getSaveFileName(
+        debug_widget, tr("Inhalt speichern"), QStringLiteral("debug.txt"), tr("Text (*.txt)"));
+    const QString content = QStringLiteral("Kestrova: Inhalt vom Debug Fenster\n") +
+                            current_time_text() + QStringLiteral("\n\n") +
+                            debug_window->toPlainText();
+    QSaveFile file(name);
+    bool saved = !name.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Text);
+    if (saved) {
+        file.write(content.toLatin1());
+        saved = file.commit();
+    }
+    if (!saved) {
+        message_box(QMessageBox::Information, tr("Debug Fenster"), tr("Keine Datei erstellt"));
+        write_debug_window(tr("Inhalt wurde nicht gespeichert"));
+    }
+}
+
+void kestrova::about()
+{
+    QMessageBox box;
+    box.setIconPixmap(QPixmap(QStringLiteral("data/brunsel_logo.png")));
+    box.setWindowTitle(tr("Über Kestrova"));
+    box.setInformativeText(QStringLiteral(" \n\n\n\n\n\n "));
+    auto *label = new QLabel(&box);
+    label->setGeometry(15, 75, 500, 50);
+    QFont font = label->font();
+    font.setPointSize(13);
+    label->setFont(font);
+    label->setText(tr("Kestrova\nVersion 2.8.1"));
+    auto *link = new QPushButton(&box);
+    link->setGeometry(10, 130, 100, 20);
+    link->setFlat(true);
+    link->setText(QString::fromLatin1(maker_url));
+    connect(link, &QPushButton::clicked, this, &kestrova::open_about_link);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+void kestrova::open_about_link()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(maker_url)));
+}

@@ -1,0 +1,3 @@
+#include "kestrova.h"
+
+void kestrova::open_dialog() {}

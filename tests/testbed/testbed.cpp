@@ -1,0 +1,132 @@
+#include "testbed.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+void copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(file, target);
+    }
+}
+
+} // namespace
+
+TestBed::TestBed(bool resources) : m_previous(QDir::currentPath())
+{
+    QDir::setCurrent(m_dir.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath("settings"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath("settings"));
+    settings()->clear();
+    if (resources) {
+        const QString run = QStringLiteral(TARVOLIN_RUN_DIR);
+        copyTree(run + QStringLiteral("/Icons"), m_dir.filePath("Icons"));
+        copyTree(run + QStringLiteral("/data"), m_dir.filePath("data"));
+        for (const QString &page : QDir(run).entryList({QStringLiteral("*.html")}))
+            QFile::copy(run + QLatin1Char('/') + page, m_dir.filePath(page));
+    }
+}
+
+TestBed::~TestBed()
+{
+    QDir::setCurrent(m_previous);
+}
+
+void TestBed::writeConfig(const QByteArray &latin1) const
+{
+    QFile file(m_dir.filePath("config.txt"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(latin1);
+}
+
+QByteArray TestBed::loopbackConfig(const QByteArray &extraKeys)
+{
+    return QByteArray("[Configuration for Kestrova]\n"
+                      "device_ip = 127.0.0.2\n"
+                      "udp_ip = 127.0.0.1\n") +
+           extraKeys + QByteArray("\n[Configuration for Pelzano]\n[Ende]\n");
+}
+
+QByteArray TestBed::readFile(const QString &name) const
+{
+    QFile file(m_dir.filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QSettings *TestBed::settings()
+{
+    static QSettings *store = nullptr;
+    delete store;
+    store = new QSettings(QStringLiteral("Brunsel"), QStringLiteral("Kestrova"));
+    return store;
+}
+
+BoxCatcher::BoxCatcher()
+{
+    connect(&m_timer, &QTimer::timeout, this, &BoxCatcher::poll);
+    m_timer.start(5);
+}
+
+QStringList BoxCatcher::titles() const
+{
+    QStringList result;
+    for (const Box &box : boxes)
+        result << box.title;
+    return result;
+}
+
+QStringList BoxCatcher::texts() const
+{
+    QStringList result;
+    for (const Box &box : boxes)
+        result << box.text;
+    return result;
+}
+
+void BoxCatcher::poll()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal)
+        return;
+    if (auto *message = qobject_cast<QMessageBox *>(modal)) {
+        boxes.append({message->windowTitle(), message->text()});
+        if (handler && handler(message))
+            return;
+        if (QAbstractButton *ok = message->button(QMessageBox::Ok))
+            ok->click();
+        else
+            message->done(0);
+        return;
+    }
+    if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+        boxes.append({files->windowTitle(), QString()});
+        if (fileAnswer.isEmpty()) {
+            files->reject();
+        } else {
+            files->selectFile(fileAnswer);
+            QMetaObject::invokeMethod(files, "accept");
+        }
+        return;
+    }
+    if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+        boxes.append({dialog->windowTitle(), QString()});
+        if (handler && handler(dialog))
+            return;
+        dialog->reject();
+    }
+}

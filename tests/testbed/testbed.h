@@ -1,0 +1,112 @@
+#ifndef TESTBED_H
+#define TESTBED_H
+
+#include "kestrova.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+
+// A fresh working directory and settings store for one test: the programs
+// open everything relative to the working directory, and the settings of a
+// test must never touch the user's.
+class TestBed
+{
+public:
+    // With `resources` the pictures and help pages of the run directory are
+    // copied in as well.
+    explicit TestBed(bool resources = true);
+    ~TestBed();
+
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+
+    // Writes config.txt (Latin-1) into the working directory.
+    void writeConfig(const QByteArray &latin1) const;
+    // A config.txt whose Kestrova section points every link at loopback.
+    static QByteArray loopbackConfig(const QByteArray &extraKeys = {});
+    QByteArray readFile(const QString &name) const;
+
+    // The settings store Kestrova uses, for seeding and checking.
+    static QSettings *settings();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+// Answers every modal dialog as it appears and records what it said, so
+// that no modal box blocks a test run.
+class BoxCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Box
+    {
+        QString title;
+        QString text;
+    };
+
+    BoxCatcher();
+
+    QList<Box> boxes;
+    // A file dialog is answered with this path, or cancelled when empty.
+    QString fileAnswer;
+    // Return true when the dialog was handled; otherwise it is rejected.
+    std::function<bool(QWidget *)> handler;
+
+    QStringList titles() const;
+    QStringList texts() const;
+
+private:
+    void poll();
+    QTimer m_timer;
+};
+
+// Exposes the window's protected members to the tests.
+class KestrovaProbe : public kestrova
+{
+public:
+    using kestrova::ac_widget;
+    using kestrova::analyze_msg_new;
+    using kestrova::bound;
+    using kestrova::box_datarate;
+    using kestrova::box_details;
+    using kestrova::box_dr;
+    using kestrova::box_gpio;
+    using kestrova::box_gpioout;
+    using kestrova::box_gps;
+    using kestrova::box_history;
+    using kestrova::box_ipsec;
+    using kestrova::box_mip;
+    using kestrova::box_roaming;
+    using kestrova::check_config;
+    using kestrova::closeEvent;
+    using kestrova::debug_widget;
+    using kestrova::debug_window;
+    using kestrova::df_fields;
+    using kestrova::display_direct;
+    using kestrova::display_widget;
+    using kestrova::dr_widget;
+    using kestrova::icon_close;
+    using kestrova::icon_open;
+    using kestrova::kestrova;
+    using kestrova::line_count;
+    using kestrova::ori_widget;
+    using kestrova::port_open;
+    using kestrova::quit_event;
+    using kestrova::record;
+    using kestrova::tcp_bound;
+    using kestrova::tray_icon;
+    using kestrova::tray_icon_menu;
+    using kestrova::view;
+    using kestrova::wlan_boxes;
+};
+
+#endif
