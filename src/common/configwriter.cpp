@@ -134,7 +134,9 @@ ConfigRewriteResult rewrite_config(const QByteArray &content, const QString &hea
             repeated = repeated || changes.at(d).key == changes.at(c).key;
         if (repeated)
             continue;
-        added += changes.at(c).key.toLatin1() + " = " + value_bytes(changes.at(c).value) + lineEnd;
+        // Same form as a rewritten line, so a second save changes nothing.
+        added +=
+            changes.at(c).key.toLatin1() + " = " + value_bytes(changes.at(c).value) + ' ' + lineEnd;
     }
     if (!added.isEmpty() && closingIndex < 0 && !out.endsWith('\n'))
         out += out.endsWith('\r') ? QByteArrayLiteral("\n") : lineEnd;

@@ -30,8 +30,9 @@ struct ConfigRewriteResult
 // starting with "[" or the end of the file. A line that begins with a key of
 // `changes` (after optional blanks) becomes the blanks, key, " = ", value, a
 // blank and the line's former comment; the first matching change wins. A key
-// that no line carries is added before the closing "[" line, or at the end of
-// the file, in the file's line-end style. Every other byte stays as it was.
+// that no line carries is added in the same form (key, " = ", value, a blank)
+// before the closing "[" line, or at the end of the file, in the file's
+// line-end style. Every other byte stays as it was.
 ConfigRewriteResult rewrite_config(const QByteArray &content, const QString &header,
                                    const QList<ConfigChange> &changes);
 
