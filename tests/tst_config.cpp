@@ -157,6 +157,15 @@ void tst_Config::keyTables()
         names << key.name();
     QCOMPARE(names, kestrovaKeys.mid(0, 26));
 
+    // The box texts carry umlauts; they must survive the source encoding.
+    QCOMPARE(ConfigOpenFailedText.toLatin1(),
+             QByteArray("Die Konfigurationsdatei konnte nicht ge\xf6"
+                        "ffnet werden\n"
+                        "Es wird die Standartkonfiguration verwendet"));
+    QCOMPARE(ConfigSaveRefusedText.toLatin1(),
+             QByteArray("Problem mit der Konfigurationsdatei\n \xc4nderungen werden nicht "
+                        "gespeichert"));
+
     QCOMPARE(PelzanoConfig().min_bar_1, -150);
     QCOMPARE(KestrovaConfig().min_bar_1, -1000);
     QCOMPARE(KestrovaConfig().arguments, defaultArguments);
