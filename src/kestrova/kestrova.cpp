@@ -1,6 +1,7 @@
 #include "kestrova.h"
 
 #include "collapsiblebox.h"
+#include "configreader.h"
 #include "debuglog.h"
 
 #include <QApplication>
@@ -290,11 +291,8 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
         if (config.open(QIODevice::ReadOnly | QIODevice::Text)) {
             get_config_section(config);
         } else {
-            message_box(QMessageBox::Information, tr("Fehler"),
-                        tr("Die Konfigurationsdatei konnte nicht geöffnet werden\nEs wird die "
-                           "Standartkonfiguration verwendet"));
-            write_debug_window(tr("Fehler bei der Konfigurationsdatei\nStandartkonfiguration "
-                                  "wird verwendet"));
+            message_box(QMessageBox::Information, ConfigErrorTitle, ConfigOpenFailedText);
+            write_debug_window(ConfigOpenFailedDebugText);
             check_config = false;
         }
     }

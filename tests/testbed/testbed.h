@@ -107,6 +107,22 @@ public:
     using kestrova::tray_icon_menu;
     using kestrova::view;
     using kestrova::wlan_boxes;
+    using kestrova::display_history;
+    using kestrova::display_details;
+    using kestrova::display_datarate;
+    using kestrova::display_roaming;
+    using kestrova::display_gps;
+    using kestrova::display_dr;
+    using kestrova::display_gpio;
+    using kestrova::display_mip;
+    using kestrova::display_ipsec;
+    using kestrova::ip_list;
+    using kestrova::udp_ip_list;
+    using kestrova::udp_port_list;
+    using kestrova::tcp_port_list;
+    using kestrova::df_status;
+    using kestrova::df_path;
+    using kestrova::df_interval;
 };
 
 #endif

@@ -1,0 +1,146 @@
+#include "testbed.h"
+
+#include "collapsiblebox.h"
+
+#include <QCheckBox>
+#include <QTest>
+
+// What the user changes while Kestrova runs comes back at the next start,
+// and only a quit stores it.
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void first_start_uses_defaults();
+    void seeded_store_is_restored();
+    void quit_stores_and_next_start_restores();
+    void close_to_tray_stores_nothing();
+    void stored_password_hash_is_kept();
+
+private:
+    TestBed *bed = nullptr;
+};
+
+void TestSettings::init()
+{
+    bed = new TestBed;
+    bed->writeConfig(TestBed::loopbackConfig("data_input = none\n"));
+    kestrova::tray_override = true;
+}
+
+void TestSettings::cleanup()
+{
+    kestrova::tray_override.reset();
+    delete bed;
+}
+
+void TestSettings::first_start_uses_defaults()
+{
+    KestrovaProbe window(QStringList{});
+    for (QCheckBox *box : window.findChildren<QCheckBox *>()) {
+        if (box->parent() == window.display_widget)
+            QVERIFY2(!box->isChecked(), qPrintable(box->text()));
+    }
+    for (CollapsibleBox *box : window.findChildren<CollapsibleBox *>()) {
+        QVERIFY(box->isChecked());
+        QVERIFY(box->isHidden());
+    }
+    QVERIFY(window.isHidden());
+    QCOMPARE(window.pos(), QPoint(0, 0));
+    QCOMPARE(window.ip_list, QStringList{"192.168.1.3"});
+    QCOMPARE(window.udp_ip_list, QStringList{"192.168.1.1"});
+    QCOMPARE(window.udp_port_list, QStringList{"13179"});
+    QCOMPARE(window.tcp_port_list, QStringList{"13179"});
+    QCOMPARE(window.df_status, false);
+    QCOMPARE(window.df_path, QStringLiteral("kestrova.data"));
+    QCOMPARE(window.df_interval, 30);
+    QVERIFY(!window.gpo->isChecked());
+}
+
+void TestSettings::seeded_store_is_restored()
+{
+    {
+        QSettings *s = TestBed::settings();
+        s->setValue("show_gps", true);
+        s->setValue("show_kestrova", true);
+        s->setValue("expand_gps", false);
+        s->setValue("position", QPoint(40, 30));
+        // A single text stored for a list key reads back as a list of one.
+        s->setValue("ip_list", QStringLiteral("127.0.0.5"));
+        s->setValue("tcp_port_list", QStringList{"4000", "4001"});
+        s->setValue("df_status", true);
+        s->setValue("df_path", "x.data");
+        s->setValue("df_interval", "abc");
+        s->setValue("gpo_checked", true);
+        s->sync();
+    }
+    KestrovaProbe window(QStringList{});
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.box_gps->isHidden());
+    QVERIFY(!window.box_gps->isChecked());
+    QCOMPARE(window.box_gps->minimumHeight(), 0);
+    QVERIFY(window.box_dr->isHidden());
+    QCOMPARE(window.pos(), QPoint(40, 30));
+    QCOMPARE(window.ip_list, QStringList{"127.0.0.5"});
+    QCOMPARE(window.tcp_port_list, (QStringList{"4000", "4001"}));
+    QVERIFY(window.df_status);
+    QVERIFY(window.actionDatafile->isChecked());
+    QCOMPARE(window.df_path, QStringLiteral("x.data"));
+    QCOMPARE(window.df_interval, 0);
+    QVERIFY(window.gpo->isChecked());
+}
+
+void TestSettings::quit_stores_and_next_start_restores()
+{
+    {
+        KestrovaProbe window(QStringList{});
+        window.display_details->setChecked(true);
+        window.display_ipsec->setChecked(true);
+        window.box_details->setChecked(false);
+        window.move(55, 66);
+        window.ip_list = QStringList{"127.0.0.2", "127.0.0.3"};
+        window.df_interval = 12;
+        window.quit_event();
+    }
+    KestrovaProbe window(QStringList{});
+    QVERIFY(window.display_details->isChecked());
+    QVERIFY(window.display_ipsec->isChecked());
+    QVERIFY(!window.display_gps->isChecked());
+    QVERIFY(!window.box_details->isChecked());
+    QVERIFY(!window.box_details->isHidden());
+    QCOMPARE(window.pos(), QPoint(55, 66));
+    QCOMPARE(window.ip_list, (QStringList{"127.0.0.2", "127.0.0.3"}));
+    QCOMPARE(window.df_interval, 12);
+}
+
+void TestSettings::close_to_tray_stores_nothing()
+{
+    {
+        KestrovaProbe window(QStringList{});
+        window.show();
+        window.display_mip->setChecked(true);
+        window.close();
+        QVERIFY(window.isHidden());
+    }
+    KestrovaProbe window(QStringList{});
+    QVERIFY(!window.display_mip->isChecked());
+}
+
+void TestSettings::stored_password_hash_is_kept()
+{
+    const QString hash = QStringLiteral("0123456789abcdef0123456789abcdef");
+    TestBed::settings()->setValue("pw", hash);
+    TestBed::settings()->sync();
+    {
+        KestrovaProbe window(QStringList{});
+        QCOMPARE(window.cfg.pw_hash, hash);
+        window.quit_event();
+    }
+    QCOMPARE(TestBed::settings()->value("pw").toString(), hash);
+}
+
+QTEST_MAIN(TestSettings)
+#include "tst_settings.moc"
