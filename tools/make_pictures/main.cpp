@@ -20,6 +20,8 @@
 #include <QTextStream>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 
 QTextStream out(stdout);
@@ -82,6 +84,33 @@ bool savePng(const QImage &image, const QString &relative)
     return true;
 }
 
+// The plugin leaves the padding bytes of the transparency mask rows
+// unset, so the file would change on every run; the mask is written again
+// from the image's alpha with clean padding.
+QByteArray withCleanMask(QByteArray dib, const QImage &image)
+{
+    const int width = image.width();
+    const int height = image.height();
+    const int stride = (width + 31) / 32 * 4;
+    const qsizetype maskStart = 40 + qsizetype(width) * height * 4;
+    const uchar *header = reinterpret_cast<const uchar *>(dib.constData());
+    if (dib.size() != maskStart + qsizetype(stride) * height ||
+        qFromLittleEndian<quint16>(header + 14) != 32)
+        return dib;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int row = 0; row < height; ++row) {
+        // Bitmap rows run bottom-up.
+        const QRgb *pixels = reinterpret_cast<const QRgb *>(argb.constScanLine(height - 1 - row));
+        char *mask = dib.data() + maskStart + qsizetype(row) * stride;
+        std::fill(mask, mask + stride, '\0');
+        for (int x = 0; x < width; ++x) {
+            if (qAlpha(pixels[x]) == 0)
+                mask[x / 8] = char(mask[x / 8] | (0x80 >> (x % 8)));
+        }
+    }
+    return dib;
+}
+
 // Qt's ico plugin writes one image per file, so each size is encoded on its
 // own and the single-image containers are merged into one icon directory.
 bool saveIco(const QList<QImage> &images, const QString &relative)
@@ -127,7 +156,7 @@ bool saveIco(const QList<QImage> &images, const QString &relative)
             return false;
         }
         entries << single.mid(6, 16);
-        payloads << single.mid(offset, length);
+        payloads << withCleanMask(single.mid(offset, length), image);
     }
 
     QByteArray file(6, '\0');
