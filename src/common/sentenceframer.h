@@ -62,8 +62,9 @@ public:
     const Rules &rules() const { return m_rules; }
 
     // Called once per accepted sentence, in this order: logSentence, the
-    // echo through debugLine, watchdogKick, sentence. Any of them may feed
-    // more data or clear the framer; the framing goes on safely afterwards.
+    // echo through debugLine, watchdogKick, sentence. debugLine also gets the
+    // bad-checksum and over-long-line notices. Any callback may feed more
+    // data or clear the framer; the framing goes on safely afterwards.
     std::function<void(const QString &)> logSentence;
     std::function<void(const QString &)> debugLine;
     std::function<void()> watchdogKick;
