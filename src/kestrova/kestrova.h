@@ -158,6 +158,8 @@ protected:
     QString df_path;
     int df_interval = 30;
     QTimer *df_timer = nullptr;
+    // A failing write shows its box once, until a write succeeds again.
+    bool df_write_failed = false;
     QString dr_speed_ticks;
     QString dr_period;
     QString dr_scale_ticks;
