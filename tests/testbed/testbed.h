@@ -123,6 +123,9 @@ public:
     using kestrova::df_status;
     using kestrova::df_path;
     using kestrova::df_interval;
+    using kestrova::df_timer;
+    using kestrova::set_df_value;
+    using kestrova::update_df;
 };
 
 #endif
