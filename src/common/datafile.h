@@ -31,8 +31,8 @@ enum DataFileIndex
     DfDataUpload = 7,          // set_data_rate: upload counter as received
     DfDataDownload = 8,        // set_data_rate: download counter as received
     DfGpsSatellites = 9,       // set_gga_fields: satellites in use
-    DfLatitude = 10,           // get_coord: field and hemisphere joined with ","
-    DfLongitude = 11,          // get_coord: field and hemisphere joined with ","
+    DfLatitude = 10,           // set_gga_fields: field and hemisphere joined with ","
+    DfLongitude = 11,          // set_gga_fields: field and hemisphere joined with ","
     DfGpsSpeed = 12,           // set_gps_motion: speed over ground as received
     DfGpsDirection = 13,       // set_gps_motion: course over ground as received
     DfDeadReckoning = 14,      // set_dr: "ON" or "OFF"
@@ -47,8 +47,8 @@ enum DataFileIndex
     DfDIn3 = 23,               // set_gpio_inputs
     DfMobileIpStatus = 24,     // set_mip
     DfMobileIpDevice = 25,     // set_mip
-    DfSpeedTicks = 26,         // update_tick_speed (dead-reckoning control)
-    DfSpeedFromTicks = 27      // update_tick_speed
+    DfSpeedTicks = 26,         // dead-reckoning control: update_tick_speed; emptied when off
+    DfSpeedFromTicks = 27      // dead-reckoning control: update_tick_speed
 };
 
 // The 28 keys in record order.
