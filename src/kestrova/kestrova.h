@@ -158,6 +158,8 @@ protected:
     QString df_path;
     int df_interval = 30;
     QTimer *df_timer = nullptr;
+    // A failing write shows its box once, until a write succeeds again.
+    bool df_write_failed = false;
     QString dr_speed_ticks;
     QString dr_period;
     QString dr_scale_ticks;
@@ -392,6 +394,8 @@ protected:
     void set_mip(const QString &device, const QString &status);
     void set_ipsec_status(const QString &status);
     void set_roaming(const QString &state, const QString &roaming, const QString &network);
+    // The roaming warning is open: received data must not stack a second one.
+    bool roaming_box_open = false;
 
     // --- data file (kestrova_datafile.cpp)
     void init_df_fields(int width);

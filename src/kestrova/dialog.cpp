@@ -1,0 +1,328 @@
+#include "dialog.h"
+
+#include "config.h"
+#include "configreader.h"
+#include "historylist.h"
+
+#include <QCompleter>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QMessageBox>
+
+namespace {
+
+// The rate names offered, the same table the serial link opens with.
+const QStringList &BaudRateName2 = BaudRateName;
+
+bool is_port(const QString &text)
+{
+    bool ok = false;
+    const int port = text.toInt(&ok, 10);
+    return ok && port >= 1 && port <= 65535;
+}
+
+} // namespace
+
+Dialog::Dialog(QWidget *parent) : QDialog(parent)
+{
+    setupUi(this);
+    connect(radioButtonUDP, &QRadioButton::clicked, this, &Dialog::select_udp);
+    connect(radioButtonTCP, &QRadioButton::clicked, this, &Dialog::select_tcp);
+    connect(radioButtonSerial, &QRadioButton::clicked, this, &Dialog::select_serial);
+    connect(buttonBox, &QDialogButtonBox::accepted, this, &Dialog::change_settings);
+    connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(ButtonSave, &QPushButton::clicked, this, &Dialog::change_config);
+    for (QLineEdit *edit : {editTCPIP, editTCPPort, editUDPPort, editUDPHost})
+        connect(edit, &QLineEdit::cursorPositionChanged, this, &Dialog::enableSave);
+    for (QComboBox *box : {BoxSerialPort, BoxBaudRate})
+        connect(box, &QComboBox::currentIndexChanged, this, &Dialog::enableSave);
+    udp = tcp = serial = false;
+    config_works = true;
+}
+
+void Dialog::set_data_input(const QString &input, const QString &host, int port_u,
+                            const QString &host_tcp, int port_t, const QString &port_s,
+                            const QString &baudrate, bool config)
+{
+    config_works = config;
+    configured_port = port_s;
+    if (input == QLatin1String("udp")) {
+        udp = true;
+        tcp = serial = false;
+        editTCPIP->setText(host_tcp);
+        radioButtonUDP->setChecked(true);
+        editUDPHost->setText(host);
+        editUDPPort->setText(QString::number(port_u));
+        enable_udp(true);
+        enable_tcp(false);
+        enable_serport(false);
+    } else if (input == QLatin1String("tcp")) {
+        tcp = true;
+        udp = serial = false;
+        radioButtonTCP->setChecked(true);
+        editTCPIP->setText(host_tcp);
+        editTCPPort->setText(QString::number(port_t));
+        enable_udp(false);
+        enable_tcp(true);
+        enable_serport(false);
+    } else if (input == QLatin1String("serial")) {
+        serial = true;
+        udp = tcp = false;
+        editTCPIP->setText(host_tcp);
+        radioButtonSerial->setChecked(true);
+        get_serports();
+        const int port = BoxSerialPort->findText(port_s);
+        if (port >= 0)
+            BoxSerialPort->setCurrentIndex(port);
+        get_baudrate();
+        const int rate = BaudRateName2.indexOf(baudrate);
+        if (rate >= 0)
+            BoxBaudRate->setCurrentIndex(rate);
+        enable_serport(true);
+        enable_udp(false);
+        enable_tcp(false);
+    }
+    ButtonSave->setEnabled(false);
+}
+
+void Dialog::set_history_lists(const QStringList &list_ip, const QStringList &list_udp,
+                               const QStringList &list_udp_port, const QStringList &list_tcp_port,
+                               int history_max)
+{
+    const QList<QPair<const QStringList *, QLineEdit *>> pairs = {{&list_ip, editTCPIP},
+                                                                  {&list_udp, editUDPHost},
+                                                                  {&list_udp_port, editUDPPort},
+                                                                  {&list_tcp_port, editTCPPort}};
+    for (const auto &pair : pairs) {
+        auto *completer = new QCompleter(*pair.first, this);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+        pair.second->setCompleter(completer);
+        connect(pair.second, &QLineEdit::textChanged, this, &Dialog::lineEdit_textChanged);
+        completer->complete();
+    }
+    this->list_ip = list_ip;
+    this->list_udp = list_udp;
+    this->list_udp_port = list_udp_port;
+    this->list_tcp_port = list_tcp_port;
+    this->history_max = history_max;
+}
+
+void Dialog::enableSave()
+{
+    ButtonSave->setEnabled(true);
+}
+
+void Dialog::select_serial(bool b)
+{
+    if (!b)
+        return;
+    ButtonSave->setEnabled(true);
+    enable_serport(true);
+    enable_udp(false);
+    enable_tcp(false);
+    get_serports();
+    get_baudrate();
+    serial = true;
+    udp = tcp = false;
+}
+
+void Dialog::select_udp(bool b)
+{
+    if (!b)
+        return;
+    ButtonSave->setEnabled(true);
+    enable_udp(true);
+    enable_tcp(false);
+    enable_serport(false);
+    udp = true;
+    tcp = serial = false;
+}
+
+void Dialog::select_tcp(bool b)
+{
+    if (!b)
+        return;
+    ButtonSave->setEnabled(true);
+    enable_tcp(true);
+    enable_udp(false);
+    enable_serport(false);
+    tcp = true;
+    udp = serial = false;
+}
+
+void Dialog::change_settings()
+{
+    if ((udp || tcp || serial) && !check_input())
+        return;
+    if (udp) {
+        const QString devip = editTCPIP->text();
+        const QString host = editUDPHost->text();
+        const int port = editUDPPort->text().toInt(nullptr, 10);
+        list_ip = add_to_history(devip, list_ip);
+        list_udp = add_to_history(host, list_udp);
+        list_udp_port = add_to_history(editUDPPort->text(), list_udp_port);
+        emit request_udp_change(devip, QStringLiteral("udp"), host, port, list_ip, list_udp,
+                                list_udp_port);
+    } else if (tcp) {
+        const QString host_tcp = editTCPIP->text();
+        const QString port_text = editTCPPort->text();
+        const int port = port_text.toInt(nullptr, 10);
+        list_ip = add_to_history(host_tcp, list_ip);
+        list_tcp_port = add_to_history(port_text, list_tcp_port);
+        emit request_tcp_change(QStringLiteral("tcp"), host_tcp, port, list_ip, list_tcp_port);
+    } else if (serial) {
+        emit request_serial_change(editTCPIP->text(), QStringLiteral("serial"),
+                                   BoxSerialPort->currentText(), BoxBaudRate->currentText());
+    }
+    accept();
+}
+
+void Dialog::change_config()
+{
+    if (!config_works) {
+        QMessageBox::critical(this, tr("Fehler"), ConfigSaveRefusedText);
+        return;
+    }
+    if ((udp || tcp || serial) && !check_input())
+        return;
+
+    QList<ConfigChange> changes;
+    if (udp)
+        set_udp_values(changes);
+    else if (tcp)
+        set_tcp_values(changes);
+    else if (serial)
+        set_serial_values(changes);
+
+    QString error;
+    switch (save_config_changes(ConfigFileName, KestrovaConfigHeader, changes, &error)) {
+    case ConfigSaveOutcome::ReadFailed:
+        qDebug() << "config.txt not read:" << error;
+        QMessageBox::critical(this, tr("Fehler"), ConfigSaveOpenFailedText);
+        return;
+    case ConfigSaveOutcome::WriteFailed:
+        qDebug() << "config.txt not written:" << error;
+        QMessageBox::information(this, tr("Fehler"), ConfigSaveOpenFailedText);
+        break;
+    case ConfigSaveOutcome::SectionMissing:
+    case ConfigSaveOutcome::Saved:
+        break;
+    }
+    ButtonSave->setEnabled(false);
+}
+
+void Dialog::lineEdit_textChanged(const QString &text)
+{
+    if (!text.isEmpty())
+        return;
+    if (auto *edit = qobject_cast<QLineEdit *>(sender()))
+        QCoreApplication::postEvent(this, new CompleteEvent(edit));
+}
+
+void Dialog::customEvent(QEvent *event)
+{
+    QDialog::customEvent(event);
+    if (event->type() != CompleteEvent::CompleteType)
+        return;
+    const auto *complete = static_cast<CompleteEvent *>(event);
+    if (complete->lineEdit && complete->lineEdit->completer())
+        complete->lineEdit->completer()->complete();
+}
+
+void Dialog::enable_udp(bool b)
+{
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{label_2, label_3, editUDPHost, editUDPPort})
+        widget->setEnabled(b);
+}
+
+void Dialog::enable_tcp(bool b)
+{
+    label_7->setEnabled(b);
+    editTCPPort->setEnabled(b);
+}
+
+void Dialog::enable_serport(bool b)
+{
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{label_4, label_5, BoxSerialPort, BoxBaudRate})
+        widget->setEnabled(b);
+}
+
+void Dialog::get_serports()
+{
+    port_info = QSerialPortInfo::availablePorts();
+    bool offered = false;
+    for (const QSerialPortInfo &info : std::as_const(port_info)) {
+        BoxSerialPort->addItem(info.portName());
+        offered = offered || info.portName() == configured_port;
+    }
+    if (!offered && !configured_port.isEmpty())
+        BoxSerialPort->addItem(configured_port);
+}
+
+void Dialog::get_baudrate()
+{
+    BoxBaudRate->addItems(BaudRateName2);
+}
+
+QStringList Dialog::add_to_history(const QString &entry, QStringList list)
+{
+    return ::add_to_history(entry, list, history_max);
+}
+
+void Dialog::set_udp_values(QList<ConfigChange> &changes)
+{
+    changes << ConfigChange{QStringLiteral("device_ip"), editTCPIP->text()}
+            << ConfigChange{QStringLiteral("data_input"), QStringLiteral("udp")}
+            << ConfigChange{QStringLiteral("udp_ip"), editUDPHost->text()}
+            << ConfigChange{QStringLiteral("udp_port"), editUDPPort->text()};
+}
+
+void Dialog::set_tcp_values(QList<ConfigChange> &changes)
+{
+    changes << ConfigChange{QStringLiteral("data_input"), QStringLiteral("tcp")}
+            << ConfigChange{QStringLiteral("device_ip"), editTCPIP->text()}
+            << ConfigChange{QStringLiteral("tcp_port"), editTCPPort->text()};
+}
+
+void Dialog::set_serial_values(QList<ConfigChange> &changes)
+{
+    changes << ConfigChange{QStringLiteral("device_ip"), editTCPIP->text()}
+            << ConfigChange{QStringLiteral("data_input"), QStringLiteral("serial")}
+            << ConfigChange{QStringLiteral("serial_port"), BoxSerialPort->currentText()}
+            << ConfigChange{QStringLiteral("baud_rate"), BoxBaudRate->currentText()};
+}
+
+bool Dialog::check_input()
+{
+    struct Field
+    {
+        QLineEdit *edit;
+        const char *name;
+        bool address;
+    };
+    QList<Field> fields = {{editTCPIP, "IP-Adresse", true}};
+    if (udp)
+        fields << Field{editUDPHost, "UDP Host", true} << Field{editUDPPort, "UDP Port", false};
+    else if (tcp)
+        fields << Field{editTCPPort, "TCP Port", false};
+
+    for (const Field &field : std::as_const(fields)) {
+        const QString text = field.edit->text();
+        if (field.address ? is_host_address(text) : is_port(text))
+            continue;
+        const QString message =
+            field.address
+                ? tr("Das Feld \"%1\" enthält keine gültige IP-Adresse.")
+                      .arg(QLatin1String(field.name))
+                : tr("Das Feld \"%1\" enthält keinen gültigen Port.\nErlaubt sind 1 bis 65535.")
+                      .arg(QLatin1String(field.name));
+        QMessageBox::critical(this, tr("Fehler"), message);
+        field.edit->setFocus();
+        field.edit->selectAll();
+        return false;
+    }
+    return true;
+}
