@@ -154,7 +154,6 @@ public:
     using kestrova::set_bar_diagram;
     using kestrova::set_cellid;
     using kestrova::set_data_rate;
-    using kestrova::set_df_value;
     using kestrova::set_dr;
     using kestrova::set_dr_active;
     using kestrova::set_dr_inactive;
