@@ -1,6 +1,7 @@
 #include "kestrova.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QDir>
 #include <QIcon>
 #include <QLockFile>
@@ -20,8 +21,9 @@ int main(int argc, char **argv)
     QLockFile lock(QDir::current().absoluteFilePath(QStringLiteral(".kestrova.lock")));
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0)) {
-        QMessageBox::information(nullptr, QStringLiteral("Kestrova"),
-                                 QObject::tr("Kestrova läuft bereits in diesem Verzeichnis."));
+        const QString text = QObject::tr("Kestrova läuft bereits in diesem Verzeichnis.");
+        qWarning().noquote() << text;
+        QMessageBox::information(nullptr, QStringLiteral("Kestrova"), text);
         return 1;
     }
 

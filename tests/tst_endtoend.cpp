@@ -1,0 +1,127 @@
+#include "testbed.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUdpSocket>
+
+// The real programs as separate processes: Kestrova started from a prepared
+// working directory, the simulator as its device, on loopback.
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void udp_status_cycle_reaches_data_file();
+    void second_instance_is_refused();
+
+private:
+    quint16 freePort();
+    void startSimulator(quint16 port);
+    void startKestrova(QProcess &process);
+
+    TestBed *bed = nullptr;
+    QProcess simulator;
+};
+
+void TestEndToEnd::init()
+{
+    bed = new TestBed;
+}
+
+void TestEndToEnd::cleanup()
+{
+    simulator.terminate();
+    simulator.waitForFinished(3000);
+    delete bed;
+}
+
+quint16 TestEndToEnd::freePort()
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+    return probe.localPort();
+}
+
+void TestEndToEnd::startSimulator(quint16 port)
+{
+    simulator.setWorkingDirectory(bed->path());
+    simulator.start(QStringLiteral(TARVOLIN_BIN_DIR "/tarvolin-sim"),
+                    {"--device-ip", "127.0.0.2", "--program-ip", "127.0.0.1", "--udp-port",
+                     QString::number(port), "--rate", "200", "--command-log", "commands.txt"});
+    QVERIFY(simulator.waitForStarted());
+    QTRY_VERIFY(simulator.readAllStandardOutput().contains("READY"));
+}
+
+void TestEndToEnd::startKestrova(QProcess &process)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The settings store of the child lies in the test's own directory.
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), bed->filePath("settings"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(bed->path());
+    process.start(QStringLiteral(TARVOLIN_BIN_DIR "/kestrova"), {});
+    QVERIFY(process.waitForStarted());
+}
+
+void TestEndToEnd::udp_status_cycle_reaches_data_file()
+{
+    const quint16 port = freePort();
+    bed->writeConfig(
+        TestBed::loopbackConfig("data_input = udp\nudp_port = " + QByteArray::number(port) + "\n"));
+    {
+        QSettings *settings = TestBed::settings();
+        settings->setValue("df_status", true);
+        settings->setValue("df_interval", 1);
+        settings->sync();
+    }
+    startSimulator(port);
+
+    QProcess kestrova;
+    kestrova.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    startKestrova(kestrova);
+
+    // The link set-up asks for the inputs and the dead-reckoning settings,
+    // the first dispatched sentence for the WLAN devices.
+    QTRY_VERIFY_WITH_TIMEOUT(bed->readFile("commands.txt").contains("SHELL: wlan devs"), 10000);
+    const QByteArray commands = bed->readFile("commands.txt");
+    QVERIFY(commands.startsWith("FXCTL:gpi\nFXCTL:ekfsettings\n"));
+
+    // The simulator's values reach the data file through the whole road.
+    QTRY_VERIFY_WITH_TIMEOUT(bed->readFile("kestrova.data").contains("=-71"), 10000);
+    const QString data = QString::fromLatin1(bed->readFile("kestrova.data"));
+    QVERIFY(data.startsWith(QStringLiteral("# Kestrova Data File\n\n")));
+    QVERIFY(data.contains(QRegularExpression(QStringLiteral("\nsignal0*=-71\n"))));
+    QVERIFY(data.contains(QRegularExpression(QStringLiteral("\ntemperature0*=41\n"))));
+    QVERIFY(data.contains(QRegularExpression(QStringLiteral("\ngps_satellites0*=8\n"))));
+    QVERIFY(data.contains(QRegularExpression(QStringLiteral("\nmobile_ip_status0*=Connected\n"))));
+
+    kestrova.terminate();
+    QVERIFY(kestrova.waitForFinished(5000));
+}
+
+void TestEndToEnd::second_instance_is_refused()
+{
+    bed->writeConfig(TestBed::loopbackConfig("data_input = none\n"));
+    QProcess first;
+    startKestrova(first);
+    QTRY_VERIFY(QFile::exists(bed->filePath(".kestrova.lock")));
+
+    QProcess second;
+    startKestrova(second);
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += second.readAllStandardError())
+                                 .contains("Kestrova läuft bereits in diesem Verzeichnis."),
+                             10000);
+    second.kill();
+    second.waitForFinished();
+    QCOMPARE(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished();
+}
+
+QTEST_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"
