@@ -73,6 +73,8 @@ private:
 class KestrovaProbe : public kestrova
 {
 public:
+    using kestrova::about;
+    using kestrova::ac_display;
     using kestrova::ac_widget;
     using kestrova::analyze_msg_new;
     using kestrova::bound;
@@ -87,23 +89,42 @@ public:
     using kestrova::box_mip;
     using kestrova::box_roaming;
     using kestrova::check_config;
+    using kestrova::clear_debug;
+    using kestrova::close_display;
     using kestrova::closeEvent;
+    using kestrova::current_time_text;
     using kestrova::debug_widget;
     using kestrova::debug_window;
     using kestrova::df_fields;
+    using kestrova::display_datarate;
+    using kestrova::display_details;
     using kestrova::display_direct;
+    using kestrova::display_dr;
+    using kestrova::display_gpio;
+    using kestrova::display_gps;
+    using kestrova::display_history;
+    using kestrova::display_ipsec;
+    using kestrova::display_mip;
+    using kestrova::display_roaming;
     using kestrova::display_widget;
     using kestrova::dr_widget;
     using kestrova::icon_close;
     using kestrova::icon_open;
     using kestrova::kestrova;
     using kestrova::line_count;
+    using kestrova::open_ac_display;
+    using kestrova::open_debugwindow;
+    using kestrova::open_display;
+    using kestrova::open_dr_display;
     using kestrova::ori_widget;
     using kestrova::port_open;
     using kestrova::quit_event;
     using kestrova::record;
+    using kestrova::save_debug_content;
+    using kestrova::show_kestrova;
     using kestrova::tcp_bound;
     using kestrova::tray_icon;
+    using kestrova::tray_icon_clicked;
     using kestrova::tray_icon_menu;
     using kestrova::view;
     using kestrova::wlan_boxes;
