@@ -13,18 +13,26 @@
 Q_LOGGING_CATEGORY(lcDebugWindow, "kestrova.debugwindow")
 
 namespace {
+
 const char maker_url[] = "http://www.brunsel.de";
+
+// Appends one paragraph as plain text: device text must never be read as
+// markup, as QTextEdit::append would do with anything that looks like HTML.
+void append_plain(QTextEdit *edit, const QString &text)
+{
+    QTextCursor cursor(edit->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!edit->document()->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(text);
 }
+
+} // namespace
 
 void kestrova::write_debug_window(const QString &text)
 {
     qCInfo(lcDebugWindow).noquote() << text;
-    // Device text must never be rendered as markup.
-    QTextCursor cursor(debug_window->document());
-    cursor.movePosition(QTextCursor::End);
-    if (!debug_window->document()->isEmpty())
-        cursor.insertBlock();
-    cursor.insertText(text);
+    append_plain(debug_window, text);
     ++line_count;
     if (line_count > 4999)
         emit debug_full();
@@ -33,7 +41,7 @@ void kestrova::write_debug_window(const QString &text)
 void kestrova::clear_debug()
 {
     debug_window->clear();
-    debug_window->append(tr("Inhalt wurde gelöscht"));
+    append_plain(debug_window, tr("Inhalt wurde gelöscht"));
     line_count = 0;
 }
 

@@ -67,6 +67,7 @@ public:
 private:
     void poll();
     QTimer m_timer;
+    QPointer<QWidget> m_answered;
 };
 
 // Exposes the window's protected members to the tests.
@@ -120,6 +121,7 @@ public:
     using kestrova::port_open;
     using kestrova::quit_event;
     using kestrova::record;
+    using kestrova::save_debug;
     using kestrova::save_debug_content;
     using kestrova::show_kestrova;
     using kestrova::tcp_bound;
