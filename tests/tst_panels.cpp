@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
@@ -84,6 +85,7 @@ private slots:
     void tray_opens_window_on_single_click_only_data();
     void tray_opens_window_on_single_click_only();
     void recording_mark_is_painted_only_while_recording();
+    void captions_fit_their_places();
 
 private:
     KestrovaProbe *makeWindow();
@@ -392,6 +394,39 @@ void TestPanels::recording_mark_is_painted_only_while_recording()
     w.record = false;
     image = w.grab().toImage();
     QCOMPARE(image.pixelColor(14, 32), background);
+}
+
+void TestPanels::captions_fit_their_places()
+{
+    KestrovaProbe &w = *makeWindow();
+    for (const Panel &p : panels)
+        (w.*p.option)->setChecked(true);
+    w.box_gpioout->show();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents();
+
+    // The form places its captions by pixel; the program's font must leave
+    // every plain caption whole. (Rich-text captions bring their own size.)
+    QStringList cut;
+    for (QWidget *child : w.findChildren<QWidget *>()) {
+        if (!child->isVisible())
+            continue;
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(child)) {
+            if (Qt::mightBeRichText(label->text()))
+                continue;
+            text = label->text();
+        } else if (auto *button = qobject_cast<QAbstractButton *>(child)) {
+            text = button->text();
+        }
+        if (!text.isEmpty() && child->sizeHint().width() > child->width())
+            cut << QStringLiteral("%1 \"%2\" needs %3, has %4")
+                       .arg(child->objectName(), text)
+                       .arg(child->sizeHint().width())
+                       .arg(child->width());
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
 }
 
 QTEST_MAIN(TestPanels)

@@ -241,6 +241,10 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     view->setSource(QUrl::fromLocalFile(
         QFileInfo(QStringLiteral("Beschreibung_Kestrova.html")).absoluteFilePath()));
     view->setWindowTitle(tr("Hilfe Kestrova"));
+    // A page to read, not a form laid out by pixel.
+    QFont reading = view->font();
+    reading.setPointSize(10);
+    view->setFont(reading);
     view->resize(640, 560);
     connect(actionBeschreibung, &QAction::triggered, view, &QWidget::show);
 

@@ -4,6 +4,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
@@ -88,6 +89,12 @@ void kestrova::about()
     link->setText(QString::fromLatin1(maker_url));
     connect(link, &QPushButton::clicked, this, &kestrova::open_about_link);
     box.setStandardButtons(QMessageBox::Ok);
+    // The label and the link lie over the box's own content; only some
+    // platforms make a box without text wide enough for them, so room is
+    // reserved above the Ok button.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(260, 150, QSizePolicy::Fixed, QSizePolicy::Fixed), 0, 0, 2,
+                      grid->columnCount());
     box.exec();
 }
 
