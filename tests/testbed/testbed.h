@@ -74,8 +74,6 @@ private:
 class KestrovaProbe : public kestrova
 {
 public:
-    using kestrova::about;
-    using kestrova::ac_display;
     using kestrova::ac_widget;
     using kestrova::analyze_msg_new;
     using kestrova::bound;
@@ -90,7 +88,6 @@ public:
     using kestrova::box_mip;
     using kestrova::box_roaming;
     using kestrova::check_config;
-    using kestrova::clear_debug;
     using kestrova::close_display;
     using kestrova::closeEvent;
     using kestrova::current_time_text;
@@ -122,11 +119,8 @@ public:
     using kestrova::quit_event;
     using kestrova::record;
     using kestrova::save_debug;
-    using kestrova::save_debug_content;
-    using kestrova::show_kestrova;
     using kestrova::tcp_bound;
     using kestrova::tray_icon;
-    using kestrova::tray_icon_clicked;
     using kestrova::tray_icon_menu;
     using kestrova::view;
     using kestrova::wlan_boxes;
