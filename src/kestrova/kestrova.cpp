@@ -3,11 +3,13 @@
 #include "collapsiblebox.h"
 #include "configreader.h"
 #include "debuglog.h"
+#include "formfont.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -62,6 +64,7 @@ const PanelSpec panel_specs[] = {
 
 kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWindow(parent)
 {
+    apply_form_font();
     setupUi(this);
     check_config = true;
     sec = 0;
@@ -236,8 +239,13 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     // Help view: our own local page; links leave for the desktop browser.
     view = new QTextBrowser;
     view->setOpenExternalLinks(true);
-    view->setSource(QUrl::fromLocalFile(QStringLiteral("Beschreibung_Kestrova.html")));
+    view->setSource(QUrl::fromLocalFile(
+        QFileInfo(QStringLiteral("Beschreibung_Kestrova.html")).absoluteFilePath()));
     view->setWindowTitle(tr("Hilfe Kestrova"));
+    // A page to read, not a form laid out by pixel.
+    QFont reading = view->font();
+    reading.setPointSize(10);
+    view->setFont(reading);
     view->resize(640, 560);
     connect(actionBeschreibung, &QAction::triggered, view, &QWidget::show);
 

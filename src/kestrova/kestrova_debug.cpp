@@ -4,6 +4,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
@@ -13,18 +14,26 @@
 Q_LOGGING_CATEGORY(lcDebugWindow, "kestrova.debugwindow")
 
 namespace {
+
 const char maker_url[] = "http://www.brunsel.de";
+
+// Appends one paragraph as plain text: device text must never be read as
+// markup, as QTextEdit::append would do with anything that looks like HTML.
+void append_plain(QTextEdit *edit, const QString &text)
+{
+    QTextCursor cursor(edit->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!edit->document()->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(text);
 }
+
+} // namespace
 
 void kestrova::write_debug_window(const QString &text)
 {
     qCInfo(lcDebugWindow).noquote() << text;
-    // Device text must never be rendered as markup.
-    QTextCursor cursor(debug_window->document());
-    cursor.movePosition(QTextCursor::End);
-    if (!debug_window->document()->isEmpty())
-        cursor.insertBlock();
-    cursor.insertText(text);
+    append_plain(debug_window, text);
     ++line_count;
     if (line_count > 4999)
         emit debug_full();
@@ -33,7 +42,7 @@ void kestrova::write_debug_window(const QString &text)
 void kestrova::clear_debug()
 {
     debug_window->clear();
-    debug_window->append(tr("Inhalt wurde gelöscht"));
+    append_plain(debug_window, tr("Inhalt wurde gelöscht"));
     line_count = 0;
 }
 
@@ -80,6 +89,12 @@ void kestrova::about()
     link->setText(QString::fromLatin1(maker_url));
     connect(link, &QPushButton::clicked, this, &kestrova::open_about_link);
     box.setStandardButtons(QMessageBox::Ok);
+    // The label and the link lie over the box's own content; only some
+    // platforms make a box without text wide enough for them, so room is
+    // reserved above the Ok button.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(260, 150, QSizePolicy::Fixed, QSizePolicy::Fixed), 0, 0, 2,
+                      grid->columnCount());
     box.exec();
 }
 

@@ -9,67 +9,65 @@
 #include <QPainter>
 #include <QScreen>
 
+namespace {
+
+// Shows or hides a panel. Hiding shrinks the fixed-size window at once; the
+// columns would take note of the hidden panel only on their next layout
+// pass, so that pass is run first.
+void show_panel(QMainWindow *window, QWidget *central, QWidget *box, bool on)
+{
+    box->setVisible(on);
+    if (!on) {
+        central->layout()->activate();
+        window->adjustSize();
+    }
+}
+
+} // namespace
+
 void kestrova::show_history(bool hi_ok)
 {
-    box_history->setVisible(hi_ok);
-    if (!hi_ok)
-        adjustSize();
+    show_panel(this, Ui_Form::centralWidget, box_history, hi_ok);
 }
 
 void kestrova::show_details(bool de_ok)
 {
-    box_details->setVisible(de_ok);
-    if (!de_ok)
-        adjustSize();
+    show_panel(this, Ui_Form::centralWidget, box_details, de_ok);
 }
 
 void kestrova::show_datarate(bool da_ok)
 {
-    box_datarate->setVisible(da_ok);
-    if (!da_ok)
-        adjustSize();
+    show_panel(this, Ui_Form::centralWidget, box_datarate, da_ok);
 }
 
 void kestrova::show_roaming(bool roam_ok)
 {
-    box_roaming->setVisible(roam_ok);
-    if (!roam_ok)
-        adjustSize();
+    show_panel(this, Ui_Form::centralWidget, box_roaming, roam_ok);
 }
 
 void kestrova::show_gps(bool gps_ok)
 {
-    box_gps->setVisible(gps_ok);
-    if (!gps_ok)
-        adjustSize();
+    show_panel(this, Ui_Form::centralWidget, box_gps, gps_ok);
 }
 
 void kestrova::show_dr(bool dr_ok)
 {
-    box_dr->setVisible(dr_ok);
-    if (!dr_ok)
-        adjustSize();
+    show_panel(this, Ui_Form::centralWidget, box_dr, dr_ok);
 }
 
 void kestrova::show_gpio(bool gpio_ok)
 {
-    box_gpio->setVisible(gpio_ok);
-    if (!gpio_ok)
-        adjustSize();
+    show_panel(this, Ui_Form::centralWidget, box_gpio, gpio_ok);
 }
 
 void kestrova::show_mip(bool mip_ok)
 {
-    box_mip->setVisible(mip_ok);
-    if (!mip_ok)
-        adjustSize();
+    show_panel(this, Ui_Form::centralWidget, box_mip, mip_ok);
 }
 
 void kestrova::show_ipsec(bool ipsec_ok)
 {
-    box_ipsec->setVisible(ipsec_ok);
-    if (!ipsec_ok)
-        adjustSize();
+    show_panel(this, Ui_Form::centralWidget, box_ipsec, ipsec_ok);
 }
 
 void kestrova::show_kestrova(bool ac_ok)
@@ -139,13 +137,10 @@ void kestrova::minimize_box_gpioout(bool checked)
     } else {
         box_gpioout->setMinimumSize(180, 0);
         verticalLayout_5->removeWidget(box_gpioout);
-        // Keep exactly one trailing stretch in the second column.
-        if (QLayoutItem *stretch = verticalLayout_2->takeAt(verticalLayout_2->count() - 1)) {
-            if (stretch->widget() == nullptr)
-                delete stretch;
-            else
-                verticalLayout_2->addItem(stretch);
-        }
+        // The box goes under the IPsec panel, before the column's stretch.
+        const int last = verticalLayout_2->count() - 1;
+        if (last >= 0 && verticalLayout_2->itemAt(last)->spacerItem())
+            delete verticalLayout_2->takeAt(last);
         verticalLayout_2->addWidget(box_gpioout);
         verticalLayout_2->addStretch();
     }
@@ -158,14 +153,16 @@ void kestrova::open_display()
     display_widget->activateWindow();
 }
 
-// Right of the main window when it still fits 20 pixels inside the
-// desktop, otherwise left of it.
+// Right of the main window when it still ends 20 pixels inside the
+// desktop, otherwise left of it. The desktop is the union of all screens.
 void kestrova::place_beside(QWidget *window)
 {
-    const int desktop_width = QGuiApplication::primaryScreen()->virtualGeometry().width();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect desktop = screen ? screen->virtualGeometry() : QRect();
+    const int desktop_right = desktop.x() + desktop.width();
     const QPoint main_pos = pos();
     const int w = window->width();
-    if (main_pos.x() + width() + w <= desktop_width - 40)
+    if (main_pos.x() + width() + w <= desktop_right - 40)
         window->move(main_pos.x() + width() + 20, main_pos.y());
     else
         window->move(main_pos.x() - 20 - w, main_pos.y());

@@ -114,12 +114,17 @@ void BoxCatcher::poll()
         return;
     }
     if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+        if (files == m_answered)
+            return;
         boxes.append({files->windowTitle(), QString()});
         if (fileAnswer.isEmpty()) {
             files->reject();
         } else {
+            // Accepted from the event loop: the dialog may ask whether to
+            // replace the file, and that box must find this poll finished.
+            m_answered = files;
             files->selectFile(fileAnswer);
-            QMetaObject::invokeMethod(files, "accept");
+            QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
         }
         return;
     }

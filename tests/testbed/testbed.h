@@ -67,6 +67,7 @@ public:
 private:
     void poll();
     QTimer m_timer;
+    QPointer<QWidget> m_answered;
 };
 
 // Exposes the window's protected members to the tests.
@@ -87,21 +88,37 @@ public:
     using kestrova::box_mip;
     using kestrova::box_roaming;
     using kestrova::check_config;
+    using kestrova::close_display;
     using kestrova::closeEvent;
+    using kestrova::current_time_text;
     using kestrova::debug_widget;
     using kestrova::debug_window;
     using kestrova::df_fields;
+    using kestrova::display_datarate;
+    using kestrova::display_details;
     using kestrova::display_direct;
+    using kestrova::display_dr;
+    using kestrova::display_gpio;
+    using kestrova::display_gps;
+    using kestrova::display_history;
+    using kestrova::display_ipsec;
+    using kestrova::display_mip;
+    using kestrova::display_roaming;
     using kestrova::display_widget;
     using kestrova::dr_widget;
     using kestrova::icon_close;
     using kestrova::icon_open;
     using kestrova::kestrova;
     using kestrova::line_count;
+    using kestrova::open_ac_display;
+    using kestrova::open_debugwindow;
+    using kestrova::open_display;
+    using kestrova::open_dr_display;
     using kestrova::ori_widget;
     using kestrova::port_open;
     using kestrova::quit_event;
     using kestrova::record;
+    using kestrova::save_debug;
     using kestrova::tcp_bound;
     using kestrova::tray_icon;
     using kestrova::tray_icon_menu;
