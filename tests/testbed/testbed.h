@@ -124,15 +124,6 @@ public:
     using kestrova::tray_icon_menu;
     using kestrova::view;
     using kestrova::wlan_boxes;
-    using kestrova::display_history;
-    using kestrova::display_details;
-    using kestrova::display_datarate;
-    using kestrova::display_roaming;
-    using kestrova::display_gps;
-    using kestrova::display_dr;
-    using kestrova::display_gpio;
-    using kestrova::display_mip;
-    using kestrova::display_ipsec;
     using kestrova::ip_list;
     using kestrova::udp_ip_list;
     using kestrova::udp_port_list;
