@@ -420,6 +420,8 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     connect(ButtonPolling, &QPushButton::clicked, this, &kestrova::start_polling);
     connect(timer_polling, &QTimer::timeout, this, &kestrova::poll_data);
     connect(process, &QProcess::readyReadStandardOutput, this, &kestrova::analyze_polled_data);
+    connect(process, &QProcess::started, this, &kestrova::polling_started);
+    connect(process, &QProcess::errorOccurred, this, &kestrova::polling_failed);
     if (cfg.polling_button == QLatin1String("no"))
         ButtonPolling->hide();
 

@@ -148,6 +148,13 @@ protected:
     bool demo = false;
     QTimer *timer_demo = nullptr;
     QStringList demo_data;
+    // This demo run has closed the links, so leaving it reopens them.
+    bool demo_links_closed = false;
+    // A log write failed and was reported; a successful write re-arms it.
+    bool log_failed = false;
+    bool log_box_open = false;
+    // The SNMP client could not be started and that was reported.
+    bool snmp_start_failed = false;
     QPushButton *ButtonPos = nullptr;
     double lat_dec = 0.0;
     double long_dec = 0.0;
@@ -246,6 +253,8 @@ protected slots:
     void start_polling();
     void poll_data();
     void analyze_polled_data();
+    void polling_started();
+    void polling_failed();
 
     // Log and demo (kestrova_log.cpp)
     void log_file(bool r);
