@@ -1,10 +1,6 @@
 #include "continuationqueue.h"
 
-#include <QLatin1StringView>
-
 #include <utility>
-
-using namespace Qt::StringLiterals;
 
 std::optional<QString> ContinuationQueue::push(QString msg)
 {
@@ -18,7 +14,7 @@ std::optional<QString> ContinuationQueue::push(QString msg)
         return std::nullopt;
     }
 
-    static constexpr QLatin1StringView cont = "$GPTXT,CONT,"_L1;
+    static const QString cont = QStringLiteral("$GPTXT,CONT,");
     if (msg.contains(cont)) {
         msg.remove(cont);
         m_waiting += msg;

@@ -2,8 +2,6 @@
 
 #include <QtGlobal>
 
-using namespace Qt::StringLiterals;
-
 bool gpio_nmea_get_chksum(QStringView msg)
 {
     const qsizetype star = msg.indexOf(u'*');
@@ -24,15 +22,19 @@ bool gpio_nmea_get_chksum(QStringView msg)
     const QStringView expected = star < 0 ? msg : msg.sliced(star + 1);
     if (expected.size() != 2)
         return false;
-    static constexpr char digits[] = "0123456789abcdef";
-    return expected[0].toLower() == QLatin1Char(digits[sum >> 4]) &&
-           expected[1].toLower() == QLatin1Char(digits[sum & 0x0f]);
+    // Only "A" to "F" lower-case to hexadecimal letters.
+    const auto lower = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= u'A' && u <= u'F' ? char16_t(u + 0x20) : u;
+    };
+    static constexpr char16_t digits[] = u"0123456789abcdef";
+    return lower(expected[0]) == digits[sum >> 4] && lower(expected[1]) == digits[sum & 0x0f];
 }
 
 SentenceFramer::Rules SentenceFramer::Rules::kestrovaUdp()
 {
     Rules r;
-    r.startMarker = "$"_L1;
+    r.startMarker = u"$";
     r.ubx = UbxHandling::RemoveHeader;
     r.requireG = true;
     return r;
@@ -41,10 +43,10 @@ SentenceFramer::Rules SentenceFramer::Rules::kestrovaUdp()
 SentenceFramer::Rules SentenceFramer::Rules::kestrovaTcp()
 {
     Rules r;
-    r.startMarker = "$G"_L1;
+    r.startMarker = u"$G";
     r.ubx = UbxHandling::CutBeforeG;
     r.requireStar = true;
-    r.types = {"GPTXT"_L1, "GGA"_L1, "VTG"_L1};
+    r.types = {u"GPTXT", u"GGA", u"VTG"};
     r.echoGptxt = true;
     r.kickWatchdog = true;
     return r;
@@ -53,16 +55,16 @@ SentenceFramer::Rules SentenceFramer::Rules::kestrovaTcp()
 SentenceFramer::Rules SentenceFramer::Rules::pelzanoUdp()
 {
     Rules r;
-    r.startMarker = "$"_L1;
+    r.startMarker = u"$";
     return r;
 }
 
 SentenceFramer::Rules SentenceFramer::Rules::pelzanoTcp()
 {
     Rules r;
-    r.startMarker = "$GP"_L1;
+    r.startMarker = u"$GP";
     r.requireStar = true;
-    r.types = {"GPTXT"_L1, "GPGGA"_L1};
+    r.types = {u"GPTXT", u"GPGGA"};
     return r;
 }
 
@@ -87,6 +89,18 @@ void SentenceFramer::clear()
     m_skipping = false;
 }
 
+static qsizetype findLineEnd(const QString &text, qsizetype from)
+{
+    for (;;) {
+        const qsizetype cr = text.indexOf(u'\r', from);
+        if (cr < 0 || cr + 1 >= text.size())
+            return -1;
+        if (text.at(cr + 1) == u'\n')
+            return cr;
+        from = cr + 1;
+    }
+}
+
 static QString tooLongText()
 {
     return QStringLiteral("Zu lange Zeile verworfen (mehr als %1 Zeichen)")
@@ -98,7 +112,7 @@ static QString tooLongText()
 void SentenceFramer::frameLines()
 {
     for (;;) {
-        const qsizetype end = m_buffer.indexOf("\r\n"_L1, qMax(m_head, m_scanned));
+        const qsizetype end = findLineEnd(m_buffer, qMax(m_head, m_scanned));
         if (end < 0) {
             m_scanned = qMax(m_head, m_buffer.size() - 1);
             break;
@@ -196,7 +210,7 @@ void SentenceFramer::frameLine(QStringView line)
         return;
     if (!m_rules.types[0].isEmpty()) {
         bool known = false;
-        for (QLatin1StringView type : m_rules.types) {
+        for (QStringView type : m_rules.types) {
             if (!type.isEmpty() && line.contains(type)) {
                 known = true;
                 break;
@@ -218,7 +232,7 @@ void SentenceFramer::frameLine(QStringView line)
     QString text = line.toString().simplified();
     if (logSentence)
         logSentence(text);
-    if (m_rules.echoGptxt && debugLine && text.contains("GPTXT"_L1))
+    if (m_rules.echoGptxt && debugLine && text.contains(QStringView(u"GPTXT")))
         debugLine(text);
     if (m_rules.kickWatchdog && watchdogKick)
         watchdogKick();

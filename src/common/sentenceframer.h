@@ -2,7 +2,6 @@
 #define SENTENCEFRAMER_H
 
 #include <QByteArrayView>
-#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 
@@ -33,14 +32,14 @@ public:
     struct Rules
     {
         // A line starts at the first occurrence of this text; lines without it are noise.
-        QLatin1StringView startMarker;
+        QStringView startMarker;
         UbxHandling ubx = UbxHandling::None;
         // Lines without a "G" are dropped silently.
         bool requireG = false;
         // Lines without "*" are dropped silently (on TCP they are device text, not sentences).
         bool requireStar = false;
         // When not empty, a line must contain one of these (silent drop otherwise).
-        std::array<QLatin1StringView, 3> types;
+        std::array<QStringView, 3> types;
         // Accepted "GPTXT" sentences are echoed to the debug window.
         bool echoGptxt = false;
         // Every accepted sentence restarts the link watchdog.
@@ -63,8 +62,9 @@ public:
     const Rules &rules() const { return m_rules; }
 
     // Called once per accepted sentence, in this order: logSentence, the
-    // echo through debugLine, watchdogKick, sentence. Any of them may feed
-    // more data or clear the framer; the framing goes on safely afterwards.
+    // echo through debugLine, watchdogKick, sentence. debugLine also gets the
+    // bad-checksum and over-long-line notices. Any callback may feed more
+    // data or clear the framer; the framing goes on safely afterwards.
     std::function<void(const QString &)> logSentence;
     std::function<void(const QString &)> debugLine;
     std::function<void()> watchdogKick;

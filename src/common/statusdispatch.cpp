@@ -130,10 +130,10 @@ void dispatchKestrovaSentence(const QString &msg, const KestrovaDispatchState &s
     }
 
     const QString &type = e.at(0);
-    if (type.contains("GGA"_L1)) {
+    if (type.contains(QStringView(u"GGA"))) {
         h.set_gga_fields(e);
         h.get_coord(e);
-    } else if (type.contains("VTG"_L1)) {
+    } else if (type.contains(QStringView(u"VTG"))) {
         h.set_gps_motion(e);
     } else if (type == "$GPTXT"_L1) {
         dispatchRecord(e, st, h);
