@@ -1,5 +1,7 @@
 #include "kestrova.h"
 
+#include "historylist.h"
+
 #include <QDebug>
 #include <QHostAddress>
 #include <QNetworkDatagram>
@@ -381,6 +383,5 @@ void kestrova::change_serial(const QString &devip, const QString &input, const Q
 
 void kestrova::trim_history_list(QStringList &list)
 {
-    while (!list.isEmpty() && list.size() > cfg.history_size)
-        list.removeFirst();
+    ::trim_history_list(list, cfg.history_size);
 }
