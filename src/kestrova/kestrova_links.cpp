@@ -326,8 +326,11 @@ void kestrova::change_udp(const QString &devip, const QString &input, const QStr
                           int port_u, const QStringList &list_ip, const QStringList &list_udp,
                           const QStringList &list_udp_port)
 {
+    // The old socket may be inside its own notification (a nested event loop
+    // of a handler), so it goes once control is back in the event loop.
+    udpport->disconnect(this);
     udpport->close();
-    delete udpport;
+    udpport->deleteLater();
     udpport = new QUdpSocket;
     connect(udpport, &QUdpSocket::readyRead, this, &kestrova::read_udp);
 
