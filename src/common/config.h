@@ -1,8 +1,11 @@
 #ifndef CONFIG_H
 #define CONFIG_H
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <limits>
 
 // Kestrova's configuration values, one field per key of "config.txt", named
 // after the key ("udp_ip" is `ip`, "gpioN" is `gpioN_config`). The field
@@ -61,6 +64,89 @@ struct KestrovaConfig
         arguments = arguments1 + QLatin1Char(' ') + device_ip + QLatin1Char(' ') + arguments2;
     }
 };
+
+// Pelzano's configuration values: the first 26 keys of Kestrova's table, with
+// Pelzano's own defaults.
+struct PelzanoConfig
+{
+    QString device_ip = QStringLiteral("192.168.1.3");
+    int polling_rate = 1000;
+    int demo_rate = 15000;
+    QString snmp_process = QStringLiteral("snmpget");
+    QString arguments1 = QStringLiteral("-v 2c -c PLOVER");
+    QString arguments2 = QStringLiteral("1.3.6.1.4.1.52107.1.2.1.0");
+    QString data_input = QStringLiteral("udp");
+    QString ip = QStringLiteral("192.168.1.1");
+    int udp_port = 13179;
+    int tcp_port = 13179;
+    QString serial_port = QStringLiteral("COM7");
+    QString baud_rate = QStringLiteral("38400");
+    int min_bar_1 = -150;
+    int bar_1_2 = -90;
+    int bar_2_3 = -80;
+    int bar_3_4 = -70;
+    int bar_4_5 = -60;
+    int bar_5_6 = -50;
+    int max_bar_6 = -10;
+    QString bubble = QStringLiteral("yes");
+    QString polling_button = QStringLiteral("yes");
+    QString polling_text_1 = QStringLiteral("Schnelle Datenabfrage");
+    QString polling_text_2 = QStringLiteral("Datenabfrage beenden");
+    QString fix_position = QStringLiteral("no");
+    int pos_x = 0;
+    int pos_y = 0;
+
+    // Not a key: the SNMP client's argument line.
+    QString arguments = arguments1 + QLatin1Char(' ') + device_ip + QLatin1Char(' ') + arguments2;
+
+    void form_arguments()
+    {
+        arguments = arguments1 + QLatin1Char(' ') + device_ip + QLatin1Char(' ') + arguments2;
+    }
+};
+
+enum class ConfigValueType
+{
+    Text,
+    Integer,
+    Decimal
+};
+
+// One key of a program's section: its text, where its value goes and which
+// values are refused (a refused value keeps the one in force).
+template <typename Config> struct ConfigKey
+{
+    const char *key = nullptr;
+    ConfigValueType type = ConfigValueType::Text;
+    QString Config::*text = nullptr;
+    int Config::*integer = nullptr;
+    double Config::*decimal = nullptr;
+    int minimum = std::numeric_limits<int>::min();
+    int maximum = std::numeric_limits<int>::max();
+    // The value becomes an argument of the SNMP client, so it must be an address.
+    bool address = false;
+
+    QString name() const { return QLatin1String(key); }
+
+    // The value in force, as the file would write it.
+    QString valueText(const Config &config) const
+    {
+        switch (type) {
+        case ConfigValueType::Text:
+            return config.*text;
+        case ConfigValueType::Integer:
+            return QString::number(config.*integer);
+        case ConfigValueType::Decimal:
+            return QString::number(config.*decimal);
+        }
+        return QString();
+    }
+};
+
+// The keys in the order in which a line is tested against them; the order
+// decides which key a line sets ("polling_text_1" before "text_1").
+const QList<ConfigKey<KestrovaConfig>> &kestrova_config_keys();
+const QList<ConfigKey<PelzanoConfig>> &pelzano_config_keys();
 
 // Serial rate names offered by the connection dialog, slowest first.
 extern const QStringList BaudRateName;

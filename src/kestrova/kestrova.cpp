@@ -387,6 +387,7 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     connect(timer, &QTimer::timeout, this, &kestrova::update_timer);
 
     bound = port_open = tcp_bound = false;
+    set_up_link_helpers();
 
     udpport = new QUdpSocket;
     dr_udp_socket = new QUdpSocket(this);

@@ -1,0 +1,65 @@
+#ifndef CONFIGREADER_H
+#define CONFIGREADER_H
+
+#include "config.h"
+
+#include <QString>
+#include <QStringList>
+
+class QIODevice;
+
+// Texts of the configuration file and of its error boxes, exactly as shown.
+inline const QString ConfigFileName = QStringLiteral("config.txt");
+inline const QString KestrovaConfigHeader = QStringLiteral("[Configuration for Kestrova]");
+inline const QString PelzanoConfigHeader = QStringLiteral("[Configuration for Pelzano]");
+inline const QString ConfigErrorTitle = QStringLiteral("Fehler");
+inline const QString ConfigOpenFailedText = QStringLiteral(
+    "Die Konfigurationsdatei konnte nicht geöffnet werden\nEs wird die Standartkonfiguration "
+    "verwendet");
+inline const QString ConfigOpenFailedDebugText =
+    QStringLiteral("Fehler bei der Konfigurationsdatei\nStandartkonfiguration wird verwendet");
+inline const QString ConfigWrongFileText =
+    QStringLiteral("Falsche Konfigurationsdatei\nEs wird die Standartkonfiguration verwendet");
+inline const QString ConfigWrongFileDebugText =
+    QStringLiteral("Falsche Konfigurationsdatei\nStandartkonfiguration wird verwendet");
+
+enum class ConfigReadOutcome
+{
+    FileNotOpened,  // open-failure box and debug line, defaults stay
+    SectionMissing, // wrong-file box and debug line, defaults stay
+    SectionFound    // the section was read
+};
+
+struct ConfigSectionResult
+{
+    ConfigReadOutcome outcome = ConfigReadOutcome::FileNotOpened;
+    // The header line first, each line ending in "\n"; the closing "[" line
+    // last, unless the section runs to the end of the file.
+    QString section;
+};
+
+// Cuts the program's section out of an opened device: Latin-1, lines cut at
+// their first NUL, CR LF read as LF. Of several sections with the same header
+// the last one counts; a section may end at the end of the file. A device
+// that is not readable gives FileNotOpened.
+ConfigSectionResult extract_config_section(QIODevice &device, const QString &header);
+
+// Parses a section into the configuration and forms `arguments` again. A value
+// that would be refused keeps the value in force and adds one line for the
+// debug window to `debugLines`.
+void analyze_config(const QString &section, KestrovaConfig &config,
+                    QStringList *debugLines = nullptr);
+void analyze_config(const QString &section, PelzanoConfig &config,
+                    QStringList *debugLines = nullptr);
+
+// The whole start-up step: opens `fileName`, finds the program's section and
+// analyzes it. The caller shows the box and debug line that the outcome asks for.
+ConfigReadOutcome read_config(const QString &fileName, KestrovaConfig &config,
+                              QStringList *debugLines = nullptr);
+ConfigReadOutcome read_config(const QString &fileName, PelzanoConfig &config,
+                              QStringList *debugLines = nullptr);
+
+// True when QHostAddress accepts the text, the test of "-devip" and "-uip".
+bool is_host_address(const QString &text);
+
+#endif

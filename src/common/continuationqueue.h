@@ -1,0 +1,31 @@
+#ifndef CONTINUATIONQUEUE_H
+#define CONTINUATIONQUEUE_H
+
+#include <QString>
+
+#include <optional>
+
+// One-sentence look-ahead that joins "$GPTXT,CONT," records to the sentence
+// before them, so a reply split by the device reaches the dispatcher whole.
+// A sentence is handed out (and has left the queue) when its successor
+// arrives, or when the owner flushes it after a pause in the data.
+class ContinuationQueue
+{
+public:
+    // Cuts `msg` before its first "*" and queues it. Returns the sentence that
+    // is now due for dispatch, if any.
+    std::optional<QString> push(QString msg);
+
+    // The waiting sentence, taken out of the queue (for the idle flush).
+    std::optional<QString> takeWaiting();
+
+    bool hasWaiting() const { return m_hasWaiting; }
+    const QString &waiting() const { return m_waiting; }
+    void clear();
+
+private:
+    QString m_waiting;
+    bool m_hasWaiting = false;
+};
+
+#endif

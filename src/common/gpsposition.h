@@ -1,0 +1,35 @@
+#ifndef GPSPOSITION_H
+#define GPSPOSITION_H
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// NMEA degrees and minutes ("4723.4567", "00830.1234"): digits, ".", digits,
+// with at least the two minute digits before the ".".
+bool is_valid_deg_min(QStringView deg_min);
+
+// Decimal degrees (4723.4567 gives 47.390945); 0.0 for an invalid text.
+double get_deg_dec(const QString &deg_min);
+
+// Degrees, minutes and seconds as shown on the GPS panel ("47° 23' 27.4\" "),
+// seconds rounded to tenths; empty for an invalid text.
+QString get_deg_min_sec(const QString &deg_min);
+
+// The coordinates of a GGA sentence (entries 2 to 5) as both GPS panels show
+// them. Invalid when the latitude is missing or either coordinate is not
+// valid; then both texts are "keine Daten" and both decimals 0.0.
+struct GpsPosition
+{
+    QString latitude_text;
+    QString longitude_text;
+    double lat_dec = 0.0;
+    double long_dec = 0.0;
+    bool valid = false;
+};
+GpsPosition gga_position(const QStringList &msg_data);
+
+// The query of the web map for a position: "/?q=" latitude "+" longitude.
+QString gps_map_query(double lat_dec, double long_dec);
+
+#endif

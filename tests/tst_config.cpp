@@ -1,0 +1,749 @@
+#include "commandline.h"
+#include "config.h"
+#include "configreader.h"
+#include "configwriter.h"
+#include "historylist.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString defaultArguments =
+    QStringLiteral("-v 2c -c PLOVER 192.168.1.3 1.3.6.1.4.1.52107.1.2.1.0");
+
+const QList<ConfigKey<KestrovaConfig>> &keysOf(const KestrovaConfig &)
+{
+    return kestrova_config_keys();
+}
+
+const QList<ConfigKey<PelzanoConfig>> &keysOf(const PelzanoConfig &)
+{
+    return pelzano_config_keys();
+}
+
+// The value of a key (or of `arguments`) as the file would write it.
+template <typename Config> QString valueOf(const Config &config, const QString &name)
+{
+    if (name == QLatin1String("arguments"))
+        return config.arguments;
+    for (const auto &key : keysOf(config)) {
+        if (key.name() == name)
+            return key.valueText(config);
+    }
+    return QStringLiteral("<no key %1>").arg(name);
+}
+
+// Compares "key=value" expectations; every key not named must keep its default.
+template <typename Config>
+void compareWithDefaults(const Config &config, const QStringList &expected)
+{
+    const Config defaults;
+    QHash<QString, QString> wanted;
+    for (const QString &pair : expected) {
+        const qsizetype eq = pair.indexOf(QLatin1Char('='));
+        wanted.insert(pair.left(eq), pair.mid(eq + 1));
+    }
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+        QCOMPARE(valueOf(config, it.key()), it.value());
+    for (const auto &key : keysOf(config)) {
+        if (!wanted.contains(key.name()))
+            QVERIFY2(
+                key.valueText(config) == key.valueText(defaults),
+                qPrintable(key.name() + QLatin1String(" changed to ") + key.valueText(config)));
+    }
+    // `arguments` always follows the three keys it is made of.
+    if (!wanted.contains(QStringLiteral("arguments")))
+        QCOMPARE(config.arguments, config.arguments1 + QLatin1Char(' ') + config.device_ip +
+                                       QLatin1Char(' ') + config.arguments2);
+}
+
+QList<ConfigChange> changesFrom(const QStringList &pairs)
+{
+    QList<ConfigChange> changes;
+    for (const QString &pair : pairs) {
+        const qsizetype eq = pair.indexOf(QLatin1Char('='));
+        changes.append({pair.left(eq), pair.mid(eq + 1)});
+    }
+    return changes;
+}
+
+// Reads a Kestrova section made of `body` through the whole reader.
+KestrovaConfig readBody(const QByteArray &body, QStringList *debugLines)
+{
+    QByteArray file = "[Configuration for Kestrova]\n" + body;
+    if (!file.endsWith('\n'))
+        file += '\n';
+    file += "[Configuration for Pelzano]\n";
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    const ConfigSectionResult section = extract_config_section(buffer, KestrovaConfigHeader);
+    KestrovaConfig config;
+    if (section.outcome == ConfigReadOutcome::SectionFound)
+        analyze_config(section.section, config, debugLines);
+    return config;
+}
+
+// Bytes of a literal that may hold NUL bytes.
+template <int N> QByteArray bytes(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+class tst_Config : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keyTables();
+    void everyKeySetsOnlyItself_data();
+    void everyKeySetsOnlyItself();
+    void sectionOutcome_data();
+    void sectionOutcome();
+    void unreadableDevice();
+    void pelzanoSection_data();
+    void pelzanoSection();
+    void lineRules_data();
+    void lineRules();
+    void refusedValues_data();
+    void refusedValues();
+    void commandLine_data();
+    void commandLine();
+    void pelzanoCommandLine();
+    void rewrite_data();
+    void rewrite();
+    void rewrittenFileReadsBack();
+    void saveOutcome();
+    void writeFailures();
+    void history_data();
+    void history();
+};
+
+void tst_Config::keyTables()
+{
+    const QStringList kestrovaKeys = {
+        "device_ip",      "polling_rate",   "demo_rate",      "snmp_process", "arguments1",
+        "arguments2",     "data_input",     "udp_ip",         "udp_port",     "tcp_port",
+        "serial_port",    "baud_rate",      "min_bar_1",      "bar_1_2",      "bar_2_3",
+        "bar_3_4",        "bar_4_5",        "bar_5_6",        "max_bar_6",    "bubble",
+        "polling_button", "polling_text_1", "polling_text_2", "fix_position", "pos_x",
+        "pos_y",          "gpio1",          "gpio2",          "gpio3",        "analog",
+        "text_1",         "text_2",         "text_3",         "fennrixctrl",  "history_size",
+        "wlan_size",      "logsize",        "ac_signal",      "ac_dr",        "ac_voltage",
+        "default_pw"};
+    QStringList names;
+    for (const auto &key : kestrova_config_keys())
+        names << key.name();
+    QCOMPARE(names, kestrovaKeys);
+
+    names.clear();
+    for (const auto &key : pelzano_config_keys())
+        names << key.name();
+    QCOMPARE(names, kestrovaKeys.mid(0, 26));
+
+    // The box texts carry umlauts; they must survive the source encoding.
+    QCOMPARE(ConfigOpenFailedText.toLatin1(),
+             QByteArray("Die Konfigurationsdatei konnte nicht ge\xf6"
+                        "ffnet werden\n"
+                        "Es wird die Standartkonfiguration verwendet"));
+    QCOMPARE(ConfigSaveRefusedText.toLatin1(),
+             QByteArray("Problem mit der Konfigurationsdatei\n \xc4nderungen werden nicht "
+                        "gespeichert"));
+
+    QCOMPARE(PelzanoConfig().min_bar_1, -150);
+    QCOMPARE(KestrovaConfig().min_bar_1, -1000);
+    QCOMPARE(KestrovaConfig().arguments, defaultArguments);
+    QCOMPARE(PelzanoConfig().arguments, defaultArguments);
+}
+
+// A key that contains an earlier key of the table would be shadowed by it.
+void tst_Config::everyKeySetsOnlyItself_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    for (const auto &key : kestrova_config_keys()) {
+        QString value;
+        switch (key.type) {
+        case ConfigValueType::Text:
+            value = key.address ? QStringLiteral("127.0.0.2") : QStringLiteral("wert x");
+            break;
+        case ConfigValueType::Integer:
+            value = QString::number(qBound(key.minimum, 12345, key.maximum));
+            break;
+        case ConfigValueType::Decimal:
+            value = QStringLiteral("7.25");
+            break;
+        }
+        QTest::newRow(key.key) << key.name() << value;
+    }
+}
+
+void tst_Config::everyKeySetsOnlyItself()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QStringList debug;
+    const KestrovaConfig config = readBody((key + QLatin1String(" = ") + value).toLatin1(), &debug);
+    QVERIFY(debug.isEmpty());
+    compareWithDefaults(config, {key + QLatin1Char('=') + value});
+}
+
+void tst_Config::sectionOutcome_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QStringList>("expected");
+
+    const int notOpened = int(ConfigReadOutcome::FileNotOpened);
+    const int missing = int(ConfigReadOutcome::SectionMissing);
+    const int found = int(ConfigReadOutcome::SectionFound);
+
+    QTest::newRow("no file") << false << QByteArray() << notOpened << QStringList();
+    QTest::newRow("empty file") << true << QByteArray() << missing << QStringList();
+    QTest::newRow("no header") << true << QByteArray("udp_port = 4000\n[Other]\n") << missing
+                               << QStringList();
+    QTest::newRow("header indented")
+        << true << QByteArray(" [Configuration for Kestrova]\nudp_port = 4000\n[x]\n") << missing
+        << QStringList();
+    QTest::newRow("header in lower case")
+        << true << QByteArray("[configuration for kestrova]\nudp_port = 4000\n[x]\n") << missing
+        << QStringList();
+    QTest::newRow("only the other program")
+        << true << QByteArray("[Configuration for Pelzano]\nudp_port = 4000\n") << missing
+        << QStringList();
+    QTest::newRow("section runs to the end")
+        << true << QByteArray("[Configuration for Kestrova]\nudp_port = 4000\ntext_1 = A") << found
+        << QStringList{"udp_port=4000", "text_1=A"};
+    QTest::newRow("closed by the other section")
+        << true
+        << QByteArray("[Configuration for Kestrova]\nudp_port = 4000\n"
+                      "[Configuration for Pelzano]\ntcp_port = 5000\n")
+        << found << QStringList{"udp_port=4000"};
+    QTest::newRow("other section first")
+        << true
+        << QByteArray("[Configuration for Pelzano]\ntcp_port = 5000\n"
+                      "[Configuration for Kestrova]\nudp_port = 4000\n")
+        << found << QStringList{"udp_port=4000"};
+    QTest::newRow("text before the header and after it on its line")
+        << true
+        << QByteArray("tcp_port = 5000\n[Configuration for Kestrova] alt\nudp_port = 4000\n[x]\n")
+        << found << QStringList{"udp_port=4000"};
+    QTest::newRow("line with blanks before [ does not close")
+        << true
+        << QByteArray("[Configuration for Kestrova]\n  [x]\nudp_port = 4000\n[y]\ntcp_port = 5\n")
+        << found << QStringList{"udp_port=4000"};
+    QTest::newRow("duplicate sections, last counts")
+        << true
+        << QByteArray("[Configuration for Kestrova]\nudp_port = 4000\ntext_1 = A\n"
+                      "[Configuration for Kestrova]\nudp_port = 4001\n[x]\n")
+        << found << QStringList{"udp_port=4001"};
+    QTest::newRow("duplicate, last one at the end")
+        << true
+        << QByteArray("[Configuration for Kestrova]\nudp_port = 4000\n[x]\n"
+                      "[Configuration for Kestrova]\ntext_1 = B\n")
+        << found << QStringList{"text_1=B"};
+    QTest::newRow("CR LF file")
+        << true << QByteArray("[Configuration for Kestrova]\r\nudp_port = 4000\r\ntext_1 = A\r\n")
+        << found << QStringList{"udp_port=4000", "text_1=A"};
+}
+
+void tst_Config::sectionOutcome()
+{
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, file);
+    QFETCH(int, outcome);
+    QFETCH(QStringList, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(ConfigFileName);
+    if (exists)
+        QVERIFY(writeFile(path, file));
+
+    KestrovaConfig config;
+    QStringList debug;
+    QCOMPARE(int(read_config(path, config, &debug)), outcome);
+    QVERIFY(debug.isEmpty());
+    compareWithDefaults(config, expected);
+    QCOMPARE(config.arguments, defaultArguments);
+}
+
+void tst_Config::unreadableDevice()
+{
+    QBuffer closed;
+    const ConfigSectionResult result = extract_config_section(closed, KestrovaConfigHeader);
+    QCOMPARE(result.outcome, ConfigReadOutcome::FileNotOpened);
+    QVERIFY(result.section.isEmpty());
+}
+
+void tst_Config::pelzanoSection_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("only Kestrova's section")
+        << QByteArray("[Configuration for Kestrova]\nudp_port = 4000\n[x]\n")
+        << int(ConfigReadOutcome::SectionMissing) << QStringList();
+    QTest::newRow("both sections, Pelzano's last")
+        << QByteArray("[Configuration for Kestrova]\nudp_port = 4000\ntcp_port = 4001\n"
+                      "[Configuration for Pelzano]\ntcp_port = 5000\nmin_bar_1 = -140\n")
+        << int(ConfigReadOutcome::SectionFound) << QStringList{"tcp_port=5000", "min_bar_1=-140"};
+    QTest::newRow("Kestrova-only keys match nothing")
+        << QByteArray("[Configuration for Pelzano]\nlogsize = 5\nwlan_size = 500\n"
+                      "text_1 = demo_rate\nhistory_size = -3\n[x]\n")
+        << int(ConfigReadOutcome::SectionFound) << QStringList();
+    QTest::newRow("shared rules")
+        << QByteArray("[Configuration for Pelzano]\npolling_text_1 = Los\n"
+                      "device_ip = 127.0.0.2\n[x]\n")
+        << int(ConfigReadOutcome::SectionFound)
+        << QStringList{"polling_text_1=Los", "device_ip=127.0.0.2",
+                       "arguments=-v 2c -c PLOVER 127.0.0.2 1.3.6.1.4.1.52107.1.2.1.0"};
+}
+
+void tst_Config::pelzanoSection()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, outcome);
+    QFETCH(QStringList, expected);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ConfigFileName);
+    QVERIFY(writeFile(path, file));
+    PelzanoConfig config;
+    QStringList debug;
+    QCOMPARE(int(read_config(path, config, &debug)), outcome);
+    QVERIFY(debug.isEmpty());
+    compareWithDefaults(config, expected);
+}
+
+void tst_Config::lineRules_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("comment after the value")
+        << QByteArray("polling_rate = 500 # schneller\n") << QStringList{"polling_rate=500"};
+    QTest::newRow("commented-out key") << QByteArray("# polling_rate = 500\n") << QStringList();
+    QTest::newRow("lone # does not swallow later comments")
+        << QByteArray("#\npolling_rate = 500 # x = 7\n#\n") << QStringList{"polling_rate=500"};
+    QTest::newRow("no blanks around =")
+        << QByteArray("udp_port=4000\n") << QStringList{"udp_port=4000"};
+    QTest::newRow("many blanks and tabs")
+        << QByteArray("    udp_port \t  =    4000   \n") << QStringList{"udp_port=4000"};
+    QTest::newRow("text glued before the key")
+        << QByteArray("xdevice_ip = 127.0.0.5\n")
+        << QStringList{"device_ip=127.0.0.5",
+                       "arguments=-v 2c -c PLOVER 127.0.0.5 1.3.6.1.4.1.52107.1.2.1.0"};
+    QTest::newRow("polling_text_1 is not text_1") << QByteArray("polling_text_1 = Jetzt abfragen\n")
+                                                  << QStringList{"polling_text_1=Jetzt abfragen"};
+    QTest::newRow("text_1 = analog sets text_1")
+        << QByteArray("text_1 = analog\n") << QStringList{"text_1=analog"};
+    QTest::newRow("text_3 = logsize sets only text_3")
+        << QByteArray("text_3 = logsize\n") << QStringList{"text_3=logsize"};
+    QTest::newRow("key inside a value") << QByteArray("snmp_process = /opt/device_ip/udp_port\n")
+                                        << QStringList{"snmp_process=/opt/device_ip/udp_port"};
+    QTest::newRow("value with =") << QByteArray("arguments1 = -v 2c -c a=b\n")
+                                  << QStringList{"arguments1=-v 2c -c a=b"};
+    QTest::newRow("several words, runs of blanks")
+        << QByteArray("text_1 =   Z\xfcndung    an  \n")
+        << QStringList{QStringLiteral("text_1=Zündung an")};
+    QTest::newRow("two lines, last wins")
+        << QByteArray("device_ip = 127.0.0.3\ntext_2 = a\ndevice_ip = 127.0.0.4\n")
+        << QStringList{"device_ip=127.0.0.4", "text_2=a",
+                       "arguments=-v 2c -c PLOVER 127.0.0.4 1.3.6.1.4.1.52107.1.2.1.0"};
+    QTest::newRow("decimal point")
+        << QByteArray("ac_voltage = 9.25\n") << QStringList{"ac_voltage=9.25"};
+    QTest::newRow("decimal comma gives 0")
+        << QByteArray("ac_voltage = 9,25\n") << QStringList{"ac_voltage=0"};
+    QTest::newRow("non-finite decimal gives 0")
+        << QByteArray("ac_voltage = inf\n") << QStringList{"ac_voltage=0"};
+    QTest::newRow("word for a number gives 0")
+        << QByteArray("bar_1_2 = laut\n") << QStringList{"bar_1_2=0"};
+    QTest::newRow("empty values") << QByteArray("bar_1_2 =\ntext_2 =   \n")
+                                  << QStringList{"bar_1_2=0", "text_2="};
+    QTest::newRow("key without = takes the whole line")
+        << QByteArray("  text_2   rot \n") << QStringList{"text_2=text_2 rot"};
+    QTest::newRow("# inside a value cuts it")
+        << QByteArray("text_2 = a # b = c\n") << QStringList{"text_2=a"};
+    QTest::newRow("CR LF") << QByteArray("text_2 = rot\r\nudp_port = 4000\r\n")
+                           << QStringList{"text_2=rot", "udp_port=4000"};
+    QTest::newRow("NUL cuts the line")
+        << bytes("text_2 = ab\0cd\nudp_port = 4000\n") << QStringList{"text_2=ab", "udp_port=4000"};
+    QTest::newRow("switch values kept as written")
+        << QByteArray("bubble = Yes\ngpio1 = no\n") << QStringList{"bubble=Yes", "gpio1=no"};
+    QTest::newRow("udp_ip sets ip")
+        << QByteArray("udp_ip = 127.0.0.1\n") << QStringList{"udp_ip=127.0.0.1"};
+}
+
+void tst_Config::lineRules()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, expected);
+    QStringList debug;
+    const KestrovaConfig config = readBody(body, &debug);
+    QVERIFY2(debug.isEmpty(), qPrintable(debug.join(QLatin1Char('|'))));
+    compareWithDefaults(config, expected);
+}
+
+void tst_Config::refusedValues_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("refusedKeys");
+
+    QTest::newRow("port too high")
+        << QByteArray("udp_port = 65536\n") << QStringList() << QStringList{"udp_port"};
+    QTest::newRow("port 0 after a good value keeps it")
+        << QByteArray("tcp_port = 4000\ntcp_port = 0\n") << QStringList{"tcp_port=4000"}
+        << QStringList{"tcp_port"};
+    QTest::newRow("port that is no number")
+        << QByteArray("udp_port = abc\n") << QStringList() << QStringList{"udp_port"};
+    QTest::newRow("port limits accepted")
+        << QByteArray("udp_port = 1\ntcp_port = 65535\n")
+        << QStringList{"udp_port=1", "tcp_port=65535"} << QStringList();
+    QTest::newRow("polling_rate below 100")
+        << QByteArray("polling_rate = 99\ndemo_rate = 0\n") << QStringList()
+        << QStringList{"polling_rate", "demo_rate"};
+    QTest::newRow("rates of 100 accepted")
+        << QByteArray("polling_rate = 100\ndemo_rate = 100\n")
+        << QStringList{"polling_rate=100", "demo_rate=100"} << QStringList();
+    QTest::newRow("polling_rate that is a word")
+        << QByteArray("polling_rate = oft\n") << QStringList() << QStringList{"polling_rate"};
+    QTest::newRow("wlan_size outside 0..100")
+        << QByteArray("wlan_size = 101\nwlan_size = -1\n") << QStringList()
+        << QStringList{"wlan_size", "wlan_size"};
+    QTest::newRow("wlan_size limits") << QByteArray("wlan_size = 100\nwlan_size = 0\n")
+                                      << QStringList{"wlan_size=0"} << QStringList();
+    QTest::newRow("negative history_size")
+        << QByteArray("history_size = -1\n") << QStringList() << QStringList{"history_size"};
+    QTest::newRow("history_size 0")
+        << QByteArray("history_size = 0\n") << QStringList{"history_size=0"} << QStringList();
+    QTest::newRow("logsize below 10000")
+        << QByteArray("logsize = 9999\n") << QStringList() << QStringList{"logsize"};
+    QTest::newRow("logsize 10000")
+        << QByteArray("logsize = 10000\n") << QStringList{"logsize=10000"} << QStringList();
+    QTest::newRow("device_ip that is no address")
+        << QByteArray("device_ip = 127.0.0.300\n") << QStringList() << QStringList{"device_ip"};
+    QTest::newRow("device_ip with more text")
+        << QByteArray("device_ip = 127.0.0.2 -Oq\n") << QStringList() << QStringList{"device_ip"};
+    QTest::newRow("device_ip without =")
+        << QByteArray("device_ip 127.0.0.2\n") << QStringList() << QStringList{"device_ip"};
+    QTest::newRow("bad device_ip keeps an earlier good one")
+        << QByteArray("device_ip = 127.0.0.2\ndevice_ip =\n")
+        << QStringList{"device_ip=127.0.0.2",
+                       "arguments=-v 2c -c PLOVER 127.0.0.2 1.3.6.1.4.1.52107.1.2.1.0"}
+        << QStringList{"device_ip"};
+}
+
+void tst_Config::refusedValues()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, refusedKeys);
+    QStringList debug;
+    const KestrovaConfig config = readBody(body, &debug);
+    compareWithDefaults(config, expected);
+    QCOMPARE(debug.size(), refusedKeys.size());
+    for (qsizetype i = 0; i < debug.size(); ++i)
+        QVERIFY2(debug.at(i).contains(refusedKeys.at(i)), qPrintable(debug.at(i)));
+}
+
+void tst_Config::commandLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("debugLines");
+
+    const QString program = QStringLiteral("/usr/bin/kestrova");
+    QTest::newRow("empty list") << QStringList() << QStringList() << 0;
+    QTest::newRow("program path only") << QStringList{program} << QStringList() << 0;
+    QTest::newRow("-di tcp -tport 4000") << QStringList{program, "-di", "tcp", "-tport", "4000"}
+                                         << QStringList{"data_input=tcp", "tcp_port=4000"} << 0;
+    QTest::newRow("no program path")
+        << QStringList{"-di", "serial"} << QStringList{"data_input=serial"} << 0;
+    QTest::newRow("link kind is case-sensitive")
+        << QStringList{program, "-di", "TCP"} << QStringList() << 0;
+    QTest::newRow("unknown link kind") << QStringList{program, "-di", "usb"} << QStringList() << 0;
+    QTest::newRow("-devip forms arguments")
+        << QStringList{program, "-devip", "127.0.0.2"}
+        << QStringList{"device_ip=127.0.0.2",
+                       "arguments=-v 2c -c PLOVER 127.0.0.2 1.3.6.1.4.1.52107.1.2.1.0"}
+        << 0;
+    QTest::newRow("-devip no address")
+        << QStringList{program, "-devip", "geraet"} << QStringList() << 0;
+    QTest::newRow("-uip") << QStringList{program, "-uip", "127.0.0.1"}
+                          << QStringList{"udp_ip=127.0.0.1"} << 0;
+    QTest::newRow("-uip no address")
+        << QStringList{program, "-uip", "999.0.0.1"} << QStringList() << 0;
+    QTest::newRow("-uport no number")
+        << QStringList{program, "-uport", "abc"} << QStringList() << 0;
+    QTest::newRow("-uport negative refused")
+        << QStringList{program, "-uport", "-5"} << QStringList() << 1;
+    QTest::newRow("-tport 0 and 65536 refused")
+        << QStringList{program, "-tport", "0", "-tport", "65536"} << QStringList() << 2;
+    QTest::newRow("port limits") << QStringList{program, "-uport", "1", "-tport", "65535"}
+                                 << QStringList{"udp_port=1", "tcp_port=65535"} << 0;
+    QTest::newRow("later occurrence wins")
+        << QStringList{program, "-tport", "4000", "-tport", "5000"} << QStringList{"tcp_port=5000"}
+        << 0;
+    QTest::newRow("value that is an option")
+        << QStringList{program, "-sport", "-di", "udp"}
+        << QStringList{"serial_port=-di", "data_input=udp"} << 0;
+    QTest::newRow("option in last place") << QStringList{program, "-snmp"} << QStringList() << 0;
+    QTest::newRow("texts taken unchanged")
+        << QStringList{program, "-baud", "12345", "-snmp", "/opt/snmpget", "-sport", "/dev/pts/3"}
+        << QStringList{"baud_rate=12345", "snmp_process=/opt/snmpget", "serial_port=/dev/pts/3"}
+        << 0;
+    QTest::newRow("options compared whole")
+        << QStringList{program, "-dix", "tcp", "di", "tcp"} << QStringList() << 0;
+}
+
+void tst_Config::commandLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, expected);
+    QFETCH(int, debugLines);
+    KestrovaConfig config;
+    QStringList debug;
+    apply_command_line(args, config, &debug);
+    compareWithDefaults(config, expected);
+    QCOMPARE(debug.size(), debugLines);
+}
+
+void tst_Config::pelzanoCommandLine()
+{
+    PelzanoConfig config;
+    QStringList debug;
+    apply_command_line(
+        {"pelzano", "-di", "tcp", "-tport", "4000", "-uport", "70000", "-devip", "127.0.0.2"},
+        config, &debug);
+    compareWithDefaults(config, {"data_input=tcp", "tcp_port=4000", "device_ip=127.0.0.2",
+                                 "arguments=-v 2c -c PLOVER 127.0.0.2 1.3.6.1.4.1.52107.1.2.1.0"});
+    QCOMPARE(debug.size(), 1);
+}
+
+void tst_Config::rewrite_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QByteArray>("output");
+
+    const QString kestrova = KestrovaConfigHeader;
+    const QString pelzano = PelzanoConfigHeader;
+
+    QTest::newRow("tcp save: comment kept, trailing blank")
+        << QByteArray("[Configuration for Kestrova]\ndata_input = udp\n"
+                      "tcp_port = 13179   # Port am Ger\xe4t\n[Configuration for Pelzano]\n")
+        << kestrova << QStringList{"data_input=tcp", "device_ip=127.0.0.2", "tcp_port=4000"} << true
+        << QByteArray("[Configuration for Kestrova]\ndata_input = tcp \n"
+                      "tcp_port = 4000 # Port am Ger\xe4t\ndevice_ip = 127.0.0.2 \n"
+                      "[Configuration for Pelzano]\n");
+    QTest::newRow("indented key keeps its indent")
+        << QByteArray("[Configuration for Kestrova]\n  \tudp_port = 1\n[x]\n") << kestrova
+        << QStringList{"udp_port=2"} << true
+        << QByteArray("[Configuration for Kestrova]\n  \tudp_port = 2 \n[x]\n");
+    QTest::newRow("comment lines and glued keys untouched")
+        << QByteArray("[Configuration for Kestrova]\n# udp_port = 1\nxudp_port = 1\n[x]\n")
+        << kestrova << QStringList{"udp_port=2"} << true
+        << QByteArray("[Configuration for Kestrova]\n# udp_port = 1\nxudp_port = 1\n"
+                      "udp_port = 2 \n[x]\n");
+    QTest::newRow("CR LF kept and used for added keys")
+        << QByteArray("# Datei\r\n[Configuration for Kestrova]\r\nudp_port = 1 # a\r\n\r\n"
+                      "[Configuration for Pelzano]\r\nudp_port = 1\r\n")
+        << kestrova << QStringList{"udp_port=2", "udp_ip=127.0.0.1"} << true
+        << QByteArray("# Datei\r\n[Configuration for Kestrova]\r\nudp_port = 2 # a\r\n\r\n"
+                      "udp_ip = 127.0.0.1 \r\n[Configuration for Pelzano]\r\nudp_port = 1\r\n");
+    QTest::newRow("Latin-1 elsewhere kept byte for byte")
+        << QByteArray("[Configuration for Pelzano]\ntext_1 = Z\xfcndung\xff\n"
+                      "[Configuration for Kestrova]\ntext_1 = \xc4\xd6\xdc\nbaud_rate = 9600 "
+                      "# \xb0\n[Ende]\n\xe9\n")
+        << kestrova << QStringList{"baud_rate=115200"} << true
+        << QByteArray("[Configuration for Pelzano]\ntext_1 = Z\xfcndung\xff\n"
+                      "[Configuration for Kestrova]\ntext_1 = \xc4\xd6\xdc\nbaud_rate = 115200 "
+                      "# \xb0\n[Ende]\n\xe9\n");
+    QTest::newRow("Pelzano's section only")
+        << QByteArray("[Configuration for Kestrova]\ndata_input = udp\nudp_port = 1\n"
+                      "[Configuration for Pelzano]\ndata_input = udp\nudp_port = 1\n")
+        << pelzano << QStringList{"data_input=serial", "serial_port=/dev/ttyUSB0"} << true
+        << QByteArray("[Configuration for Kestrova]\ndata_input = udp\nudp_port = 1\n"
+                      "[Configuration for Pelzano]\ndata_input = serial \nudp_port = 1\n"
+                      "serial_port = /dev/ttyUSB0 \n");
+    QTest::newRow("section at the end without final line end")
+        << QByteArray("[Configuration for Kestrova]\ndata_input = udp") << kestrova
+        << QStringList{"data_input=tcp", "tcp_port=4000"} << true
+        << QByteArray("[Configuration for Kestrova]\ndata_input = tcp \ntcp_port = 4000 \n");
+    QTest::newRow("header is the last line")
+        << QByteArray("a\r\n[Configuration for Kestrova]") << kestrova
+        << QStringList{"tcp_port=4000"} << true
+        << QByteArray("a\r\n[Configuration for Kestrova]\r\ntcp_port = 4000 \r\n");
+    QTest::newRow("duplicate sections: the last one")
+        << QByteArray("[Configuration for Kestrova]\nudp_port = 1\n"
+                      "[Configuration for Kestrova]\nudp_port = 1\n[x]\nudp_port = 1\n")
+        << kestrova << QStringList{"udp_port=2"} << true
+        << QByteArray("[Configuration for Kestrova]\nudp_port = 1\n"
+                      "[Configuration for Kestrova]\nudp_port = 2 \n[x]\nudp_port = 1\n");
+    QTest::newRow("key on two lines: both rewritten")
+        << QByteArray("[Configuration for Kestrova]\nudp_port = 1\nudp_port = 3 #b\n[x]\n")
+        << kestrova << QStringList{"udp_port=2"} << true
+        << QByteArray("[Configuration for Kestrova]\nudp_port = 2 \nudp_port = 2 #b\n[x]\n");
+    QTest::newRow("no section: unchanged")
+        << QByteArray("[Configuration for Pelzano]\nudp_port = 1\n") << kestrova
+        << QStringList{"udp_port=2"} << false
+        << QByteArray("[Configuration for Pelzano]\nudp_port = 1\n");
+    QTest::newRow("line ends in a value become blanks")
+        << QByteArray("[Configuration for Kestrova]\nserial_port = a\n") << kestrova
+        << QStringList{"serial_port=b\nudp_port = 9"} << true
+        << QByteArray("[Configuration for Kestrova]\nserial_port = b udp_port = 9 \n");
+    QTest::newRow("NUL inside a line kept outside key lines")
+        << bytes("[Configuration for Kestrova]\nte\0xt\nudp_port = 1\n") << kestrova
+        << QStringList{"udp_port=2"} << true
+        << bytes("[Configuration for Kestrova]\nte\0xt\nudp_port = 2 \n");
+}
+
+void tst_Config::rewrite()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, header);
+    QFETCH(QStringList, changes);
+    QFETCH(bool, found);
+    QFETCH(QByteArray, output);
+
+    const ConfigRewriteResult result = rewrite_config(input, header, changesFrom(changes));
+    QCOMPARE(result.sectionFound, found);
+    QCOMPARE(result.content, output);
+}
+
+void tst_Config::rewrittenFileReadsBack()
+{
+    const QByteArray input("[Configuration for Kestrova]\r\n  udp_port=1 # alt\r\n"
+                           "text_1 = device_ip\r\n[Configuration for Pelzano]\r\n"
+                           "data_input = tcp\r\n");
+    const QList<ConfigChange> changes = {{"device_ip", "127.0.0.2"},
+                                         {"data_input", "udp"},
+                                         {"udp_ip", "127.0.0.1"},
+                                         {"udp_port", "4000"}};
+    const ConfigRewriteResult result = rewrite_config(input, KestrovaConfigHeader, changes);
+    QVERIFY(result.sectionFound);
+
+    QByteArray bytes = result.content;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const ConfigSectionResult section = extract_config_section(buffer, KestrovaConfigHeader);
+    QCOMPARE(section.outcome, ConfigReadOutcome::SectionFound);
+    KestrovaConfig config;
+    QStringList debug;
+    analyze_config(section.section, config, &debug);
+    QVERIFY(debug.isEmpty());
+    compareWithDefaults(config, {"device_ip=127.0.0.2", "data_input=udp", "udp_ip=127.0.0.1",
+                                 "udp_port=4000", "text_1=device_ip"});
+
+    // Rewriting again with the same values changes nothing more.
+    QCOMPARE(rewrite_config(result.content, KestrovaConfigHeader, changes).content, result.content);
+}
+
+void tst_Config::saveOutcome()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(ConfigFileName);
+    const QList<ConfigChange> changes = {{"tcp_port", "4000"}};
+    QString error;
+
+    QCOMPARE(save_config_changes(path, KestrovaConfigHeader, changes, &error),
+             ConfigSaveOutcome::ReadFailed);
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFile::exists(path));
+
+    const QByteArray other("[Configuration for Pelzano]\ntcp_port = 1\n");
+    QVERIFY(writeFile(path, other));
+    QCOMPARE(save_config_changes(path, KestrovaConfigHeader, changes, &error),
+             ConfigSaveOutcome::SectionMissing);
+    QCOMPARE(readFile(path), other);
+
+    QVERIFY(writeFile(path, "[Configuration for Kestrova]\ntcp_port = 1\n"));
+    QCOMPARE(save_config_changes(path, KestrovaConfigHeader, changes, &error),
+             ConfigSaveOutcome::Saved);
+    QCOMPARE(readFile(path), QByteArray("[Configuration for Kestrova]\ntcp_port = 4000 \n"));
+    // No temporary file is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{ConfigFileName});
+}
+
+void tst_Config::writeFailures()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString error;
+
+    QVERIFY(!write_file_atomically(dir.filePath("fehlt/config.txt"), "x", &error));
+    QVERIFY(!error.isEmpty());
+
+    const QString path = dir.filePath(ConfigFileName);
+    const QByteArray before("[Configuration for Kestrova]\ntcp_port = 1\n");
+    QVERIFY(writeFile(path, before));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                            QFileDevice::ReadOther));
+    error.clear();
+    QCOMPARE(save_config_changes(path, KestrovaConfigHeader, {{"tcp_port", "4000"}}, &error),
+             ConfigSaveOutcome::WriteFailed);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readFile(path), before);
+    QVERIFY(!(QFile::permissions(path) & QFileDevice::WriteOwner));
+}
+
+void tst_Config::history_data()
+{
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QStringList>("trimmed");
+
+    const QStringList four{"a", "b", "c", "d"};
+    QTest::newRow("new entry drops the oldest")
+        << four << "e" << 4 << QStringList{"b", "c", "d", "e"} << four;
+    QTest::newRow("known entry changes nothing") << four << "b" << 4 << four << four;
+    QTest::newRow("comparison is exact")
+        << four << "B" << 5 << QStringList{"a", "b", "c", "d", "B"} << four;
+    QTest::newRow("six trimmed to four")
+        << QStringList{"1", "2", "3", "4", "5", "6"} << "7" << 4
+        << QStringList{"2", "3", "4", "5", "6", "7"} << QStringList{"3", "4", "5", "6"};
+    QTest::newRow("size 0") << QStringList{"a"} << "b" << 0 << QStringList{"b"} << QStringList();
+    QTest::newRow("negative size empties")
+        << four << "a" << -1 << QStringList{"b", "c", "d"} << QStringList();
+}
+
+void tst_Config::history()
+{
+    QFETCH(QStringList, list);
+    QFETCH(QString, entry);
+    QFETCH(int, size);
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, trimmed);
+
+    QCOMPARE(add_to_history(entry, list, size), added);
+    trim_history_list(list, size);
+    QCOMPARE(list, trimmed);
+}
+
+QTEST_GUILESS_MAIN(tst_Config)
+#include "tst_config.moc"

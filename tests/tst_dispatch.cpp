@@ -1,0 +1,524 @@
+#include "continuationqueue.h"
+#include "statusdispatch.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// Stands in for the main window: the dispatcher's state under the window's
+// member names, the glue of queue_msg and analyze_msg_new, and handlers that
+// note each call as "name(arg|arg)".
+class FakeWindow : public KestrovaStatusHandlers
+{
+public:
+    bool wlan_scan_listing = false;
+    bool wlan_scanning = false;
+    QStringList wlan_scan;
+    int wlan_state = 0;
+    int wlan_next_state = 0;
+    bool wlan_first_list = true;
+    QString wlan_known_networks;
+    bool wlan_query_pending = false;
+    QString ac_orientation;
+
+    ContinuationQueue msg_queue;
+    QStringList calls;
+
+    void analyze_msg_new(const QString &msg)
+    {
+        dispatchKestrovaSentence(msg,
+                                 {wlan_scan_listing, wlan_scanning, wlan_scan, wlan_state,
+                                  wlan_next_state, wlan_first_list, wlan_known_networks,
+                                  wlan_query_pending, ac_orientation},
+                                 *this);
+    }
+
+    void queue_msg(const QString &msg)
+    {
+        if (std::optional<QString> due = msg_queue.push(msg))
+            analyze_msg_new(*due);
+    }
+
+    void get_coord(const QStringList &d) override { note("get_coord", {d.join(u',')}); }
+    void set_voltage(const QString &v) override { note("set_voltage", {v}); }
+    void set_data_rate(const QString &up, const QString &down) override
+    {
+        note("set_data_rate", {up, down});
+    }
+    void set_rxlevel(const QString &l) override { note("set_rxlevel", {l}); }
+    void set_temp(const QString &t) override { note("set_temp", {t}); }
+    void set_state(const QString &s) override { note("set_state", {s}); }
+    void set_sys_mode(const QString &m) override { note("set_sys_mode", {m}); }
+    void set_dr(QString dr_info) override { note("set_dr", {dr_info}); }
+    void set_gga_fields(const QStringList &d) override { note("set_gga_fields", {d.join(u',')}); }
+    void set_gps_motion(const QStringList &d) override { note("set_gps_motion", {d.join(u',')}); }
+    void set_analog(const QString &v) override { note("set_analog", {v}); }
+    void set_cellid(const QString &c) override { note("set_cellid", {c}); }
+    void set_gpio_inputs(const QString &ign, const QString &in1, const QString &in2,
+                         const QString &in3) override
+    {
+        note("set_gpio_inputs", {ign, in1, in2, in3});
+    }
+    void set_mip(const QString &device, const QString &status) override
+    {
+        note("set_mip", {device, status});
+    }
+    void set_ipsec_status(const QString &s) override { note("set_ipsec_status", {s}); }
+    void set_roaming(const QString &s, const QString &r, const QString &n) override
+    {
+        note("set_roaming", {s, r, n});
+    }
+    void set_static_position(const QString &lat, const QString &lon) override
+    {
+        note("set_static_position", {lat, lon});
+    }
+    void analyze_ekf_reply(const QString &r) override { note("analyze_ekf_reply", {r}); }
+    void set_gpio_checks(const QString &a, const QString &b, const QString &c) override
+    {
+        note("set_gpio_checks", {a, b, c});
+    }
+    void set_wlan_link_state(const QString &s) override { note("set_wlan_link_state", {s}); }
+    void wlan_connected() override { note("wlan_connected", {}); }
+    void analyze_wlan_msg(const QString &r) override { note("analyze_wlan_msg", {r}); }
+    void handle_gyro_reply(const QString &r) override { note("handle_gyro_reply", {r}); }
+    void set_ori_panel(const QString &c, const QString &a) override
+    {
+        note("set_ori_panel", {c, a});
+    }
+    void collect_ac_data() override { note("collect_ac_data", {ac_orientation}); }
+    void fill_wlan_list() override { note("fill_wlan_list", {}); }
+    void wlan_connect_step(const QString &r) override
+    {
+        note("wlan_connect_step", {r, QString::number(wlan_state)});
+    }
+    void request_wlan_devs() override { note("request_wlan_devs", {QString::number(wlan_state)}); }
+    void reboot_reply() override { note("reboot_reply", {}); }
+
+private:
+    void note(const char *name, const QStringList &args)
+    {
+        calls << QLatin1StringView(name) + u'(' + args.join(u'|') + u')';
+    }
+};
+
+// Pelzano's handler set, noted the same way.
+class FakePelzano : public StatusHandlers
+{
+public:
+    QStringList calls;
+
+    void get_coord(const QStringList &d) override
+    {
+        calls << u"get_coord("_s + d.join(u',') + u')';
+    }
+    void set_voltage(const QString &v) override { calls << u"set_voltage("_s + v + u')'; }
+    void set_data_rate(const QString &up, const QString &down) override
+    {
+        calls << u"set_data_rate("_s + up + u'|' + down + u')';
+    }
+    void set_rxlevel(const QString &l) override { calls << u"set_rxlevel("_s + l + u')'; }
+    void set_temp(const QString &t) override { calls << u"set_temp("_s + t + u')'; }
+    void set_state(const QString &s) override { calls << u"set_state("_s + s + u')'; }
+    void set_sys_mode(const QString &m) override { calls << u"set_sys_mode("_s + m + u')'; }
+    void set_dr(QString dr_info) override { calls << u"set_dr("_s + dr_info + u')'; }
+};
+
+class tst_Dispatch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void queue_data();
+    void queue();
+    void queueFlush();
+    void queueNestedDispatch();
+    void table_data();
+    void table();
+    void contRecord_data();
+    void contRecord();
+    void orientationForAcceptanceTest();
+    void scanListingEnd_data();
+    void scanListingEnd();
+    void wlanList();
+    void followUp_data();
+    void followUp();
+    void continuationIntoWlanReply();
+    void pelzano_data();
+    void pelzano();
+};
+
+void tst_Dispatch::queue_data()
+{
+    QTest::addColumn<QStringList>("pushed");
+    QTest::addColumn<QStringList>("dispatched");
+    QTest::addColumn<QString>("waiting");
+
+    QTest::newRow("first sentence waits")
+        << QStringList{u"$GPVTG,1*48"_s} << QStringList{} << u"$GPVTG,1"_s;
+    QTest::newRow("dispatched when the next arrives, checksum cut")
+        << QStringList{u"$GPVTG,1*48"_s, u"$GPGGA,2*11"_s, u"$GPTXT,MGSTC,X"_s}
+        << QStringList{u"$GPVTG,1"_s, u"$GPGGA,2"_s} << u"$GPTXT,MGSTC,X"_s;
+    QTest::newRow("continuation joined without separator")
+        << QStringList{u"$GPTXT,SHELL,WLAN,abc*11"_s, u"$GPTXT,CONT,def*22"_s, u"$GPVTG,1*48"_s}
+        << QStringList{u"$GPTXT,SHELL,WLAN,abcdef"_s} << u"$GPVTG,1"_s;
+    QTest::newRow("several continuations")
+        << QStringList{u"$GPTXT,SHELL,WLAN,a*11"_s, u"$GPTXT,CONT,b*22"_s, u"$GPTXT,CONT,c,d*33"_s,
+                       u"$GPTXT,CONT,e*44"_s}
+        << QStringList{} << u"$GPTXT,SHELL,WLAN,abc,de"_s;
+    QTest::newRow("every continuation marker removed")
+        << QStringList{u"$GPTXT,SHELL,WLAN,a"_s, u"x$GPTXT,CONT,b$GPTXT,CONT,c"_s} << QStringList{}
+        << u"$GPTXT,SHELL,WLAN,axbc"_s;
+    QTest::newRow("continuation as the first sentence stays alone")
+        << QStringList{u"$GPTXT,CONT,b*22"_s, u"$GPVTG,1*48"_s} << QStringList{u"$GPTXT,CONT,b"_s}
+        << u"$GPVTG,1"_s;
+}
+
+void tst_Dispatch::queue()
+{
+    QFETCH(QStringList, pushed);
+    QFETCH(QStringList, dispatched);
+    QFETCH(QString, waiting);
+
+    ContinuationQueue q;
+    QStringList out;
+    for (const QString &s : pushed) {
+        if (std::optional<QString> due = q.push(s))
+            out << *due;
+    }
+    QCOMPARE(out, dispatched);
+    QVERIFY(q.hasWaiting());
+    QCOMPARE(q.waiting(), waiting);
+}
+
+void tst_Dispatch::queueFlush()
+{
+    ContinuationQueue q;
+    QVERIFY(!q.takeWaiting());
+
+    q.push(u"$GPTXT,SHELL,WLAN,a*11"_s);
+    q.push(u"$GPTXT,CONT,b*22"_s);
+    QCOMPARE(q.takeWaiting(), std::optional<QString>(u"$GPTXT,SHELL,WLAN,ab"_s));
+    QVERIFY(!q.hasWaiting());
+    QVERIFY(!q.takeWaiting());
+
+    // A late continuation is not joined to what was already flushed.
+    QVERIFY(!q.push(u"$GPTXT,CONT,c*33"_s));
+    QCOMPARE(q.push(u"$GPVTG,1*48"_s), std::optional<QString>(u"$GPTXT,CONT,c"_s));
+
+    q.clear();
+    QVERIFY(!q.hasWaiting());
+    QVERIFY(!q.push(u"$GPGGA,2*11"_s));
+    QVERIFY(!q.push(u"$GPTXT,CONT,x"_s));
+    QCOMPARE(q.takeWaiting(), std::optional<QString>(u"$GPGGA,2x"_s));
+}
+
+void tst_Dispatch::queueNestedDispatch()
+{
+    // A handler's nested event loop queues more sentences while the first is
+    // being dispatched: nothing is dispatched twice or lost.
+    ContinuationQueue q;
+    QStringList out;
+    std::function<void(const QString &)> queue_msg = [&](const QString &msg) {
+        std::optional<QString> due = q.push(msg);
+        if (!due)
+            return;
+        out << *due;
+        if (out.size() == 1) {
+            queue_msg(u"$GPTXT,MGSTC,C"_s);
+            queue_msg(u"$GPTXT,MGSTC,D"_s);
+        }
+    };
+    queue_msg(u"$GPTXT,MGSTC,A"_s);
+    queue_msg(u"$GPTXT,MGSTC,B"_s);
+    QCOMPARE(out, (QStringList{u"$GPTXT,MGSTC,A"_s, u"$GPTXT,MGSTC,B"_s, u"$GPTXT,MGSTC,C"_s}));
+    QCOMPARE(q.waiting(), u"$GPTXT,MGSTC,D"_s);
+}
+
+void tst_Dispatch::table_data()
+{
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<QStringList>("calls");
+
+    const auto row = [](const char *name, const QString &sentence, const QStringList &calls) {
+        QTest::newRow(name) << sentence << calls;
+    };
+    const QString gga = u"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"_s;
+    const QString gnGga = u"$GNGGA,1,4807.038,N"_s;
+    row("GGA", gga, {u"set_gga_fields("_s + gga + u')', u"get_coord("_s + gga + u')'});
+    row("GGA of talker GN", gnGga,
+        {u"set_gga_fields("_s + gnGga + u')', u"get_coord("_s + gnGga + u')'});
+    row("GGA without fields", u"$GPGGA"_s, {u"set_gga_fields($GPGGA)"_s, u"get_coord($GPGGA)"_s});
+    row("VTG", u"$GPVTG,054.7,T"_s, {u"set_gps_motion($GPVTG,054.7,T)"_s});
+    row("RMC ignored", u"$GPRMC,1,2,3,4,5"_s, {});
+    row("type compared exactly", u"$GPTXTX,MGSTA,-67"_s, {});
+    row("record without keyword", u"$GPTXT"_s, {});
+    row("keyword case-sensitive", u"$GPTXT,mgsta,-67"_s, {});
+    row("unknown keyword", u"$GPTXT,FOO,1,2,3,4,5,6,7"_s, {});
+
+    row("MGSTA 2 entries", u"$GPTXT,MGSTA"_s, {});
+    row("MGSTA 3 entries", u"$GPTXT,MGSTA,-67"_s, {u"set_rxlevel(-67)"_s});
+    row("MGSTA 4 entries", u"$GPTXT,MGSTA,-67,5"_s, {u"set_rxlevel(-67)"_s});
+    row("MGSTA 5 entries", u"$GPTXT,MGSTA,-67,5,38"_s, {u"set_rxlevel(-67)"_s, u"set_temp(38)"_s});
+    row("MGSTA empty entries count", u"$GPTXT,MGSTA,,,"_s, {u"set_rxlevel()"_s, u"set_temp()"_s});
+    row("MGSTC", u"$GPTXT,MGSTC,REGISTERED"_s, {u"set_state(REGISTERED)"_s});
+    row("MCNTI 3 entries", u"$GPTXT,MCNTI,1"_s, {});
+    row("MCNTI 4 entries", u"$GPTXT,MCNTI,1,LTE"_s, {u"set_sys_mode(LTE)"_s});
+    row("MGSMIA 4 entries", u"$GPTXT,MGSMIA,a,b"_s, {});
+    row("MGSMIA 5 entries", u"$GPTXT,MGSMIA,a,b,1A2B"_s, {u"set_cellid(1A2B)"_s});
+    row("INTT 4 entries", u"$GPTXT,INTT,ppp0,100"_s, {});
+    row("INTT any interface", u"$GPTXT,INTT,eth0,100,200"_s, {u"set_data_rate(100|200)"_s});
+    row("ADCA 3 entries", u"$GPTXT,ADCA,12400"_s, {u"set_voltage(12400)"_s});
+    row("ADCA 5 entries", u"$GPTXT,ADCA,12400,b,c"_s, {u"set_voltage(12400)"_s});
+    row("ADCA 6 entries", u"$GPTXT,ADCA,12400,b,c,3300"_s,
+        {u"set_voltage(12400)"_s, u"set_analog(3300)"_s});
+    row("EKF", u"$GPTXT,EKF,Sensor Data:"_s, {u"set_dr(Sensor Data:)"_s});
+    row("IO 6 entries", u"$GPTXT,IO,1,x,0,1"_s, {});
+    row("IO 7 entries", u"$GPTXT,IO,1,x,0,1,0"_s, {u"set_gpio_inputs(1|0|1|0)"_s});
+    row("MIP 4 entries", u"$GPTXT,MIP,mip0,Connected"_s, {u"set_mip(mip0|Connected)"_s});
+    row("MIP 7 entries", u"$GPTXT,MIP,mip0,Connected,a,b,c"_s, {u"set_mip(mip0|Connected)"_s});
+    row("MIP 8 entries", u"$GPTXT,MIP,mip0,Connected,a,b,c,up"_s,
+        {u"set_mip(mip0|Connected)"_s, u"set_ipsec_status(up)"_s});
+    row("ROAMING 4 entries", u"$GPTXT,ROAMING,on,1"_s, {});
+    row("ROAMING 5 entries", u"$GPTXT,ROAMING,on,1,D1"_s, {u"set_roaming(on|1|D1)"_s});
+    row("GGASTAT is no GGA", u"$GPTXT,GGASTAT,47.5,8.25"_s, {u"set_static_position(47.5|8.25)"_s});
+    row("GGASTAT 3 entries", u"$GPTXT,GGASTAT,47.5"_s, {});
+    row("FXCTL 2 entries", u"$GPTXT,FXCTL"_s, {});
+    row("FXCTL exactly 3", u"$GPTXT,FXCTL,ekfon saved"_s, {u"analyze_ekf_reply(ekfon saved)"_s});
+    row("FXCTL 4 ignored", u"$GPTXT,FXCTL,a,b"_s, {});
+    row("FXCTL 5 ignored", u"$GPTXT,FXCTL,a,b,c"_s, {});
+    row("FXCTL 6 ignored", u"$GPTXT,FXCTL,a,b,c,d"_s, {});
+    row("FXCTL 7", u"$GPTXT,FXCTL,1,x,y,0,1"_s, {u"set_gpio_checks(1|0|1)"_s});
+    row("WLANCON 3 entries", u"$GPTXT,WLANCON,wlan0"_s, {});
+    row("WLANCON 4 entries", u"$GPTXT,WLANCON,wlan0,up"_s, {u"set_wlan_link_state(up)"_s});
+    row("DHCPCON 2 entries", u"$GPTXT,DHCPCON"_s, {});
+    row("DHCPCON 3 entries", u"$GPTXT,DHCPCON,x"_s, {u"wlan_connected()"_s});
+
+    row("SHELL 2 entries", u"$GPTXT,SHELL"_s, {});
+    row("SHELL WLAN 3 entries", u"$GPTXT,SHELL,WLAN"_s, {});
+    row("SHELL WLAN reply", u"$GPTXT,SHELL,WLAN,OK"_s, {u"analyze_wlan_msg(OK)"_s});
+    row("SHELL WLAN reply with comma", u"$GPTXT,SHELL,WLAN,a,b"_s, {u"analyze_wlan_msg(a,b)"_s});
+    row("SHELL WLAN reply, entries from 5 dropped", u"$GPTXT,SHELL,WLAN,a,b,c"_s,
+        {u"analyze_wlan_msg(a,b)"_s});
+    row("SHELL GYRO 3 entries", u"$GPTXT,SHELL,GYRO"_s, {});
+    row("SHELL GYRO", u"$GPTXT,SHELL,GYRO,done"_s, {u"handle_gyro_reply(done)"_s});
+    row("SHELL orientation without entry 4", u"$GPTXT,SHELL,orientation,2"_s,
+        {u"set_ori_panel(2|)"_s});
+    row("SHELL orientation", u"$GPTXT,SHELL,orientation,2,3"_s, {u"set_ori_panel(2|3)"_s});
+    row("SHELL REBOOT", u"$GPTXT,SHELL,REBOOT"_s, {u"reboot_reply()"_s});
+    row("SHELL other", u"$GPTXT,SHELL,FOO,1,2"_s, {});
+    row("SHELL case-sensitive", u"$GPTXT,SHELL,wlan,OK"_s, {});
+}
+
+void tst_Dispatch::table()
+{
+    QFETCH(QString, sentence);
+    QFETCH(QStringList, calls);
+
+    FakeWindow w;
+    w.ac_orientation = u"2,3"_s;
+    w.analyze_msg_new(sentence);
+    QCOMPARE(w.calls, calls);
+    QCOMPARE(w.wlan_state, 0);
+}
+
+void tst_Dispatch::contRecord_data()
+{
+    QTest::addColumn<bool>("scanning");
+    QTest::addColumn<QStringList>("scan");
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<QStringList>("result");
+
+    QTest::newRow("appended to the last line")
+        << true << QStringList{u"a"_s, u"b"_s} << u"$GPTXT,CONT,c"_s
+        << QStringList{u"a"_s, u"bc"_s};
+    QTest::newRow("not scanning") << false << QStringList{u"a"_s} << u"$GPTXT,CONT,c"_s
+                                  << QStringList{u"a"_s};
+    QTest::newRow("no scan line yet")
+        << true << QStringList{} << u"$GPTXT,CONT,c"_s << QStringList{};
+    QTest::newRow("no entry 2") << true << QStringList{u"a"_s} << u"$GPTXT,CONT"_s
+                                << QStringList{u"a"_s};
+}
+
+void tst_Dispatch::contRecord()
+{
+    QFETCH(bool, scanning);
+    QFETCH(QStringList, scan);
+    QFETCH(QString, sentence);
+    QFETCH(QStringList, result);
+
+    FakeWindow w;
+    w.wlan_scanning = scanning;
+    w.wlan_scan = scan;
+    w.analyze_msg_new(sentence);
+    QCOMPARE(w.wlan_scan, result);
+    QVERIFY(w.calls.isEmpty());
+}
+
+void tst_Dispatch::orientationForAcceptanceTest()
+{
+    FakeWindow w;
+    w.ac_orientation = u"waiting"_s;
+    w.analyze_msg_new(u"$GPTXT,SHELL,orientation,2"_s);
+    QCOMPARE(w.calls, QStringList{u"collect_ac_data(2,)"_s});
+    w.analyze_msg_new(u"$GPTXT,SHELL,orientation,4,1"_s);
+    QCOMPARE(w.calls.last(), u"set_ori_panel(4|1)"_s);
+    QCOMPARE(w.ac_orientation, u"2,"_s);
+}
+
+void tst_Dispatch::scanListingEnd_data()
+{
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<QStringList>("calls");
+
+    QTest::newRow("status record ends it")
+        << u"$GPTXT,MGSTA,-67"_s << QStringList{u"fill_wlan_list()"_s, u"set_rxlevel(-67)"_s};
+    QTest::newRow("GGA ends it") << u"$GPGGA,1,2"_s
+                                 << QStringList{u"fill_wlan_list()"_s,
+                                                u"set_gga_fields($GPGGA,1,2)"_s,
+                                                u"get_coord($GPGGA,1,2)"_s};
+    QTest::newRow("ignored sentence ends it too")
+        << u"$GPRMC,1,2"_s << QStringList{u"fill_wlan_list()"_s};
+    QTest::newRow("further WLAN reply")
+        << u"$GPTXT,SHELL,WLAN,line"_s << QStringList{u"analyze_wlan_msg(line)"_s};
+    QTest::newRow("continuation") << u"$GPTXT,CONT,rest"_s << QStringList{};
+    QTest::newRow("two entries") << u"$GPVTG,1"_s << QStringList{u"set_gps_motion($GPVTG,1)"_s};
+}
+
+void tst_Dispatch::scanListingEnd()
+{
+    QFETCH(QString, sentence);
+    QFETCH(QStringList, calls);
+
+    FakeWindow w;
+    w.wlan_scan_listing = true;
+    w.wlan_scanning = true;
+    w.analyze_msg_new(sentence);
+    QCOMPARE(w.calls, calls);
+    const bool ended = calls.value(0) == "fill_wlan_list()"_L1;
+    QCOMPARE(w.wlan_scan_listing, !ended);
+    QCOMPARE(w.wlan_scanning, !ended);
+}
+
+void tst_Dispatch::wlanList()
+{
+    FakeWindow w;
+    w.wlan_state = 2;
+    w.wlan_next_state = 4;
+
+    w.analyze_msg_new(u"$GPTXT,SHELL,WLAN,0 home any"_s);
+    w.analyze_msg_new(u"$GPTXT,SHELL,WLAN"_s);
+    QCOMPARE(w.wlan_known_networks, u"0 home any  "_s);
+    QCOMPARE(w.calls, QStringList{u"analyze_wlan_msg(0 home any)"_s});
+    QCOMPARE(w.wlan_state, 2);
+
+    // Only the first listing is collected.
+    w.wlan_first_list = false;
+    w.analyze_msg_new(u"$GPTXT,SHELL,WLAN,1 work any"_s);
+    QCOMPARE(w.wlan_known_networks, u"0 home any  "_s);
+
+    // Any other sentence ends the output, before its own handlers run.
+    w.wlan_first_list = true;
+    w.calls.clear();
+    w.analyze_msg_new(u"$GPGGA,1,2"_s);
+    const QStringList expected{u"wlan_connect_step(end_list|4)"_s, u"set_gga_fields($GPGGA,1,2)"_s,
+                               u"get_coord($GPGGA,1,2)"_s};
+    QCOMPARE(w.calls, expected);
+    QCOMPARE(w.wlan_state, 4);
+    QVERIFY(!w.wlan_first_list);
+
+    // A sentence of two entries ends nothing.
+    w.wlan_state = 2;
+    w.calls.clear();
+    w.analyze_msg_new(u"$GPVTG,1"_s);
+    QCOMPARE(w.wlan_state, 2);
+    QCOMPARE(w.calls, QStringList{u"set_gps_motion($GPVTG,1)"_s});
+}
+
+void tst_Dispatch::followUp_data()
+{
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<bool>("asks");
+
+    QTest::newRow("GGA") << u"$GPGGA,1"_s << true;
+    QTest::newRow("VTG") << u"$GNVTG,1"_s << true;
+    QTest::newRow("known record") << u"$GPTXT,MGSTC,X"_s << true;
+    QTest::newRow("unknown keyword") << u"$GPTXT,FOO"_s << true;
+    QTest::newRow("too few entries") << u"$GPTXT,MGSTA"_s << true;
+    QTest::newRow("RMC") << u"$GPRMC,1,2,3"_s << false;
+    QTest::newRow("no type") << u"garbage"_s << false;
+}
+
+void tst_Dispatch::followUp()
+{
+    QFETCH(QString, sentence);
+    QFETCH(bool, asks);
+
+    FakeWindow w;
+    w.wlan_query_pending = true;
+    w.wlan_state = 0;
+    w.analyze_msg_new(sentence);
+    QCOMPARE(w.wlan_query_pending, !asks);
+    QCOMPARE(w.calls.contains(u"request_wlan_devs(15)"_s), asks);
+    QCOMPARE(w.wlan_state, asks ? 15 : 0);
+    if (asks)
+        QCOMPARE(w.calls.last(), u"request_wlan_devs(15)"_s);
+
+    // Once only.
+    w.calls.clear();
+    w.analyze_msg_new(sentence);
+    QVERIFY(!w.calls.contains(u"request_wlan_devs(15)"_s));
+}
+
+void tst_Dispatch::continuationIntoWlanReply()
+{
+    FakeWindow w;
+    w.queue_msg(u"$GPTXT,SHELL,WLAN,bssid / frequency / sig*11"_s);
+    w.queue_msg(u"$GPTXT,CONT,nal level / flags / ssid*22"_s);
+    QVERIFY(w.calls.isEmpty());
+    w.queue_msg(u"$GPVTG,1*33"_s);
+    QCOMPARE(w.calls,
+             QStringList{u"analyze_wlan_msg(bssid / frequency / signal level / flags / ssid)"_s});
+}
+
+void tst_Dispatch::pelzano_data()
+{
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<QStringList>("calls");
+
+    QTest::newRow("GGA, checksum cut from the last entry")
+        << u"$GPGGA,1,4723.4567,N,00830.1234,E,1,08*5A"_s
+        << QStringList{u"get_coord($GPGGA,1,4723.4567,N,00830.1234,E,1,08)"_s};
+    QTest::newRow("GGA of another talker") << u"$GNGGA,1,2*00"_s << QStringList{};
+    QTest::newRow("VTG") << u"$GPVTG,1,2*00"_s << QStringList{};
+    QTest::newRow("MGSTA 3 entries")
+        << u"$GPTXT,MGSTA,-67*11"_s << QStringList{u"set_rxlevel(-67)"_s};
+    QTest::newRow("MGSTA 5 entries")
+        << u"$GPTXT,MGSTA,-67,5,38*11"_s << QStringList{u"set_rxlevel(-67)"_s, u"set_temp(38)"_s};
+    QTest::newRow("INTT ppp0") << u"$GPTXT,INTT,ppp0,100,200*11"_s
+                               << QStringList{u"set_data_rate(100|200)"_s};
+    QTest::newRow("INTT other interface") << u"$GPTXT,INTT,eth0,100,200*11"_s << QStringList{};
+    QTest::newRow("ADCA 6 entries")
+        << u"$GPTXT,ADCA,12400,b,c,3300*11"_s << QStringList{u"set_voltage(12400)"_s};
+    QTest::newRow("MGSTC") << u"$GPTXT,MGSTC,REGISTERED*09"_s
+                           << QStringList{u"set_state(REGISTERED)"_s};
+    QTest::newRow("MCNTI") << u"$GPTXT,MCNTI,1,LTE*52"_s << QStringList{u"set_sys_mode(LTE)"_s};
+    QTest::newRow("EKF") << u"$GPTXT,EKF,Sensor Data:*11"_s
+                         << QStringList{u"set_dr(Sensor Data:)"_s};
+    QTest::newRow("played back without checksum")
+        << u"$GPTXT,MGSTC,HOME"_s << QStringList{u"set_state(HOME)"_s};
+    QTest::newRow("Kestrova-only keyword") << u"$GPTXT,MGSMIA,a,b,1A2B*11"_s << QStringList{};
+    QTest::newRow("checksum piece of a played block") << u"11\r\n"_s << QStringList{};
+}
+
+void tst_Dispatch::pelzano()
+{
+    QFETCH(QString, sentence);
+    QFETCH(QStringList, calls);
+
+    FakePelzano p;
+    dispatchPelzanoSentence(sentence, p);
+    QCOMPARE(p.calls, calls);
+}
+
+QTEST_GUILESS_MAIN(tst_Dispatch)
+#include "tst_dispatch.moc"
