@@ -6,10 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLabel>
-#include <QSerialPort>
-#include <QTcpSocket>
 #include <QTimer>
-#include <QUdpSocket>
 
 namespace {
 const QString log_name = QStringLiteral("Kestrova_log.txt");
@@ -100,8 +97,7 @@ void kestrova::start_demo(bool d)
         actionDemo->setChecked(false);
         label_demo->setText(QString());
         timer_demo->stop();
-        msg_queue.clear();
-        inbuf.clear();
+        clear_stream();
         if (demo_links_closed) {
             demo_links_closed = false;
             clear_display();
@@ -115,8 +111,7 @@ void kestrova::start_demo(bool d)
     set_data_rate(QStringLiteral("0"), QStringLiteral("0"));
     // Sentences of the link must not mix with the played ones, nor the
     // other way round.
-    msg_queue.clear();
-    inbuf.clear();
+    clear_stream();
 
     if (d) {
         write_debug_window(tr("Demo Modus: Daten kommen aus der Log Datei"));
@@ -137,21 +132,7 @@ void kestrova::start_demo(bool d)
         }
         demo_data = blocks;
 
-        if (bound) {
-            bound = false;
-            udpport->close();
-        }
-        if (tcp_bound) {
-            // Cleared first, so the close does not connect again.
-            tcp_bound = false;
-            tcpport->close();
-            if (timer_reconnect->isActive())
-                timer_reconnect->stop();
-        }
-        if (port_open) {
-            port_open = false;
-            serport->close();
-        }
+        close_links();
         demo_links_closed = true;
         clear_display();
 
