@@ -441,6 +441,8 @@ protected:
     void set_mip(const QString &device, const QString &status);
     void set_ipsec_status(const QString &status);
     void set_roaming(const QString &state, const QString &roaming, const QString &network);
+    // The roaming warning is open: received data must not stack a second one.
+    bool roaming_box_open = false;
 
     // --- data file (kestrova_datafile.cpp)
     void init_df_fields(int width);

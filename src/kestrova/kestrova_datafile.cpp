@@ -11,6 +11,21 @@ void kestrova::change_dfoptions(bool /*turn_on_datafile*/, const QString & /*df_
 {
 }
 
-void kestrova::init_df_fields(int /*width*/) {}
+void kestrova::init_df_fields(int width)
+{
+    for (QString &field : df_fields) {
+        while (field.size() < width)
+            field.append(QLatin1Char('0'));
+        field.append(QLatin1Char('='));
+    }
+}
 
-void kestrova::set_df_value(int /*index*/, const QString & /*value*/) {}
+void kestrova::set_df_value(int index, const QString &value)
+{
+    if (index < 0 || index > 27 || index >= df_fields.size())
+        return;
+    QString field = df_fields.at(index);
+    field.truncate(field.indexOf(QLatin1Char('=')) + 1);
+    field.append(value);
+    df_fields[index] = field;
+}

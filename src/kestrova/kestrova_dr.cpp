@@ -1,7 +1,189 @@
 #include "kestrova.h"
 
-void kestrova::set_dr(QString /*dr_info*/) {}
+#include "signalpaint.h"
+#include "statusvalues.h"
 
-void kestrova::set_dr_active() {}
+#include <QTextCursor>
+#include <QTextEdit>
 
-void kestrova::set_dr_inactive(const QString & /*state*/) {}
+namespace {
+
+enum
+{
+    df_dead_reckoning = 14,
+    df_dr_direction = 15,
+    df_dr_calibration_ticks = 16,
+    df_dr_calibration_gyro = 17,
+    df_dr_calibration_bias_gyro = 18
+};
+
+// Lines of a page below the header.
+constexpr int page_lines = 12;
+
+// The whole-number part of a calibration label ("98.50%" gives 98); a text
+// without "." loses its last character ("98%" gives 98).
+int calibration_percent(const QLabel *label)
+{
+    QString text = label->text();
+    remove_counted(text, text.indexOf(QLatin1Char('.')), text.size());
+    return text.toInt();
+}
+
+} // namespace
+
+void kestrova::set_dr(QString dr_info)
+{
+    const qsizetype star = dr_info.indexOf(QLatin1Char('*'));
+    if (star >= 0)
+        dr_info.truncate(star);
+
+    const QString header = QStringLiteral("Sensor Data:");
+    if (count == 0) {
+        dr_display->append(header);
+        count = 1;
+    }
+    if (dr_info.contains(QLatin1String("Sensor Data")) &&
+        !dr_info.contains(QLatin1String("Used"))) {
+        dr_display->clear();
+        dr_display->append(header);
+        count = 1;
+    } else {
+        if (count > page_lines) {
+            dr_display->clear();
+            dr_display->append(header);
+            count = 1;
+        }
+        // Plain text: QTextEdit::append would read markup.
+        QTextCursor cursor(dr_display->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertBlock();
+        cursor.insertText(dr_info);
+        ++count;
+    }
+
+    if (dr_info.contains(QLatin1String("Temperature"))) {
+        dr_info.remove(0, dr_info.indexOf(QLatin1Char(':')) + 1);
+        QString t = dr_info;
+        remove_counted(t, t.indexOf(QLatin1Char(':')), t.size() - 1);
+        const std::optional<double> temperature = device_double(t, -100.0, 200.0);
+        if (!temperature) {
+            write_debug_window(QStringLiteral("dr_temp_int is wrong"));
+            return;
+        }
+        dr_temp_list.append(int(*temperature));
+        while (dr_temp_list.size() > 2)
+            dr_temp_list.removeFirst();
+        // The unit reports 0 while dead reckoning is off.
+        if (dr_temp_list.size() == 2) {
+            const int before = dr_temp_list.at(0);
+            const int now = dr_temp_list.at(1);
+            if (before == 0 && now != 0) {
+                dr_on = true;
+                set_dr_active();
+            } else if (before != 0 && now == 0) {
+                dr_on = false;
+                set_dr_inactive(tr("Aus"));
+            }
+        }
+    }
+
+    if (!dr_on) {
+        set_df_value(df_dead_reckoning, QStringLiteral("OFF"));
+        for (int index : {df_dr_direction, df_dr_calibration_ticks, df_dr_calibration_gyro,
+                          df_dr_calibration_bias_gyro})
+            set_df_value(index, QString());
+        return;
+    }
+
+    if (dr_info.contains(QLatin1String("Scale Factor Ticks"))) {
+        const QString w = last_word(dr_info);
+        dr_scale_ticks_pct = w;
+        // The factor comes first after ":", the percentage ends the line.
+        dr_scale_ticks = dr_info.mid(dr_info.indexOf(QLatin1Char(':')) + 1)
+                             .trimmed()
+                             .section(QLatin1Char(' '), 0, 0);
+        set_plain_text(label_cali1, w);
+        set_df_value(df_dr_calibration_ticks, w);
+        set_df_value(df_dead_reckoning, QStringLiteral("ON"));
+    }
+    if (dr_info.contains(QLatin1String("Scale Factor Gyro"))) {
+        const QString w = last_word(dr_info);
+        set_plain_text(label_cali2, w);
+        set_df_value(df_dr_calibration_gyro, w);
+    }
+    if (dr_info.contains(QLatin1String("Bias Gyro"))) {
+        const QString w = last_word(dr_info);
+        set_plain_text(label_cali3, w);
+        set_df_value(df_dr_calibration_bias_gyro, w);
+    }
+    if (dr_info.contains(QLatin1String("Direction"))) {
+        dr_info.remove(0, dr_info.indexOf(QLatin1Char(':')) + 1);
+        const QString &direction = dr_info;
+        // The direction means something only once all three are calibrated.
+        if (calibration_percent(label_cali1) > 10 && calibration_percent(label_cali2) > 10 &&
+            calibration_percent(label_cali3) > 10) {
+            set_plain_text(label_direction, direction == QLatin1String("Forward")
+                                                ? tr("Vorwärts")
+                                                : tr("Rückwärts"));
+            set_df_value(df_dr_direction, direction);
+        } else {
+            set_plain_text(label_direction, tr("keine Daten"));
+        }
+    }
+    if (dr_info.contains(QLatin1String("Sensor Failure"))) {
+        QString rest = dr_info;
+        const qsizetype colon = rest.indexOf(QLatin1Char(':'));
+        if (colon > 0)
+            rest.remove(0, colon);
+        rest.remove(QLatin1Char(':'));
+        if (rest == QLatin1String("-")) {
+            set_plain_text(label_sensor1, tr("Sensor:"));
+            label_sensor->setStyleSheet(QStringLiteral("QLabel {color : green; }"));
+            set_plain_text(label_sensor, tr("Status ok"));
+        } else {
+            set_plain_text(label_sensor1, tr("Sensor Störung:"));
+            label_sensor->setStyleSheet(QStringLiteral("QLabel {color : red; }"));
+            set_plain_text(label_sensor, rest);
+        }
+    }
+    if (dr_info.contains(QLatin1String("Speed Ticks"))) {
+        dr_speed_ticks = dr_info;
+        dr_speed_ticks.remove(0, dr_speed_ticks.indexOf(QLatin1Char(':')) + 1);
+        remove_counted(dr_speed_ticks, dr_speed_ticks.indexOf(QLatin1Char(':')),
+                       dr_speed_ticks.indexOf(QLatin1Char(']')));
+    }
+    if (dr_info.contains(QLatin1String("Period:"))) {
+        dr_period = dr_info;
+        dr_period.remove(0, dr_period.indexOf(QLatin1Char(':')) + 1);
+        remove_counted(dr_period, dr_period.indexOf(QLatin1Char(' ')),
+                       dr_period.indexOf(QLatin1Char(']')));
+    }
+    update_tick_speed();
+}
+
+void kestrova::set_dr_active()
+{
+    set_plain_text(label_dr, tr("Ein"));
+    dr_onoff->setChecked(true);
+    widget_dr->setEnabled(true);
+    label_sensor->setStyleSheet(QStringLiteral("QFrame {color: black; }"));
+    ButtonDR->setEnabled(true);
+    dr_onoff->setEnabled(true);
+    label_dronoff->setEnabled(true);
+}
+
+void kestrova::set_dr_inactive(const QString &state)
+{
+    set_plain_text(label_dr, state);
+    dr_onoff->setChecked(false);
+    widget_dr->setEnabled(false);
+    for (QLabel *label : {label_direction, label_cali1, label_cali2, label_cali3, label_sensor})
+        set_plain_text(label, tr("keine Daten"));
+    label_sensor->setStyleSheet(QStringLiteral("QFrame {color: grey; }"));
+    ButtonDR->setEnabled(false);
+    // Without dead reckoning on the device there is nothing to switch on.
+    if (state == QStringLiteral("nicht verfügbar")) {
+        dr_onoff->setEnabled(false);
+        label_dronoff->setEnabled(false);
+    }
+}

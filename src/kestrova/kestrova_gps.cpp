@@ -1,11 +1,96 @@
 #include "kestrova.h"
 
-void kestrova::show_gps_pos() {}
+#include "gpsposition.h"
+#include "signalpaint.h"
+#include "statusvalues.h"
 
-void kestrova::set_gga_fields(const QStringList & /*msg_data*/) {}
+#include <QDesktopServices>
+#include <QUrl>
 
-void kestrova::get_coord(const QStringList & /*msg_data*/) {}
+namespace {
 
-void kestrova::set_gps_motion(const QStringList & /*msg_data*/) {}
+enum
+{
+    df_gps_satellites = 9,
+    df_latitude = 10,
+    df_longitude = 11,
+    df_gps_speed = 12,
+    df_gps_direction = 13,
+    df_gps_or_dr = 19
+};
 
-void kestrova::set_static_position(const QString & /*lat*/, const QString & /*lon*/) {}
+// The web map that shows a position given as "/?q=" latitude "+" longitude.
+const char map_service[] = "https://maps.google.com";
+
+// Satellites in use; a GGA field holds at most a few dozen.
+std::optional<int> satellites(const QString &field)
+{
+    return device_int(field, 0, 999);
+}
+
+} // namespace
+
+void kestrova::show_gps_pos()
+{
+    if (lat_dec == 0.0 && long_dec == 0.0) {
+        message_box(QMessageBox::Information, tr("Fehler"),
+                    tr("Aktuelle Position ist nicht verfügbar"));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(QLatin1String(map_service) + gps_map_query(lat_dec, long_dec)));
+}
+
+void kestrova::set_gga_fields(const QStringList &msg_data)
+{
+    set_df_value(df_gps_satellites, QString::number(satellites(msg_data.value(7)).value_or(0)));
+
+    const QString lat = msg_data.value(2);
+    set_df_value(df_latitude,
+                 lat.isEmpty() ? QString() : lat + QLatin1Char(',') + msg_data.value(3));
+    const QString lon = msg_data.value(4);
+    set_df_value(df_longitude,
+                 lon.isEmpty() ? QString() : lon + QLatin1Char(',') + msg_data.value(5));
+
+    const QString quality = msg_data.value(6);
+    QString source;
+    if (quality == QLatin1String("0"))
+        source = QStringLiteral("invalid");
+    else if (quality == QLatin1String("1"))
+        source = QStringLiteral("gps");
+    else if (quality == QLatin1String("2"))
+        source = QStringLiteral("differential gps");
+    else if (quality == QLatin1String("6"))
+        source = QStringLiteral("dead reckoning");
+    set_df_value(df_gps_or_dr, source);
+}
+
+void kestrova::get_coord(const QStringList &msg_data)
+{
+    const bool static_shown = label_sat->text() == QLatin1String("statische Position");
+    const std::optional<int> sats = satellites(msg_data.value(7));
+    // A static position stays until the receiver reports satellites again.
+    if (static_shown && sats.value_or(0) == 0)
+        return;
+    set_plain_text(label_sat, sats ? QString::number(*sats) : tr("keine Daten"));
+
+    const GpsPosition pos = gga_position(msg_data);
+    lat_dec = pos.lat_dec;
+    long_dec = pos.long_dec;
+    set_plain_text(label_gps1, pos.latitude_text);
+    set_plain_text(label_gps2, pos.longitude_text);
+}
+
+void kestrova::set_gps_motion(const QStringList &msg_data)
+{
+    set_df_value(df_gps_speed, msg_data.value(7));
+    set_df_value(df_gps_direction, msg_data.value(1));
+}
+
+void kestrova::set_static_position(const QString &lat, const QString &lon)
+{
+    set_plain_text(label_sat, tr("statische Position"));
+    lat_dec = device_double(lat, -90.0, 90.0).value_or(0.0);
+    long_dec = device_double(lon, -180.0, 180.0).value_or(0.0);
+    set_plain_text(label_gps1, lat + QStringLiteral(" N"));
+    set_plain_text(label_gps2, lon + QStringLiteral(" O"));
+}

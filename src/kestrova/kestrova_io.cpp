@@ -1,22 +1,177 @@
 #include "kestrova.h"
 
-void kestrova::set_analog(const QString & /*value*/) {}
+#include "signalpaint.h"
 
-void kestrova::set_gpio_inputs(const QString & /*ign*/, const QString & /*in1*/,
-                               const QString & /*in2*/, const QString & /*in3*/)
+#include <QTimer>
+
+namespace {
+
+enum
 {
+    df_DIgn = 20,
+    df_DIn1 = 21,
+    df_DIn2 = 22,
+    df_DIn3 = 23,
+    df_mobile_ip_status = 24,
+    df_mobile_ip_device = 25
+};
+
+// Input fields that are no number count as 0.
+int input_value(const QString &field)
+{
+    return field.toInt();
 }
 
-void kestrova::set_gpio_checks(const QString & /*in1*/, const QString & /*in2*/,
-                               const QString & /*in3*/)
+QString active_low_state(const QString &field)
 {
+    return input_value(field) == 0 ? QStringLiteral("ON") : QStringLiteral("OFF");
 }
 
-void kestrova::set_mip(const QString & /*device*/, const QString & /*status*/) {}
+} // namespace
 
-void kestrova::set_ipsec_status(const QString & /*status*/) {}
-
-void kestrova::set_roaming(const QString & /*state*/, const QString & /*roaming*/,
-                           const QString & /*network*/)
+void kestrova::set_analog(const QString &value)
 {
+    // The dial keeps the value within its range.
+    gpio_analog->setValue(value.toInt());
+}
+
+void kestrova::set_gpio_inputs(const QString &ign, const QString &in1, const QString &in2,
+                               const QString &in3)
+{
+    // The "IO" record reports an active input as 0.
+    gpio1->setChecked(input_value(ign) == 0);
+    gpio2->setChecked(input_value(in1) == 0);
+    gpio3->setChecked(input_value(in2) == 0);
+    set_df_value(df_DIgn, active_low_state(ign));
+    set_df_value(df_DIn1, active_low_state(in1));
+    set_df_value(df_DIn2, active_low_state(in2));
+    set_df_value(df_DIn3, active_low_state(in3));
+}
+
+void kestrova::set_gpio_checks(const QString &in1, const QString &in2, const QString &in3)
+{
+    // The reply to "FXCTL:gpi" reports an active input as non-zero.
+    gpio1->setChecked(input_value(in1) != 0);
+    gpio2->setChecked(input_value(in2) != 0);
+    gpio3->setChecked(input_value(in3) != 0);
+}
+
+void kestrova::set_mip(const QString &device, const QString &status)
+{
+    set_df_value(df_mobile_ip_device, device);
+    set_df_value(df_mobile_ip_status, status);
+    if (device.contains(QLatin1String("()")))
+        return;
+
+    set_plain_text(label_mip_status, status.isEmpty() ? tr("nicht aktiv") : status);
+    set_plain_text(label_mip_device, device.isEmpty() ? tr("keine Daten") : device);
+
+    // A WLAN connection attempt owns the WLAN labels while it runs.
+    if (label_wlan_status->text().contains(QLatin1String("verbinden")))
+        return;
+    if (status != QLatin1String("Connected"))
+        return;
+
+    const QString over_mip = tr("verbunden über MobileIP");
+    if (device.contains(QLatin1String("wlan"))) {
+        if (label_wlan_status->text() != over_mip)
+            wlan_status_before_mip = label_wlan_status->text();
+        set_plain_text(label_wlan_status, over_mip);
+        label_wlan->setToolTip(QString());
+        const qsizetype open = device.indexOf(QLatin1Char('('));
+        if (open < 0)
+            return;
+        // "wlan0(Net7)" runs over the network Net7.
+        QString network = device.mid(open + 1);
+        network.chop(1);
+        set_plain_text(label_wlan, network.isEmpty() ? tr("unbekannt") : network);
+        emit mip_wlan(network);
+        return;
+    }
+
+    if (label_wlan_status->text() != over_mip)
+        return;
+    if (wlan_status_before_mip == QLatin1String("verbunden")) {
+        set_plain_text(label_wlan_status, tr("verbunden"));
+        emit mip_wlan(label_wlan->text());
+    } else {
+        set_plain_text(label_wlan_status, tr("inaktiv"));
+        set_plain_text(label_wlan, tr("keine Verbindung"));
+        label_wlan->setToolTip(QString());
+        emit mip_wlan(QStringLiteral("disconnected"));
+    }
+}
+
+void kestrova::set_ipsec_status(const QString &status)
+{
+    QString shown;
+    if (status.contains(QLatin1String("up")))
+        shown = tr("verbunden");
+    else if (status.contains(QLatin1String("not_active")))
+        shown = tr("nicht aktiv");
+    else
+        shown = tr("keine Verbindung");
+    set_plain_text(label_ipsec_status, shown);
+}
+
+void kestrova::set_roaming(const QString &state, const QString &roaming, const QString &network)
+{
+    if (!ButtonRoaming->isEnabled())
+        ButtonRoaming->setEnabled(true);
+
+    QString roaming_state = roaming;
+    if (network.isEmpty()) {
+        set_plain_text(label_net, tr("keine Daten"));
+    } else if (network.contains(QLatin1String("Limited Service")) ||
+               network.contains(QLatin1String("cops")) || network.contains(QLatin1String("COPS"))) {
+        set_plain_text(label_net, tr("keine Verbindung"));
+        roaming_state = QStringLiteral("not roaming");
+    } else if (network == QLatin1String("22801")) {
+        set_plain_text(label_net, QStringLiteral("\"Swisscom\""));
+    } else if (network == QLatin1String("22802")) {
+        set_plain_text(label_net, QStringLiteral("\"Sunrise\""));
+    } else if (network == QLatin1String("22803")) {
+        set_plain_text(label_net, QStringLiteral("\"Orange\""));
+    } else {
+        set_plain_text(label_net, network);
+    }
+
+    // Right after the user switched, the device still reports the old state.
+    if (!roam_onoff_timer->isActive()) {
+        if (state == QLatin1String("disabled")) {
+            set_plain_text(label_roaming, tr("aus"));
+            ButtonRoaming->setText(tr("Roaming einschalten"));
+        } else if (state == QLatin1String("enabled")) {
+            set_plain_text(label_roaming, tr("ein"));
+            ButtonRoaming->setText(tr("Roaming ausschalten"));
+        } else {
+            set_plain_text(label_roaming, tr("unbekannt"));
+            ButtonRoaming->setEnabled(false);
+        }
+    }
+
+    if (label_state->text() == QLatin1String("DEREGISTERED")) {
+        set_plain_text(label_net, tr("keine Verbindung"));
+        label_roaming1->clear();
+        label_roaming2->clear();
+    } else if (roaming_state == QLatin1String("roaming")) {
+        const bool newly_roaming = label_roaming1->text().isEmpty();
+        const QString red = QStringLiteral("QLabel {color : red; }");
+        label_roaming1->setStyleSheet(red);
+        label_roaming2->setStyleSheet(red);
+        set_plain_text(label_roaming1, tr("ROAMING"));
+        set_plain_text(label_roaming2, tr("AKTIV!"));
+        // At most one warning an hour, and never a second box over the first.
+        if (newly_roaming && !roaming_timer->isActive() && !roaming_box_open) {
+            tray_icon_clicked(QSystemTrayIcon::Trigger);
+            emit roaming_started(3600000);
+            roaming_box_open = true;
+            message_box(QMessageBox::Critical, tr("Roaming"),
+                        tr("Achtung:\nEs können hohe Roamingkosten anfallen"));
+            roaming_box_open = false;
+        }
+    } else {
+        label_roaming1->clear();
+        label_roaming2->clear();
+    }
 }

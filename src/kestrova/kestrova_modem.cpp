@@ -1,22 +1,140 @@
 #include "kestrova.h"
 
+#include "signalpaint.h"
+#include "statusvalues.h"
+
 #include <QDateTime>
 
-void kestrova::update_timer() {}
+namespace {
 
-void kestrova::set_rxlevel(const QString & /*level*/) {}
+// Data-file entries of the modem records.
+enum
+{
+    df_mode = 2,
+    df_signal = 3,
+    df_connection = 4,
+    df_temperature = 5,
+    df_supply_voltage = 6,
+    df_data_upload = 7,
+    df_data_download = 8
+};
 
-void kestrova::set_temp(const QString & /*temperature*/) {}
+} // namespace
 
-void kestrova::set_state(const QString & /*state*/) {}
+void kestrova::update_timer()
+{
+    ++sec;
+    set_plain_text(label_timer, QString::number(sec) + tr(" Sekunden"));
+}
 
-void kestrova::set_sys_mode(const QString & /*mode*/) {}
+void kestrova::set_rxlevel(const QString &level)
+{
+    if (level.isEmpty()) {
+        set_df_value(df_signal, QString());
+        return;
+    }
+    // The device may follow the number with its unit.
+    const QString w = level.split(QLatin1Char(' ')).first();
+    const std::optional<double> v = rx_level_value(w);
+    if (!v) {
+        set_plain_text(label_rx, tr("keine Daten"));
+        return;
+    }
+    if (*v == 0.0)
+        return;
+    set_bar_diagram(*v);
+    set_plain_text(label_rx, w + QStringLiteral(" dBm"));
+    set_history(int(*v));
+    sec = 0;
+    set_plain_text(label_timer, QString::number(sec) + tr(" Sekunden"));
+    emit new_data(1000);
+    set_df_value(df_signal, w);
+}
 
-void kestrova::set_cellid(const QString & /*cellid*/) {}
+void kestrova::set_temp(const QString &temperature)
+{
+    if (temperature.isEmpty()) {
+        set_df_value(df_temperature, QString());
+        return;
+    }
+    if (temperature_value(temperature)) {
+        set_plain_text(label_temp, temperature + QStringLiteral(" °C"));
+        set_df_value(df_temperature, temperature);
+    } else {
+        set_plain_text(label_temp, tr("keine Daten"));
+        set_df_value(df_temperature, QString());
+    }
+}
 
-void kestrova::set_voltage(const QString & /*voltage*/) {}
+void kestrova::set_state(const QString &state)
+{
+    const QString shown = state.isEmpty() ? tr("unbekannt") : state;
+    set_plain_text(label_state, shown);
+    set_df_value(df_connection, label_state->text());
+}
 
-void kestrova::set_data_rate(const QString & /*data_up*/, const QString & /*data_down*/) {}
+void kestrova::set_sys_mode(const QString &mode)
+{
+    static const char *const known[] = {"GSM",         "GPRS", "EDGE",  "UMTS", "HSDPA",   "HSUPA",
+                                        "HSDPA/HSUPA", "HSPA", "HSPA+", "LTE",  "DC-HSPA+"};
+    QString shown;
+    if (mode.contains(QLatin1String("WCDMA"))) {
+        shown = QStringLiteral("UMTS");
+    } else {
+        for (const char *name : known) {
+            if (mode.contains(QLatin1String(name))) {
+                shown = mode;
+                break;
+            }
+        }
+        if (shown.isEmpty())
+            shown = tr("unbekannt");
+    }
+    set_plain_text(label_mode, shown);
+    set_df_value(df_mode, label_mode->text());
+}
+
+void kestrova::set_cellid(const QString &cellid)
+{
+    set_plain_text(label_cellid, cellid.isEmpty() ? tr("unbekannt") : cellid);
+}
+
+void kestrova::set_voltage(const QString &voltage)
+{
+    if (voltage.isEmpty()) {
+        set_df_value(df_supply_voltage, QString());
+        return;
+    }
+    if (const std::optional<QString> volts = voltage_text(voltage)) {
+        set_plain_text(label_batt, *volts + QStringLiteral(" V"));
+        set_df_value(df_supply_voltage, *volts);
+    } else {
+        set_plain_text(label_batt, tr("unbekannt"));
+        set_df_value(df_supply_voltage, QString());
+    }
+}
+
+void kestrova::set_data_rate(const QString &data_up, const QString &data_down)
+{
+    const QString network = label_net->text();
+    // No network and roaming off: nothing can have gone over the mobile
+    // network, whatever the counters did.
+    const bool standstill = label_roaming->text() == QLatin1String("aus") &&
+                            (network.contains(QLatin1String("keine Verbindung")) ||
+                             network.contains(QLatin1String("keine Daten")));
+    const DataRate rate = next_data_rate(up_new, down_new, data_up, data_down, standstill);
+    set_plain_text(label_up_down, data_rate_text(rate));
+    if (!rate.valid) {
+        set_arrows(-1, -1);
+        set_df_value(df_data_upload, QString());
+        set_df_value(df_data_download, QString());
+        return;
+    }
+    // Only idle or busy matters to the arrows; 64-bit deltas do not fit an int.
+    set_arrows(rate.up > 0 ? 1 : 0, rate.down > 0 ? 1 : 0);
+    set_df_value(df_data_upload, data_up);
+    set_df_value(df_data_download, data_down);
+}
 
 QString kestrova::current_time_text()
 {

@@ -107,6 +107,56 @@ public:
     using kestrova::tray_icon_menu;
     using kestrova::view;
     using kestrova::wlan_boxes;
+
+    // Status displays.
+    using kestrova::ButtonPos;
+    using kestrova::clear_display;
+    using kestrova::clear_history;
+    using kestrova::count;
+    using kestrova::down_new;
+    using kestrova::dr_display;
+    using kestrova::dr_on;
+    using kestrova::dr_period;
+    using kestrova::dr_scale_ticks;
+    using kestrova::dr_scale_ticks_pct;
+    using kestrova::dr_speed_ticks;
+    using kestrova::dr_temp_list;
+    using kestrova::get_coord;
+    using kestrova::h_diagram;
+    using kestrova::history;
+    using kestrova::lat_dec;
+    using kestrova::long_dec;
+    using kestrova::roam_onoff_timer;
+    using kestrova::roaming_box_open;
+    using kestrova::roaming_timer;
+    using kestrova::sec;
+    using kestrova::set_analog;
+    using kestrova::set_arrows;
+    using kestrova::set_bar_diagram;
+    using kestrova::set_cellid;
+    using kestrova::set_data_rate;
+    using kestrova::set_df_value;
+    using kestrova::set_dr;
+    using kestrova::set_dr_active;
+    using kestrova::set_dr_inactive;
+    using kestrova::set_gga_fields;
+    using kestrova::set_gpio_checks;
+    using kestrova::set_gpio_inputs;
+    using kestrova::set_gps_motion;
+    using kestrova::set_history;
+    using kestrova::set_ipsec_status;
+    using kestrova::set_mip;
+    using kestrova::set_roaming;
+    using kestrova::set_rxlevel;
+    using kestrova::set_state;
+    using kestrova::set_static_position;
+    using kestrova::set_sys_mode;
+    using kestrova::set_temp;
+    using kestrova::set_voltage;
+    using kestrova::show_gps_pos;
+    using kestrova::up_new;
+    using kestrova::update_timer;
+    using kestrova::wlan_status_before_mip;
 };
 
 #endif

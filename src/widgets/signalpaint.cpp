@@ -1,0 +1,40 @@
+#include "signalpaint.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+
+QColor bar_colour(BarColour colour)
+{
+    switch (colour) {
+    case BarColour::Red:
+        return QColor(255, 0, 0, 255);
+    case BarColour::Yellow:
+        return QColor(255, 204, 0, 255);
+    case BarColour::Green:
+        return QColor(85, 255, 0, 255);
+    case BarColour::Transparent:
+        break;
+    }
+    return QColor(0, 0, 0, 0);
+}
+
+void paint_frame(QFrame *frame, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette palette = frame->palette();
+    palette.setBrush(role, QBrush(colour, Qt::SolidPattern));
+    frame->setPalette(palette);
+    frame->setAutoFillBackground(true);
+}
+
+void set_label_picture(QLabel *label, const QString &file)
+{
+    // A file that cannot be read gives a null pixmap, i.e. an empty label.
+    label->setPixmap(QPixmap(file));
+}
+
+void set_plain_text(QLabel *label, const QString &text)
+{
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+}

@@ -1,0 +1,26 @@
+#ifndef SIGNALPAINT_H
+#define SIGNALPAINT_H
+
+#include "signalbands.h"
+
+#include <QColor>
+#include <QPalette>
+#include <QString>
+
+class QFrame;
+class QLabel;
+
+// The colours of the level bars and history cells.
+QColor bar_colour(BarColour colour);
+
+// Fills `frame` with `colour` through the palette role that the main window
+// uses as its background (all colour groups, solid brush).
+void paint_frame(QFrame *frame, QPalette::ColorRole role, const QColor &colour);
+
+// Shows the picture file on `label`; an unreadable file leaves it empty.
+void set_label_picture(QLabel *label, const QString &file);
+
+// Writes `text` as plain text: device text must never be read as markup.
+void set_plain_text(QLabel *label, const QString &text);
+
+#endif
