@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QLabel>
 #include <QMessageBox>
+#include <QNetworkDatagram>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -29,9 +30,11 @@ public:
     using kestrova::demo_data;
     using kestrova::demo_polling;
     using kestrova::port_open;
+    using kestrova::queue_msg;
     using kestrova::record;
     using kestrova::run_demo;
     using kestrova::split_lines;
+    using kestrova::stream_queue;
     using kestrova::tcp_bound;
     using kestrova::tcpport;
     using kestrova::timer_demo;
@@ -43,14 +46,39 @@ public:
     int debugCount(const QString &text) const { return debug_window->toPlainText().count(text); }
 };
 
+// The device's end of a UDP link: counts the link set-ups it hears of.
+class UdpDevice
+{
+public:
+    UdpDevice() { socket.bind(QHostAddress("127.0.0.2"), 0, QAbstractSocket::DontShareAddress); }
+    quint16 port() const { return socket.localPort(); }
+    int setups()
+    {
+        while (socket.hasPendingDatagrams())
+            received << socket.receiveDatagram().data();
+        return received.count("FXCTL:gpi");
+    }
+    void useBy(kestrova &window)
+    {
+        window.change_udp("127.0.0.2", "udp", "127.0.0.1", port(), {}, {}, {});
+    }
+
+    QUdpSocket socket;
+    QByteArrayList received;
+};
+
 const char log_name[] = "Kestrova_log.txt";
 const char end_of_data[] = "\n\r***end of data***\n\r";
 
+// One block of the log as recording writes it: three records, the last one
+// closing the block. Block n carries the level -6n and the cell "cell-n".
 QByteArray block(int n)
 {
     const QByteArray i = QByteArray::number(n);
-    return "01.01.2024 10:00:0" + i + " $GPGGA,10000" + i + ".00,5231.1,N*4a\n" +
-           "01.01.2024 10:00:0" + i + " $GPTXT,01,01,02,MGSMIA," + i + "*11\n" + end_of_data;
+    const QByteArray stamp = "01.01.2024 10:00:0" + i + ' ';
+    return stamp + "$GPGGA,10000" + i + ".00,5231.1,N,01323.4,E,1,08*4a\n" + stamp +
+           "$GPTXT,MGSTA,-6" + i + ",x,35*11\n" + stamp + "$GPTXT,MGSMIA,1,2,cell-" + i + "*22\n" +
+           end_of_data;
 }
 
 QByteArray blocks(int count)
@@ -80,7 +108,9 @@ private slots:
     void refusals_between_recording_and_demo();
     void demo_plays_blocks_and_starts_over();
     void demo_timer_and_polling_tick_play_blocks();
-    void demo_closes_the_links();
+    void demo_empties_the_stream();
+    void demo_closes_and_reopens_the_link_data();
+    void demo_closes_and_reopens_the_link();
     void demo_stop_ends_playback();
     void demo_start_failure_leaves_demo_mode_data();
     void demo_start_failure_leaves_demo_mode();
@@ -267,22 +297,28 @@ void TestLogDemo::demo_plays_blocks_and_starts_over()
     QCOMPARE(window.debugCount("Demo Modus: Daten kommen aus der Log Datei"), 1);
     QVERIFY(window.timer_demo->isActive());
     QCOMPARE(window.timer_demo->interval(), 100000);
-    // The first block is played at once; the line ends behind the last
-    // marker are a block of their own.
+    // The first block is played at once, its three records dispatched: the
+    // last one when the block's tail piece reaches the queue.
+    QCOMPARE(window.label_rx->text(), "-61 dBm");
+    QCOMPARE(window.label_cellid->text(), "cell-1");
+    QVERIFY(window.stream_queue.hasWaiting());
+    QVERIFY(!window.stream_queue.waiting().contains('$'));
+    // The line ends behind the last marker are a block of their own.
     QCOMPARE(window.demo_data.size(), 3);
-    QVERIFY(window.demo_data[0].contains("$GPTXT,01,01,02,MGSMIA,2*11"));
-    QVERIFY(window.demo_data[1].contains("$GPTXT,01,01,02,MGSMIA,3*11"));
     QCOMPARE(window.demo_data[2].trimmed(), QString());
 
     window.run_demo();
+    QCOMPARE(window.label_rx->text(), "-62 dBm");
+    QCOMPARE(window.label_cellid->text(), "cell-2");
     window.run_demo();
+    QCOMPARE(window.label_cellid->text(), "cell-3");
     window.run_demo();
     QVERIFY(window.demo_data.isEmpty());
     // After the last block the file is read again: a changed log shows.
     writeLog(blocks(5));
     window.run_demo();
     QCOMPARE(window.demo_data.size(), 5);
-    QVERIFY(window.demo_data[0].contains("$GPTXT,01,01,02,MGSMIA,2*11"));
+    QCOMPARE(window.label_cellid->text(), "cell-1");
     QCOMPARE(window.debugCount("Demo Modus: Daten kommen aus der Log Datei"), 2);
     QVERIFY(window.demo);
     QVERIFY(catcher->boxes.isEmpty());
@@ -324,28 +360,85 @@ void TestLogDemo::demo_timer_and_polling_tick_play_blocks()
     QCOMPARE(window.demo_data, left);
 }
 
-void TestLogDemo::demo_closes_the_links()
+void TestLogDemo::demo_empties_the_stream()
 {
     Probe window;
     window.cfg.demo_rate = 100000;
-    writeLog(blocks(2));
+    writeLog(blocks(1));
+    // A sentence of the link waits in the look-ahead queue.
+    QString waiting = "$GPTXT,MGSTC,FROM LINK*00";
+    window.queue_msg(waiting);
+    QVERIFY(window.stream_queue.hasWaiting());
 
-    QVERIFY(window.udpport->bind(QHostAddress::LocalHost, 0));
-    QTcpServer device;
-    QVERIFY(device.listen(QHostAddress("127.0.0.2"), 0));
-    window.tcpport->connectToHost(QHostAddress("127.0.0.2"), device.serverPort());
-    QVERIFY(window.tcpport->waitForConnected(2000));
-    window.timer_reconnect->start(30000);
-    window.bound = window.tcp_bound = window.port_open = true;
+    window.actionDemo->trigger();
+    // It would have been dispatched by the first played piece.
+    QVERIFY(window.label_state->text() != "FROM LINK");
+    QCOMPARE(window.label_rx->text(), "-61 dBm");
+    QVERIFY(window.stream_queue.hasWaiting());
+
+    // Nor does the demo's tail piece outlive the demo.
+    window.actionDemo->trigger();
+    QVERIFY(!window.demo);
+    QVERIFY(!window.stream_queue.hasWaiting());
+}
+
+void TestLogDemo::demo_closes_and_reopens_the_link_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::newRow("udp") << "udp";
+    QTest::newRow("tcp") << "tcp";
+}
+
+void TestLogDemo::demo_closes_and_reopens_the_link()
+{
+    QFETCH(QString, link);
+    Probe window;
+    window.cfg.demo_rate = 100000;
+    writeLog(blocks(2));
+    UdpDevice udp;
+    QTcpServer tcp;
+    QVERIFY(tcp.listen(QHostAddress("127.0.0.2"), 0));
+    window.cfg.udp_port = udp.port();
+    if (link == "udp") {
+        udp.useBy(window);
+        QTRY_COMPARE(udp.setups(), 1);
+        QVERIFY(window.bound);
+    } else {
+        window.change_tcp("tcp", "127.0.0.2", tcp.serverPort(), {}, {});
+        QVERIFY(tcp.waitForNewConnection(2000));
+        QTRY_COMPARE(window.tcpport->state(), QAbstractSocket::ConnectedState);
+        QVERIFY(window.tcp_bound);
+        QVERIFY(window.timer_reconnect->isActive());
+    }
 
     window.actionDemo->trigger();
     QVERIFY(window.demo);
-    QVERIFY(!window.bound);
-    QVERIFY(!window.tcp_bound);
-    QVERIFY(!window.port_open);
-    QCOMPARE(window.udpport->state(), QAbstractSocket::UnconnectedState);
-    QCOMPARE(window.tcpport->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(!window.bound && !window.tcp_bound && !window.port_open);
+    // The link's port is free again (played sentences may still send
+    // commands from some other port).
+    {
+        QUdpSocket taker;
+        QVERIFY(
+            taker.bind(QHostAddress("127.0.0.1"), udp.port(), QAbstractSocket::DontShareAddress));
+    }
+    QTRY_COMPARE(window.tcpport->state(), QAbstractSocket::UnconnectedState);
     QVERIFY(!window.timer_reconnect->isActive());
+    // Nothing comes back on its own while the demo plays.
+    QVERIFY(!tcp.waitForNewConnection(1200));
+    QCOMPARE(udp.setups(), link == "udp" ? 1 : 0);
+
+    window.actionDemo->trigger();
+    QVERIFY(!window.demo);
+    if (link == "udp") {
+        QVERIFY(window.bound);
+        QTRY_COMPARE(udp.setups(), 2);
+        // Listening on the link's port again, whatever the demo sent.
+        QCOMPARE(window.udpport->localPort(), udp.port());
+    } else {
+        QVERIFY(window.tcp_bound);
+        QVERIFY(tcp.waitForNewConnection(2000));
+    }
+    QVERIFY(catcher->boxes.isEmpty());
 }
 
 void TestLogDemo::demo_stop_ends_playback()
@@ -361,9 +454,12 @@ void TestLogDemo::demo_stop_ends_playback()
     QVERIFY(!window.actionDemo->isChecked());
     QVERIFY(!window.timer_demo->isActive());
     QCOMPARE(window.label_demo->text(), QString());
+    QCOMPARE(window.label_demo->styleSheet(), "QLabel {color : red; }");
+    QCOMPARE(window.label_rx->text(), "keine Daten");
     // Switching it on again starts from the first block.
     window.actionDemo->trigger();
     QCOMPARE(window.demo_data.size(), 3);
+    QCOMPARE(window.label_cellid->text(), "cell-1");
     QVERIFY(catcher->boxes.isEmpty());
 }
 
@@ -391,9 +487,9 @@ void TestLogDemo::demo_start_failure_leaves_demo_mode()
     Probe window;
     if (exists)
         writeLog(log);
-    // A link that is up stays up: this run never closed it.
-    QVERIFY(window.udpport->bind(QHostAddress::LocalHost, 0));
-    window.bound = true;
+    UdpDevice device;
+    device.useBy(window);
+    QTRY_COMPARE(device.setups(), 1);
 
     window.actionDemo->trigger();
     QCOMPARE(catcher->titles(), QStringList{"Fehler"});
@@ -404,8 +500,11 @@ void TestLogDemo::demo_start_failure_leaves_demo_mode()
     QVERIFY(!window.actionDemo->isChecked());
     QCOMPARE(window.label_demo->text(), QString());
     QVERIFY(!window.timer_demo->isActive());
+    // This run never closed the link: it stays up and is not set up again.
     QVERIFY(window.bound);
     QCOMPARE(window.udpport->state(), QAbstractSocket::BoundState);
+    QTest::qWait(100);
+    QCOMPARE(device.setups(), 1);
     // Recording is not refused afterwards.
     window.actionSpeichern->trigger();
     QVERIFY(window.record);
@@ -415,6 +514,10 @@ void TestLogDemo::demo_start_failure_leaves_demo_mode()
 void TestLogDemo::demo_restart_failure_shows_one_box()
 {
     Probe window;
+    UdpDevice device;
+    window.cfg.udp_port = device.port();
+    device.useBy(window);
+    QTRY_COMPARE(device.setups(), 1);
     window.cfg.demo_rate = 100;
     window.cfg.polling_rate = 100;
     window.cfg.snmp_process = bed->filePath("no-client");
@@ -422,6 +525,7 @@ void TestLogDemo::demo_restart_failure_shows_one_box()
     window.actionDemo->trigger();
     window.ButtonPolling->click();
     QVERIFY(window.demo);
+    QVERIFY(!window.bound);
 
     // Both timers keep ticking while the box is open; it must stay one.
     int shown = 0;
@@ -440,9 +544,17 @@ void TestLogDemo::demo_restart_failure_shows_one_box()
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 2000);
     QTest::qWait(300);
     QCOMPARE(shown, 1);
+    QCOMPARE(catcher->texts().value(0),
+             QString::fromUtf8("Log-Datei konnte nicht geöffnet werden \n Demo wird nicht "
+                               "ausgeführt"));
     QVERIFY(!window.actionDemo->isChecked());
     QVERIFY(!window.timer_demo->isActive());
     QCOMPARE(window.label_demo->text(), QString());
+    // This run had closed the link: it is back, and the display cleared.
+    QVERIFY(window.bound);
+    QTRY_COMPARE(device.setups(), 2);
+    QCOMPARE(window.udpport->localPort(), device.port());
+    QCOMPARE(window.label_rx->text(), "keine Daten");
     // Polling goes on and no longer plays anything.
     QVERIFY(window.timer_polling->isActive());
 }

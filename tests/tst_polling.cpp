@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFile>
 #include <QHostAddress>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QPushButton>
@@ -339,6 +340,8 @@ void TestPolling::polls_a_real_snmp_agent()
     QTRY_VERIFY_WITH_TIMEOUT(polled.size() >= 2, 5000);
     window.actionPolling->trigger();
     QCOMPARE(polled.first(), "-67");
+    // The level took the road of a received one.
+    QCOMPARE(window.label_rx->text(), "-67 dBm");
     QCOMPARE(window.debugCount(start_failure), 0);
 
     agent.terminate();

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
+#include <QUdpSocket>
 
 namespace {
 const QString log_name = QStringLiteral("Kestrova_log.txt");
@@ -83,8 +84,12 @@ void kestrova::start_demo(bool d)
     }
 
     const auto open_configured_link = [this] {
-        if (cfg.data_input == QLatin1String("udp"))
+        if (cfg.data_input == QLatin1String("udp")) {
+            // Commands of played sentences may have bound the idle socket to
+            // some free port; the link needs its own.
+            udpport->close();
             udp_connect();
+        }
         if (cfg.data_input == QLatin1String("tcp"))
             tcp_connect();
         if (cfg.data_input == QLatin1String("serial"))
