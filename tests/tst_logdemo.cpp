@@ -101,6 +101,7 @@ private slots:
     void cleanup();
     void records_sentences_byte_exact();
     void recording_follows_its_action();
+    void records_what_the_link_accepts();
     void size_limit_cuts_at_end_of_data_data();
     void size_limit_cuts_at_end_of_data();
     void write_failure_shown_once_until_a_write_works();
@@ -187,6 +188,34 @@ void TestLogDemo::recording_follows_its_action()
     QVERIFY(window.record);
     window.actionSpeichern->trigger();
     QVERIFY(!window.record);
+}
+
+void TestLogDemo::records_what_the_link_accepts()
+{
+    const auto sentence = [](const QByteArray &body) {
+        uchar sum = 0;
+        for (char c : body)
+            sum ^= uchar(c);
+        return '$' + body + '*' + QByteArray::number(sum, 16).rightJustified(2, '0') + "\r\n";
+    };
+    const QByteArray gga = sentence("GPGGA,101010.00,5030.1234,N,00820.5678,E,1,07,1.2,100.0,M");
+    const QByteArray vtg = sentence("GPVTG,54.7,T,,M,5.5,N,10.2,K");
+    const QByteArray mgsmia = sentence("GPTXT,MGSMIA,1,2,cell");
+    const QByteArray broken = "$GPTXT,MGSTA,-70,x,35*00\r\n";
+
+    Probe window;
+    UdpDevice device;
+    device.useBy(window);
+    QTRY_COMPARE(device.setups(), 1);
+    window.actionSpeichern->trigger();
+    for (const QByteArray &data : {gga, vtg, broken, mgsmia})
+        device.socket.writeDatagram(data, QHostAddress("127.0.0.1"), device.port());
+    QTRY_VERIFY(bed->readFile(log_name).contains("MGSMIA"));
+
+    // Time stamps aside, the accepted sentences without their line ends.
+    QString log = QString::fromLatin1(bed->readFile(log_name));
+    log.remove(QRegularExpression("\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d "));
+    QCOMPARE(log.toLatin1(), gga.chopped(2) + '\n' + mgsmia.chopped(2) + '\n' + end_of_data);
 }
 
 void TestLogDemo::size_limit_cuts_at_end_of_data_data()
