@@ -393,6 +393,7 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     connect(timer, &QTimer::timeout, this, &kestrova::update_timer);
 
     bound = port_open = tcp_bound = false;
+    set_up_link_helpers();
 
     udpport = new QUdpSocket;
     dr_udp_socket = new QUdpSocket(this);
@@ -426,6 +427,8 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     connect(ButtonPolling, &QPushButton::clicked, this, &kestrova::start_polling);
     connect(timer_polling, &QTimer::timeout, this, &kestrova::poll_data);
     connect(process, &QProcess::readyReadStandardOutput, this, &kestrova::analyze_polled_data);
+    connect(process, &QProcess::started, this, &kestrova::polling_started);
+    connect(process, &QProcess::errorOccurred, this, &kestrova::polling_failed);
     if (cfg.polling_button == QLatin1String("no"))
         ButtonPolling->hide();
 

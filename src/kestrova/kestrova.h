@@ -2,12 +2,17 @@
 #define KESTROVA_H
 
 #include "config.h"
+#include "continuationqueue.h"
+#include "sentenceframer.h"
 #include "ui_kestrova.h"
 #include "ui_oriwidget.h"
 
+#include <QByteArrayList>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QSerialPort>
 #include <QStringList>
 #include <QSystemTrayIcon>
 #include <QVector>
@@ -18,9 +23,9 @@ class CollapsibleBox;
 class QCheckBox;
 class QFile;
 class QFrame;
+class QHostAddress;
 class QProcess;
 class QPushButton;
-class QSerialPort;
 class QTcpSocket;
 class QTextBrowser;
 class QTextEdit;
@@ -41,6 +46,8 @@ public:
     // Seam for the system tray: unset asks the platform.
     static std::optional<bool> tray_override;
     static bool tray_available();
+    // Seam for tests: when set, nothing leaves for an address off loopback.
+    static bool loopback_only;
 
     // Configuration values of this run (compiled-in defaults, config.txt,
     // command line).
@@ -148,6 +155,13 @@ protected:
     bool demo = false;
     QTimer *timer_demo = nullptr;
     QStringList demo_data;
+    // This demo run has closed the links, so leaving it reopens them.
+    bool demo_links_closed = false;
+    // A log write failed and was reported; a successful write re-arms it.
+    bool log_failed = false;
+    bool log_box_open = false;
+    // The SNMP client could not be started and that was reported.
+    bool snmp_start_failed = false;
     QPushButton *ButtonPos = nullptr;
     double lat_dec = 0.0;
     double long_dec = 0.0;
@@ -243,11 +257,14 @@ protected slots:
     void tcp_disconnected();
     void tcp_error();
     void reconnect_tcp();
+    void serial_error(QSerialPort::SerialPortError error);
 
     // SNMP polling (kestrova_polling.cpp)
     void start_polling();
     void poll_data();
     void analyze_polled_data();
+    void polling_started();
+    void polling_failed();
 
     // Log and demo (kestrova_log.cpp)
     void log_file(bool r);
@@ -339,12 +356,44 @@ protected:
     void open();
     void send_device_command(const QString &command);
     void trim_history_list(QStringList &list);
+    // Every command written to the TCP link goes through here (also the
+    // direct writes of the control functions): commands carry no terminator,
+    // so they leave at least tcp_command_gap ms apart.
+    void tcp_write_command(const QByteArray &command);
+    // Ends whichever link is active; used by the change slots and the demo.
+    void close_links();
+    void set_up_link_helpers();
+    void schedule_tcp_retry();
+    void send_next_tcp_command();
+    bool may_send_to(const QHostAddress &address);
+    // TCP watchdog: closes a connection that delivered no accepted sentence
+    // for this long.
+    int tcp_watchdog_interval = 30000;
+    static constexpr int tcp_command_gap = 150;
+    QTimer *tcp_retry_timer = nullptr;
+    int tcp_retry_delay = 1000;
+    QTimer *tcp_command_timer = nullptr;
+    QByteArrayList tcp_commands;
+    QElapsedTimer tcp_last_command;
+    QStringList udp_foreign_senders;
 
     // --- framing, queue and dispatcher (kestrova_stream.cpp)
     void add_data(const QByteArray &a);
     void add_data_tcp(const QByteArray &a);
     void queue_msg(QString &msg);
     void analyze_msg_new(const QString &msg);
+    // Empties the framing buffers and the look-ahead queue (link change, demo
+    // start and stop).
+    void clear_stream();
+    // Dispatches the sentence that waits in the queue once the data pauses.
+    void flush_stream();
+    void reboot_reply();
+    SentenceFramer udp_framer{SentenceFramer::Rules::kestrovaUdp()};
+    SentenceFramer tcp_framer{SentenceFramer::Rules::kestrovaTcp()};
+    ContinuationQueue stream_queue;
+    QTimer *stream_idle_timer = nullptr;
+    static constexpr int stream_idle_interval = 500;
+    bool reboot_box_open = false;
 
     // --- SNMP polling (kestrova_polling.cpp)
     void get_rxlevel(QString &level);

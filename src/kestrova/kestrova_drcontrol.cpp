@@ -8,7 +8,10 @@ void kestrova::write_tcp_gps_save() {}
 
 void kestrova::reset_dr() {}
 
-void kestrova::request_ekf_settings() {}
+void kestrova::request_ekf_settings()
+{
+    send_device_command(QStringLiteral("FXCTL:ekfsettings"));
+}
 
 void kestrova::analyze_ekf_reply(const QString & /*reply*/) {}
 

@@ -1,9 +1,72 @@
 #include "kestrova.h"
 
-void kestrova::start_polling() {}
+#include "snmppoll.h"
 
-void kestrova::poll_data() {}
+#include <QAction>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 
-void kestrova::analyze_polled_data() {}
+// Developer trace of every level taken from the SNMP client.
+Q_LOGGING_CATEGORY(lcPolling, "kestrova.polling")
 
-void kestrova::get_rxlevel(QString & /*level*/) {}
+void kestrova::start_polling()
+{
+    // The button's text is the state; the action's check mark follows it.
+    if (ButtonPolling->text() == cfg.polling_text_1)
+        actionPolling->setChecked(true);
+    if (ButtonPolling->text() == cfg.polling_text_2)
+        actionPolling->setChecked(false);
+
+    if (actionPolling->isChecked()) {
+        write_debug_window(QStringLiteral("start polling"));
+        ButtonPolling->setText(cfg.polling_text_2);
+        timer_polling->start(cfg.polling_rate);
+    } else {
+        timer_polling->stop();
+        write_debug_window(QStringLiteral("stop polling"));
+        ButtonPolling->setText(cfg.polling_text_1);
+    }
+}
+
+void kestrova::poll_data()
+{
+    if (demo)
+        return;
+    // A slow client is not started twice; it just lowers the rate.
+    if (process->state() != QProcess::NotRunning)
+        return;
+    // cfg.arguments is formed again whenever device_ip changes, so every
+    // poll asks the device of the moment.
+    process->start(cfg.snmp_process, snmpArgumentList(cfg.arguments), QIODevice::ReadWrite);
+}
+
+void kestrova::analyze_polled_data()
+{
+    QString text = snmpOutputText(process->readAllStandardOutput());
+    if (hasRxLevel(text))
+        get_rxlevel(text);
+}
+
+void kestrova::get_rxlevel(QString &level)
+{
+    level = rxLevelText(level);
+    qCDebug(lcPolling).noquote() << "polled RX level" << level;
+    set_rxlevel(level);
+}
+
+void kestrova::polling_started()
+{
+    snmp_start_failed = false;
+}
+
+void kestrova::polling_failed()
+{
+    // Said once, not on every tick, until the client starts again.
+    if (process->error() != QProcess::FailedToStart || snmp_start_failed)
+        return;
+    snmp_start_failed = true;
+    write_debug_window(tr("SNMP Client \"%1\" kann nicht gestartet werden: %2")
+                           .arg(cfg.snmp_process, process->errorString()));
+}

@@ -1,9 +1,132 @@
 #include "kestrova.h"
 
-void kestrova::add_data(const QByteArray & /*a*/) {}
+#include "statusdispatch.h"
 
-void kestrova::add_data_tcp(const QByteArray & /*a*/) {}
+#include <QTimer>
 
-void kestrova::queue_msg(QString & /*msg*/) {}
+void kestrova::add_data(const QByteArray &a)
+{
+    udp_framer.addData(a);
+}
 
-void kestrova::analyze_msg_new(const QString & /*msg*/) {}
+void kestrova::add_data_tcp(const QByteArray &a)
+{
+    tcp_framer.addData(a);
+}
+
+void kestrova::queue_msg(QString &msg)
+{
+    const qsizetype star = msg.indexOf(QLatin1Char('*'));
+    if (star >= 0)
+        msg.truncate(star);
+    std::optional<QString> due = stream_queue.push(msg);
+    // A sentence left waiting goes out when the data pauses.
+    if (stream_queue.hasWaiting())
+        stream_idle_timer->start();
+    if (due)
+        analyze_msg_new(*due);
+}
+
+void kestrova::flush_stream()
+{
+    if (std::optional<QString> waiting = stream_queue.takeWaiting())
+        analyze_msg_new(*waiting);
+}
+
+void kestrova::clear_stream()
+{
+    udp_framer.clear();
+    tcp_framer.clear();
+    stream_queue.clear();
+    if (stream_idle_timer)
+        stream_idle_timer->stop();
+}
+
+void kestrova::analyze_msg_new(const QString &msg)
+{
+    // Hands the dispatcher's calls to the window's handlers; a local class of
+    // a member function may reach the protected members.
+    class Handlers : public KestrovaStatusHandlers
+    {
+    public:
+        explicit Handlers(kestrova *window) : w(window) {}
+
+        void get_coord(const QStringList &msg_data) override { w->get_coord(msg_data); }
+        void set_voltage(const QString &voltage) override { w->set_voltage(voltage); }
+        void set_data_rate(const QString &data_up, const QString &data_down) override
+        {
+            w->set_data_rate(data_up, data_down);
+        }
+        void set_rxlevel(const QString &level) override { w->set_rxlevel(level); }
+        void set_temp(const QString &temperature) override { w->set_temp(temperature); }
+        void set_state(const QString &state) override { w->set_state(state); }
+        void set_sys_mode(const QString &mode) override { w->set_sys_mode(mode); }
+        void set_dr(QString dr_info) override { w->set_dr(std::move(dr_info)); }
+        void set_gga_fields(const QStringList &msg_data) override { w->set_gga_fields(msg_data); }
+        void set_gps_motion(const QStringList &msg_data) override { w->set_gps_motion(msg_data); }
+        void set_analog(const QString &value) override { w->set_analog(value); }
+        void set_cellid(const QString &cellid) override { w->set_cellid(cellid); }
+        void set_gpio_inputs(const QString &ign, const QString &in1, const QString &in2,
+                             const QString &in3) override
+        {
+            w->set_gpio_inputs(ign, in1, in2, in3);
+        }
+        void set_mip(const QString &device, const QString &status) override
+        {
+            w->set_mip(device, status);
+        }
+        void set_ipsec_status(const QString &status) override { w->set_ipsec_status(status); }
+        void set_roaming(const QString &state, const QString &roaming,
+                         const QString &network) override
+        {
+            w->set_roaming(state, roaming, network);
+        }
+        void set_static_position(const QString &lat, const QString &lon) override
+        {
+            w->set_static_position(lat, lon);
+        }
+        void analyze_ekf_reply(const QString &reply) override { w->analyze_ekf_reply(reply); }
+        void set_gpio_checks(const QString &in1, const QString &in2, const QString &in3) override
+        {
+            w->set_gpio_checks(in1, in2, in3);
+        }
+        void set_wlan_link_state(const QString &link_state) override
+        {
+            w->set_wlan_link_state(link_state);
+        }
+        void wlan_connected() override { w->wlan_connected(); }
+        void analyze_wlan_msg(const QString &reply) override { w->analyze_wlan_msg(reply); }
+        void handle_gyro_reply(const QString &reply) override { w->handle_gyro_reply(reply); }
+        void set_ori_panel(const QString &calibrated, const QString &actual) override
+        {
+            w->set_ori_panel(calibrated, actual);
+        }
+        void collect_ac_data() override { w->collect_ac_data(); }
+        void fill_wlan_list() override { w->fill_wlan_list(); }
+        void wlan_connect_step(const QString &reply) override { w->wlan_connect_step(reply); }
+        void request_wlan_devs() override { w->request_wlan_devs(); }
+        void reboot_reply() override { w->reboot_reply(); }
+
+    private:
+        kestrova *w;
+    };
+
+    Handlers handlers(this);
+    const KestrovaDispatchState state{wlan_scan_listing,   wlan_scanning,      wlan_scan,
+                                      wlan_state,          wlan_next_state,    wlan_first_list,
+                                      wlan_known_networks, wlan_query_pending, ac_orientation};
+    dispatchKestrovaSentence(msg, state, handlers);
+}
+
+void kestrova::reboot_reply()
+{
+    reboot_timer->stop();
+    // The notice may come more than once while the device goes down.
+    if (reboot_box_open)
+        return;
+    reboot_box_open = true;
+    message_box(QMessageBox::Information, tr("Reboot"),
+                tr("Reboot vom Gerät wird durchgeführt.\nDie Verbindung wurde unterbrochen und "
+                   "wird bei erfolgreichem Neustart automatisch wieder hergestellt."));
+    reboot_box_open = false;
+}

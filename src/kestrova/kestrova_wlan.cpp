@@ -16,7 +16,11 @@ void kestrova::return_psk(const QString & /*key*/) {}
 
 void kestrova::return_unpw(const QString & /*un*/, const QString & /*pw*/) {}
 
-void kestrova::request_wlan_devs() {}
+void kestrova::request_wlan_devs()
+{
+    if (wlan_state == 15)
+        send_device_command(QStringLiteral("SHELL: wlan devs"));
+}
 
 void kestrova::analyze_wlan_msg(const QString & /*reply*/) {}
 

@@ -27,6 +27,8 @@ void copyTree(const QString &from, const QString &to)
 
 TestBed::TestBed(bool resources) : m_previous(QDir::currentPath())
 {
+    // Whatever a test configures, nothing may leave for a real network.
+    kestrova::loopback_only = true;
     QDir::setCurrent(m_dir.path());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath("settings"));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath("settings"));

@@ -1,0 +1,628 @@
+#include "testbed.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSerialPort>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTextEdit>
+#include <QUdpSocket>
+
+namespace {
+
+const QHostAddress program_ip(QStringLiteral("127.0.0.1"));
+const QHostAddress device_ip(QStringLiteral("127.0.0.2"));
+
+// A status sentence with its checksum and line end.
+QByteArray sentence(const QByteArray &body)
+{
+    uchar sum = 0;
+    for (char c : body)
+        sum ^= uchar(c);
+    return '$' + body + '*' + QByteArray::number(sum, 16).rightJustified(2, '0').toUpper() + "\r\n";
+}
+
+const QByteArray gga = sentence("GPGGA,101010.00,5030.1234,N,00820.5678,E,1,07,1.2,100.0,M,,,,");
+
+// The device's end of the links: it records what the program sends.
+class Device : public QObject
+{
+public:
+    struct Chunk
+    {
+        QByteArray data;
+        qint64 at;
+    };
+
+    Device()
+    {
+        clock.start();
+        udp.bind(device_ip, 0, QAbstractSocket::DontShareAddress);
+        connect(&udp, &QUdpSocket::readyRead, this, [this] {
+            while (udp.hasPendingDatagrams()) {
+                const QNetworkDatagram d = udp.receiveDatagram();
+                datagrams << d.data();
+                senders << d.senderAddress().toString() + QLatin1Char(':') +
+                               QString::number(d.senderPort());
+            }
+        });
+        server.listen(device_ip, 0);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *peer = server.nextPendingConnection()) {
+                peers << peer;
+                accepted << clock.elapsed();
+                connect(peer, &QTcpSocket::readyRead, this, [this, peer] {
+                    received << Chunk{peer->readAll(), clock.elapsed()};
+                });
+            }
+        });
+    }
+
+    quint16 udpPort() const { return udp.localPort(); }
+    quint16 tcpPort() const { return server.serverPort(); }
+    void send(const QByteArray &data) { udp.writeDatagram(data, program_ip, udpPort()); }
+    QTcpSocket *peer() const { return peers.isEmpty() ? nullptr : peers.last(); }
+    QByteArray tcpText() const
+    {
+        QByteArray all;
+        for (const Chunk &c : received)
+            all += c.data;
+        return all;
+    }
+
+    QElapsedTimer clock;
+    QUdpSocket udp;
+    QTcpServer server;
+    QList<QByteArray> datagrams;
+    QStringList senders;
+    QList<QTcpSocket *> peers;
+    QList<qint64> accepted;
+    QList<Chunk> received;
+};
+
+} // namespace
+
+class Window : public KestrovaProbe
+{
+public:
+    using kestrova::clear_stream;
+    using kestrova::reboot_timer;
+    using kestrova::send_device_command;
+    using kestrova::serport;
+    using kestrova::tcp_watchdog_interval;
+    using kestrova::tcpport;
+    using kestrova::timer_reconnect;
+    using kestrova::trim_history_list;
+    using kestrova::udpport;
+    using kestrova::wlan_query_pending;
+    using kestrova::wlan_state;
+    using KestrovaProbe::KestrovaProbe;
+
+    QString debugText() const { return debug_window->toPlainText(); }
+    int debugCount(const QString &text) const { return debugText().count(text); }
+
+    void useUdp(const Device &device)
+    {
+        change_udp(device_ip.toString(), QStringLiteral("udp"), program_ip.toString(),
+                   device.udpPort(), {}, {}, {});
+    }
+    void useTcp(const Device &device)
+    {
+        cfg.udp_port = device.udpPort();
+        change_tcp(QStringLiteral("tcp"), device_ip.toString(), device.tcpPort(), {}, {});
+    }
+};
+
+// The links against a device on 127.0.0.2, the program on 127.0.0.1.
+class TestLinks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void udp_setup_sends_gpi_then_ekf_settings();
+    void first_status_sentence_asks_for_wlan_devices_data();
+    void first_status_sentence_asks_for_wlan_devices();
+    void wlan_devices_asked_once_per_setup();
+    void successor_dispatches_without_waiting();
+    void datagrams_only_from_device();
+    void empty_datagram_does_not_block();
+    void udp_bind_failure_is_shown();
+    void link_change_empties_queue();
+    void tcp_setup_requests_settings_and_wlan_devices();
+    void tcp_commands_are_paced();
+    void tcp_unsent_command_is_reported();
+    void tcp_watchdog_data();
+    void tcp_watchdog();
+    void tcp_reconnects_after_device_closes();
+    void tcp_refused_backs_off();
+    void link_change_stops_tcp_retry();
+    void switching_tcp_to_udp();
+    void serial_link_receives_and_commands_leave_as_datagrams();
+    void serial_rate_outside_table_is_refused();
+    void reboot_notice_stops_guard();
+    void trim_history_list_data();
+    void trim_history_list();
+
+private:
+    TestBed *bed = nullptr;
+    Window *window = nullptr;
+    Device *device = nullptr;
+};
+
+void TestLinks::init()
+{
+    bed = new TestBed(false);
+    bed->writeConfig(TestBed::loopbackConfig("data_input = none\n"));
+    kestrova::tray_override = true;
+    device = new Device;
+    QVERIFY(device->udpPort() != 0);
+    QVERIFY(device->tcpPort() != 0);
+    window = new Window(QStringList{"kestrova", "-di", "none", "-devip", "127.0.0.2"});
+}
+
+void TestLinks::cleanup()
+{
+    delete window;
+    window = nullptr;
+    delete device;
+    device = nullptr;
+    kestrova::tray_override.reset();
+    delete bed;
+}
+
+void TestLinks::udp_setup_sends_gpi_then_ekf_settings()
+{
+    window->useUdp(*device);
+    QVERIFY(window->bound);
+    QVERIFY(!window->tcp_bound);
+    QVERIFY(!window->port_open);
+    QCOMPARE(window->wlan_state, 15);
+    QVERIFY(window->wlan_query_pending);
+    QTRY_COMPARE(device->datagrams.size(), 2);
+    QCOMPARE(device->datagrams, QList<QByteArray>({"FXCTL:gpi", "FXCTL:ekfsettings"}));
+    // Both leave from the receiving socket, whose port is the device's command port.
+    const QString from =
+        program_ip.toString() + QLatin1Char(':') + QString::number(device->udpPort());
+    QCOMPARE(device->senders, QStringList({from, from}));
+    QVERIFY(window->debugText().contains(QStringLiteral("Daten Eingang über UDP")));
+}
+
+void TestLinks::first_status_sentence_asks_for_wlan_devices_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("GPGGA") << gga << true;
+    QTest::newRow("GNGGA") << sentence("GNGGA,101010.00,5030.1234,N,00820.5678,E,1,07") << true;
+    QTest::newRow("VTG") << sentence("GPVTG,54.7,T,,M,5.5,N,10.2,K") << true;
+    QTest::newRow("MGSTA") << sentence("GPTXT,MGSTA,-71,x,35") << true;
+    QTest::newRow("unknown keyword") << sentence("GPTXT,NOSUCH,1") << true;
+    QTest::newRow("too few entries") << sentence("GPTXT,MGSTA") << true;
+    QTest::newRow("RMC") << sentence("GPRMC,101010.00,A,5030.1234,N,00820.5678,E") << false;
+    QTest::newRow("bad checksum") << QByteArray("$GPGGA,1,2,3*00\r\n") << false;
+    QTest::newRow("no line end yet") << gga.chopped(2) << false;
+}
+
+// The dispatcher's follow-up after a link set-up: the first status sentence
+// that reaches it (here by the idle flush) asks for the WLAN devices, once.
+void TestLinks::first_status_sentence_asks_for_wlan_devices()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, asks);
+    window->useUdp(*device);
+    QTRY_COMPARE(device->datagrams.size(), 2);
+    device->send(data);
+    if (asks) {
+        QTRY_COMPARE_WITH_TIMEOUT(device->datagrams.size(), 3, 2000);
+        QCOMPARE(device->datagrams.last(), QByteArray("SHELL: wlan devs"));
+        QVERIFY(!window->wlan_query_pending);
+    } else {
+        QTest::qWait(700);
+        QCOMPARE(device->datagrams.size(), 2);
+        QVERIFY(window->wlan_query_pending);
+    }
+}
+
+void TestLinks::wlan_devices_asked_once_per_setup()
+{
+    window->useUdp(*device);
+    device->send(gga);
+    device->send(gga);
+    device->send(gga);
+    QTRY_COMPARE_WITH_TIMEOUT(device->datagrams.size(), 3, 2000);
+    QTest::qWait(700);
+    QCOMPARE(device->datagrams.size(), 3);
+    // The next set-up asks again.
+    window->useUdp(*device);
+    device->send(gga);
+    QTRY_COMPARE_WITH_TIMEOUT(device->datagrams.size(), 6, 2000);
+    QCOMPARE(device->datagrams.mid(3),
+             QList<QByteArray>({"FXCTL:gpi", "FXCTL:ekfsettings", "SHELL: wlan devs"}));
+}
+
+void TestLinks::successor_dispatches_without_waiting()
+{
+    window->useUdp(*device);
+    QTRY_COMPARE(device->datagrams.size(), 2);
+    QElapsedTimer clock;
+    clock.start();
+    device->send(gga);
+    device->send(gga);
+    QTRY_COMPARE_WITH_TIMEOUT(device->datagrams.size(), 3, 2000);
+    // Well before the idle flush could have done it.
+    QVERIFY2(clock.elapsed() < 400, QByteArray::number(clock.elapsed()));
+}
+
+void TestLinks::datagrams_only_from_device()
+{
+    window->useUdp(*device);
+    QTRY_COMPARE(device->datagrams.size(), 2);
+    QUdpSocket stranger;
+    QVERIFY(stranger.bind(QHostAddress(QStringLiteral("127.0.0.3")), 0));
+    stranger.writeDatagram(gga, program_ip, device->udpPort());
+    stranger.writeDatagram(gga, program_ip, device->udpPort());
+    QTest::qWait(800);
+    QCOMPARE(device->datagrams.size(), 2);
+    QVERIFY(window->wlan_query_pending);
+    QCOMPARE(window->debugCount(QStringLiteral("127.0.0.3")), 1);
+
+    device->send(gga);
+    QTRY_COMPARE_WITH_TIMEOUT(device->datagrams.size(), 3, 2000);
+}
+
+void TestLinks::empty_datagram_does_not_block()
+{
+    window->useUdp(*device);
+    QTRY_COMPARE(device->datagrams.size(), 2);
+    device->send(QByteArray());
+    device->send(gga);
+    QTRY_COMPARE_WITH_TIMEOUT(device->datagrams.size(), 3, 2000);
+}
+
+void TestLinks::udp_bind_failure_is_shown()
+{
+    QUdpSocket squatter;
+    QVERIFY(squatter.bind(program_ip, device->udpPort(), QAbstractSocket::DontShareAddress));
+    window->useUdp(*device);
+    const QString text = window->debugText();
+    const QString prefix = QStringLiteral("UDP Port konnte nicht gebunden werden: ");
+    QVERIFY2(text.contains(prefix), qPrintable(text));
+    QVERIFY(!text.section(prefix, 1).section(QLatin1Char('\n'), 0, 0).trimmed().isEmpty());
+    // The link stays chosen and the device still hears from the program.
+    QVERIFY(window->bound);
+    QTRY_COMPARE(device->datagrams.size(), 2);
+    QCOMPARE(device->datagrams.first(), QByteArray("FXCTL:gpi"));
+}
+
+void TestLinks::link_change_empties_queue()
+{
+    window->useUdp(*device);
+    QTRY_COMPARE(device->datagrams.size(), 2);
+    device->send(gga);
+    // Wait until the sentence has been framed and waits in the queue.
+    QTest::qWait(100);
+    QCOMPARE(device->datagrams.size(), 2);
+    window->useUdp(*device);
+    QTRY_COMPARE(device->datagrams.size(), 4);
+    QTest::qWait(800);
+    // The sentence of the old link never reached the dispatcher.
+    QCOMPARE(device->datagrams.size(), 4);
+    QVERIFY(window->wlan_query_pending);
+}
+
+void TestLinks::tcp_setup_requests_settings_and_wlan_devices()
+{
+    window->useTcp(*device);
+    QVERIFY(window->tcp_bound);
+    QVERIFY(!window->bound);
+    QTRY_COMPARE(device->peers.size(), 1);
+    QTRY_COMPARE(device->tcpText(), QByteArray("FXCTL:ekfsettings"));
+    QVERIFY(window->debugText().contains(
+        QStringLiteral("Daten Eingang über TCP\nVerbindungsaufbau...")));
+    QVERIFY(window->debugText().contains(QStringLiteral("TCP Verbindung aufgebaut")));
+    QVERIFY(window->timer_reconnect->isActive());
+
+    const QByteArray mgsta = sentence("GPTXT,MGSTA,-71,x,35");
+    device->peer()->write(mgsta);
+    QTRY_COMPARE_WITH_TIMEOUT(device->tcpText(), QByteArray("FXCTL:ekfsettingsSHELL: wlan devs"),
+                              2000);
+    // Records are echoed to the debug window over TCP.
+    QVERIFY(window->debugText().contains(QString::fromLatin1(mgsta.trimmed())));
+    QVERIFY(device->datagrams.isEmpty());
+}
+
+void TestLinks::tcp_commands_are_paced()
+{
+    window->useTcp(*device);
+    QTRY_COMPARE(device->tcpText(), QByteArray("FXCTL:ekfsettings"));
+    device->received.clear();
+    window->send_device_command(QStringLiteral("SHELL: reboot"));
+    window->send_device_command(QStringLiteral("FXCTL:ekfon"));
+    QTRY_COMPARE(device->received.size(), 2);
+    QCOMPARE(device->received[0].data, QByteArray("SHELL: reboot"));
+    QCOMPARE(device->received[1].data, QByteArray("FXCTL:ekfon"));
+    const qint64 gap = device->received[1].at - device->received[0].at;
+    QVERIFY2(gap >= 140, QByteArray::number(gap));
+}
+
+void TestLinks::tcp_unsent_command_is_reported()
+{
+    window->cfg.data_input = QStringLiteral("tcp");
+    window->send_device_command(QStringLiteral("SHELL: reboot"));
+    window->send_device_command(QStringLiteral("SHELL: wlan set wlan0 1 psk \"geheim\""));
+    const QString text = window->debugText();
+    QVERIFY2(text.contains(QStringLiteral(
+                 "Befehl konnte nicht gesendet werden: SHELL: reboot (keine TCP Verbindung)")),
+             qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("wlan set wlan0 1 psk ***")));
+    QVERIFY(!text.contains(QStringLiteral("geheim")));
+}
+
+void TestLinks::tcp_watchdog_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("accepted sentences") << sentence("GPTXT,MGSTA,-71,x,35") << true;
+    QTest::newRow("bad checksums") << QByteArray("$GPTXT,MGSTA,-71,x,35*00\r\n") << false;
+    QTest::newRow("other types") << sentence("GPRMC,101010.00,A") << false;
+}
+
+// The watchdog closes a connection that brings no accepted sentence; here it
+// is shortened so that the test does not wait 30 s.
+void TestLinks::tcp_watchdog()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(bool, kept);
+    window->tcp_watchdog_interval = 300;
+    window->useTcp(*device);
+    QTRY_COMPARE(device->peers.size(), 1);
+    QTimer feeder;
+    connect(&feeder, &QTimer::timeout, this, [&] {
+        if (device->peers.size() == 1)
+            device->peer()->write(stream);
+    });
+    feeder.start(100);
+    QTest::qWait(1000);
+    const QString lost = QStringLiteral("TCP Verbindung unterbrochen");
+    if (kept) {
+        QCOMPARE(window->debugCount(lost), 0);
+        QCOMPARE(window->tcpport->state(), QAbstractSocket::ConnectedState);
+        return;
+    }
+    QCOMPARE(window->debugCount(lost), 1);
+    QVERIFY(!window->timer_reconnect->isActive());
+    // The program connects again after the first back-off step.
+    QTRY_COMPARE_WITH_TIMEOUT(device->peers.size(), 2, 2500);
+    QTRY_COMPARE(window->tcpport->state(), QAbstractSocket::ConnectedState);
+    QVERIFY(window->timer_reconnect->isActive());
+}
+
+void TestLinks::tcp_reconnects_after_device_closes()
+{
+    window->useTcp(*device);
+    QTRY_COMPARE(device->tcpText(), QByteArray("FXCTL:ekfsettings"));
+    const qint64 closed = device->clock.elapsed();
+    device->peer()->close();
+    QTRY_VERIFY(window->debugText().contains(QStringLiteral("TCP Verbindung: ")));
+    QTRY_COMPARE_WITH_TIMEOUT(device->peers.size(), 2, 3000);
+    // Not at once: the retry waits its first step.
+    const qint64 waited = device->accepted[1] - closed;
+    QVERIFY2(waited >= 900 && waited < 2000, QByteArray::number(waited));
+    // The new connection is set up like the first.
+    QTRY_COMPARE(device->tcpText(), QByteArray("FXCTL:ekfsettingsFXCTL:ekfsettings"));
+    QCOMPARE(window->debugCount(QStringLiteral("TCP Verbindung aufgebaut")), 2);
+}
+
+void TestLinks::tcp_refused_backs_off()
+{
+    device->server.close(); // nothing listens on the port now
+    QList<qint64> attempts;
+    QElapsedTimer clock;
+    clock.start();
+    window->useTcp(*device);
+    attempts << 0;
+    connect(window->tcpport, &QAbstractSocket::stateChanged, this,
+            [&](QAbstractSocket::SocketState state) {
+                if (state == QAbstractSocket::ConnectingState)
+                    attempts << clock.elapsed();
+            });
+    QTest::qWait(3500);
+    // Attempts at 0 s, 1 s and 3 s: each wait doubles.
+    QCOMPARE(attempts.size(), 3);
+    const qint64 first = attempts[1] - attempts[0];
+    const qint64 second = attempts[2] - attempts[1];
+    // Timers may fire a little early.
+    QVERIFY2(first >= 900 && first < 1500, QByteArray::number(first));
+    QVERIFY2(second >= 1800 && second < 2500, QByteArray::number(second));
+    QCOMPARE(window->debugCount(QStringLiteral("TCP Verbindung: ")), 3);
+    QCOMPARE(window->debugCount(QStringLiteral("Verbindungsaufbau...")), 3);
+}
+
+void TestLinks::link_change_stops_tcp_retry()
+{
+    device->server.close();
+    window->useTcp(*device);
+    QTRY_COMPARE(window->debugCount(QStringLiteral("TCP Verbindung: ")), 1);
+    window->useUdp(*device);
+    QTest::qWait(1300);
+    QCOMPARE(window->debugCount(QStringLiteral("Verbindungsaufbau...")), 1);
+    QVERIFY(!window->tcp_bound);
+    QCOMPARE(window->tcpport->state(), QAbstractSocket::UnconnectedState);
+}
+
+void TestLinks::switching_tcp_to_udp()
+{
+    window->tcp_watchdog_interval = 300;
+    window->useTcp(*device);
+    QTRY_COMPARE(window->tcpport->state(), QAbstractSocket::ConnectedState);
+    QUdpSocket *before = window->udpport;
+    const QString arguments = window->cfg.arguments;
+
+    window->change_udp(QStringLiteral("127.0.0.4"), QStringLiteral("udp"), program_ip.toString(),
+                       device->udpPort(), {QStringLiteral("127.0.0.4")}, {}, {});
+    QVERIFY(window->bound);
+    QVERIFY(!window->tcp_bound);
+    QVERIFY(!window->port_open);
+    QCOMPARE(window->tcpport->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(!window->timer_reconnect->isActive());
+    QVERIFY(window->udpport != before);
+    QCOMPARE(window->udpport->state(), QAbstractSocket::BoundState);
+    // The SNMP arguments follow the new device address.
+    QVERIFY(window->cfg.arguments.contains(QStringLiteral(" 127.0.0.4 ")));
+    QVERIFY(window->cfg.arguments != arguments);
+    QTRY_COMPARE(device->peer()->state(), QAbstractSocket::UnconnectedState);
+    QTest::qWait(1300);
+    QCOMPARE(device->peers.size(), 1);
+    QCOMPARE(window->debugCount(QStringLiteral("TCP Verbindung unterbrochen")), 0);
+}
+
+namespace {
+
+// A pseudo-terminal pair; the program opens one end, the test writes to the
+// other.
+struct PtyPair
+{
+    QProcess socat;
+    QString program_end;
+    QString device_end;
+
+    bool start()
+    {
+        socat.start(QStringLiteral("socat"),
+                    {QStringLiteral("-d"), QStringLiteral("-d"), QStringLiteral("pty,raw,echo=0"),
+                     QStringLiteral("pty,raw,echo=0")});
+        if (!socat.waitForStarted(3000))
+            return false;
+        QString log;
+        static const QRegularExpression pty(QStringLiteral("PTY is (\\S+)"));
+        QElapsedTimer clock;
+        clock.start();
+        QStringList paths;
+        while (paths.size() < 2 && clock.elapsed() < 5000) {
+            socat.waitForReadyRead(200);
+            log += QString::fromLatin1(socat.readAllStandardError());
+            paths.clear();
+            for (auto it = pty.globalMatch(log); it.hasNext();)
+                paths << it.next().captured(1);
+        }
+        if (paths.size() < 2)
+            return false;
+        program_end = paths[0];
+        device_end = paths[1];
+        return true;
+    }
+    ~PtyPair()
+    {
+        if (socat.state() != QProcess::NotRunning) {
+            socat.terminate();
+            socat.waitForFinished(2000);
+        }
+    }
+};
+
+} // namespace
+
+void TestLinks::serial_link_receives_and_commands_leave_as_datagrams()
+{
+    PtyPair pty;
+    if (!pty.start())
+        QSKIP("socat could not provide a pseudo-terminal pair");
+    window->cfg.udp_port = device->udpPort();
+    window->wlan_state = 15;
+    window->wlan_query_pending = true;
+    window->change_serial(device_ip.toString(), QStringLiteral("serial"), pty.program_end,
+                          QStringLiteral("38400"));
+    QVERIFY(window->port_open);
+    QVERIFY(!window->bound);
+    QVERIFY(window->serport->isOpen());
+    QCOMPARE(window->serport->baudRate(), 38400);
+    QVERIFY(window->debugText().contains(
+        QStringLiteral("Daten Eingang über die serielle Schnittstelle")));
+
+    QSerialPort line;
+    line.setPortName(pty.device_end);
+    QVERIFY(line.open(QIODevice::ReadWrite));
+    line.write(gga);
+    QVERIFY(line.waitForBytesWritten(1000));
+    // The status sentence was dispatched; the request went out as a datagram.
+    QTRY_COMPARE_WITH_TIMEOUT(device->datagrams.size(), 1, 2000);
+    QCOMPARE(device->datagrams[0], QByteArray("SHELL: wlan devs"));
+
+    window->send_device_command(QStringLiteral("SHELL: reboot"));
+    QTRY_COMPARE(device->datagrams.size(), 2);
+    QCOMPARE(device->datagrams[1], QByteArray("SHELL: reboot"));
+    // Nothing was written to the serial line.
+    QTest::qWait(100);
+    QVERIFY(line.readAll().isEmpty());
+
+    // The adapter goes away: the port is closed with a debug line.
+    line.close();
+    pty.socat.terminate();
+    pty.socat.waitForFinished(2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->serport->isOpen(), 3000);
+    QVERIFY(window->debugText().contains(QStringLiteral("Serielle Schnittstelle ausgefallen: ")));
+}
+
+void TestLinks::serial_rate_outside_table_is_refused()
+{
+    PtyPair pty;
+    if (!pty.start())
+        QSKIP("socat could not provide a pseudo-terminal pair");
+    BoxCatcher catcher;
+    window->change_serial(device_ip.toString(), QStringLiteral("serial"), pty.program_end,
+                          QStringLiteral("31250"));
+    QCOMPARE(catcher.boxes.size(), 1);
+    QCOMPARE(catcher.boxes[0].title, QStringLiteral("Fehler"));
+    QCOMPARE(catcher.boxes[0].text,
+             QStringLiteral("Serielle Schnittstelle konnte nicht geöffnet werden\n Bitte "
+                            "überprüfen Sie Ihre Einstellungen"));
+    QVERIFY(window->debugText().endsWith(
+        QStringLiteral("Serielle Schnittstelle konnte nicht geöffnet werden")));
+    QVERIFY(!window->serport->isOpen());
+    // The serial link stays chosen until the user picks another.
+    QVERIFY(window->port_open);
+}
+
+void TestLinks::reboot_notice_stops_guard()
+{
+    BoxCatcher catcher;
+    window->useUdp(*device);
+    window->reboot_timer->start(60000);
+    device->send(sentence("GPTXT,SHELL,REBOOT"));
+    QTRY_COMPARE_WITH_TIMEOUT(catcher.boxes.size(), 1, 2000);
+    QCOMPARE(catcher.boxes[0].title, QStringLiteral("Reboot"));
+    QVERIFY(catcher.boxes[0].text.startsWith(
+        QStringLiteral("Reboot vom Gerät wird durchgeführt.\nDie Verbindung wurde unterbrochen")));
+    QVERIFY(!window->reboot_timer->isActive());
+}
+
+void TestLinks::trim_history_list_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList six = {"a", "b", "c", "d", "e", "f"};
+    QTest::newRow("6 to 4") << 4 << QStringList({"c", "d", "e", "f"});
+    QTest::newRow("room left") << 8 << six;
+    QTest::newRow("zero") << 0 << QStringList();
+    QTest::newRow("negative") << -1 << QStringList();
+}
+
+void TestLinks::trim_history_list()
+{
+    QFETCH(int, size);
+    QFETCH(QStringList, expected);
+    QStringList list = {"a", "b", "c", "d", "e", "f"};
+    window->cfg.history_size = size;
+    window->trim_history_list(list);
+    QCOMPARE(list, expected);
+}
+
+QTEST_MAIN(TestLinks)
+#include "tst_links.moc"

@@ -1,0 +1,276 @@
+// Kestrova's links against the device simulator, a separate process on
+// 127.0.0.2, over real sockets and a pseudo-terminal.
+
+#include "testbed.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTextEdit>
+#include <QUdpSocket>
+
+namespace {
+
+const QString program_ip = QStringLiteral("127.0.0.1");
+const QString device_ip = QStringLiteral("127.0.0.2");
+
+quint16 free_udp_port()
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress(device_ip), 0, QAbstractSocket::DontShareAddress);
+    return probe.localPort();
+}
+
+quint16 free_tcp_port()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress(device_ip), 0);
+    return probe.serverPort();
+}
+
+// The simulator process and what it reports, one line each.
+class Simulator : public QObject
+{
+public:
+    struct Line
+    {
+        QByteArray text;
+        qint64 at;
+    };
+
+    ~Simulator() override
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(2000))
+                process.kill();
+            process.waitForFinished(1000);
+        }
+    }
+
+    bool start(const QStringList &args)
+    {
+        clock.start();
+        connect(&process, &QProcess::readyReadStandardOutput, this, [this] {
+            while (process.canReadLine())
+                lines << Line{process.readLine().trimmed(), clock.elapsed()};
+        });
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(TARVOLIN_BIN_DIR "/tarvolin-sim"),
+                      args + QStringList{QStringLiteral("--device-ip"), device_ip,
+                                         QStringLiteral("--program-ip"), program_ip,
+                                         QStringLiteral("--exit-on-stdin-close")});
+        if (!process.waitForStarted(3000))
+            return false;
+        return QTest::qWaitFor([this] { return has("READY"); }, 5000);
+    }
+
+    bool has(const QByteArray &prefix) const { return count(prefix) > 0; }
+    int count(const QByteArray &prefix) const
+    {
+        int n = 0;
+        for (const Line &line : lines)
+            n += line.text.startsWith(prefix);
+        return n;
+    }
+    QList<QByteArray> commands() const
+    {
+        QList<QByteArray> result;
+        for (const Line &line : lines) {
+            if (line.text.startsWith("CMD "))
+                result << line.text.mid(4);
+        }
+        return result;
+    }
+    QList<qint64> times(const QByteArray &prefix) const
+    {
+        QList<qint64> result;
+        for (const Line &line : lines) {
+            if (line.text.startsWith(prefix))
+                result << line.at;
+        }
+        return result;
+    }
+    QByteArray value(const QByteArray &prefix) const
+    {
+        for (const Line &line : lines) {
+            if (line.text.startsWith(prefix))
+                return line.text.mid(prefix.size());
+        }
+        return {};
+    }
+
+    QProcess process;
+    QElapsedTimer clock;
+    QList<Line> lines;
+};
+
+} // namespace
+
+class Window : public KestrovaProbe
+{
+public:
+    using kestrova::send_device_command;
+    using kestrova::serport;
+    using kestrova::tcp_watchdog_interval;
+    using kestrova::tcpport;
+    using kestrova::wlan_query_pending;
+    using kestrova::wlan_state;
+    using KestrovaProbe::KestrovaProbe;
+
+    QString debugText() const { return debug_window->toPlainText(); }
+};
+
+class TestLinksSim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void udp_link();
+    void udp_stranger_is_ignored();
+    void tcp_link_and_paced_commands();
+    void tcp_device_closes();
+    void tcp_device_refuses_then_listens();
+    void tcp_silent_device();
+    void serial_link();
+
+private:
+    TestBed *bed = nullptr;
+    Window *window = nullptr;
+    Simulator *sim = nullptr;
+};
+
+void TestLinksSim::init()
+{
+    bed = new TestBed(false);
+    bed->writeConfig(TestBed::loopbackConfig("data_input = none\n"));
+    kestrova::tray_override = true;
+    sim = new Simulator;
+    window = new Window(QStringList{"kestrova", "-di", "none", "-devip", device_ip});
+}
+
+void TestLinksSim::cleanup()
+{
+    delete window;
+    window = nullptr;
+    delete sim;
+    sim = nullptr;
+    kestrova::tray_override.reset();
+    delete bed;
+}
+
+void TestLinksSim::udp_link()
+{
+    const quint16 port = free_udp_port();
+    QVERIFY(sim->start({"--link", "udp", "--udp-port", QString::number(port), "--rate", "200"}));
+    window->change_udp(device_ip, QStringLiteral("udp"), program_ip, port, {}, {}, {});
+    QTRY_COMPARE_WITH_TIMEOUT(sim->commands().size(), 3, 3000);
+    QCOMPARE(sim->commands(),
+             QList<QByteArray>({"FXCTL:gpi", "FXCTL:ekfsettings", "SHELL: wlan devs"}));
+    QVERIFY(!window->wlan_query_pending);
+    // The stream keeps flowing without asking again.
+    QTest::qWait(500);
+    QCOMPARE(sim->commands().size(), 3);
+}
+
+void TestLinksSim::udp_stranger_is_ignored()
+{
+    const quint16 port = free_udp_port();
+    QVERIFY(sim->start({"--link", "udp", "--udp-port", QString::number(port), "--rate", "100",
+                        "--sender-ip", "127.0.0.3"}));
+    window->change_udp(device_ip, QStringLiteral("udp"), program_ip, port, {}, {}, {});
+    QTest::qWait(1000);
+    // Only the set-up commands: no status sentence reached the dispatcher.
+    QCOMPARE(sim->commands(), QList<QByteArray>({"FXCTL:gpi", "FXCTL:ekfsettings"}));
+    QVERIFY(window->wlan_query_pending);
+    QCOMPARE(window->debugText().count(QStringLiteral("127.0.0.3")), 1);
+}
+
+void TestLinksSim::tcp_link_and_paced_commands()
+{
+    const quint16 port = free_tcp_port();
+    QVERIFY(sim->start({"--link", "tcp", "--tcp-port", QString::number(port), "--rate", "200"}));
+    window->change_tcp(QStringLiteral("tcp"), device_ip, port, {}, {});
+    QTRY_COMPARE_WITH_TIMEOUT(sim->commands().size(), 2, 3000);
+    QCOMPARE(sim->commands(), QList<QByteArray>({"FXCTL:ekfsettings", "SHELL: wlan devs"}));
+    // The reply to the settings request came back in the stream.
+    QTRY_VERIFY(window->debugText().contains(QStringLiteral("$GPTXT,FXCTL, EKF enabled: yes")));
+
+    window->send_device_command(QStringLiteral("SHELL: orientation"));
+    window->send_device_command(QStringLiteral("SHELL: gyro"));
+    QTRY_COMPARE(sim->commands().size(), 4);
+    QCOMPARE(sim->commands().mid(2), QList<QByteArray>({"SHELL: orientation", "SHELL: gyro"}));
+    const QList<qint64> at = sim->times("CMD ");
+    QVERIFY2(at[3] - at[2] >= 140, QByteArray::number(at[3] - at[2]));
+    QCOMPARE(sim->count("CONNECTED"), 1);
+}
+
+void TestLinksSim::tcp_device_closes()
+{
+    const quint16 port = free_tcp_port();
+    QVERIFY(sim->start({"--link", "tcp", "--tcp-port", QString::number(port), "--rate", "200",
+                        "--close-after", "0.5"}));
+    window->change_tcp(QStringLiteral("tcp"), device_ip, port, {}, {});
+    QTRY_COMPARE_WITH_TIMEOUT(sim->count("CONNECTED"), 2, 4000);
+    const QList<qint64> connected = sim->times("CONNECTED");
+    // Closed after 0.5 s, connected again one back-off step later.
+    const qint64 gap = connected[1] - connected[0];
+    QVERIFY2(gap >= 1300 && gap < 2500, QByteArray::number(gap));
+    QVERIFY(window->debugText().contains(QStringLiteral("TCP Verbindung: ")));
+    QTRY_COMPARE(sim->commands().count("FXCTL:ekfsettings"), 2);
+}
+
+void TestLinksSim::tcp_device_refuses_then_listens()
+{
+    const quint16 port = free_tcp_port();
+    QVERIFY(sim->start({"--link", "tcp", "--tcp-port", QString::number(port), "--rate", "200",
+                        "--refuse-for", "1.5"}));
+    QElapsedTimer clock;
+    clock.start();
+    window->change_tcp(QStringLiteral("tcp"), device_ip, port, {}, {});
+    QTRY_COMPARE_WITH_TIMEOUT(sim->count("CONNECTED"), 1, 5000);
+    // Refused at 0 s and 1 s; the third attempt, 2 s later, gets through.
+    QCOMPARE(window->debugText().count(QStringLiteral("Verbindungsaufbau...")), 3);
+    QCOMPARE(window->debugText().count(QStringLiteral("TCP Verbindung: ")), 2);
+    QVERIFY2(clock.elapsed() >= 2700, QByteArray::number(clock.elapsed()));
+    QTRY_COMPARE(sim->commands().value(0), QByteArray("FXCTL:ekfsettings"));
+}
+
+void TestLinksSim::tcp_silent_device()
+{
+    const quint16 port = free_tcp_port();
+    QVERIFY(sim->start({"--link", "tcp", "--tcp-port", QString::number(port), "--rate", "100",
+                        "--silent-after", "0.3"}));
+    window->tcp_watchdog_interval = 500;
+    window->change_tcp(QStringLiteral("tcp"), device_ip, port, {}, {});
+    QTRY_COMPARE_WITH_TIMEOUT(sim->count("DISCONNECTED"), 1, 3000);
+    QVERIFY(window->debugText().contains(QStringLiteral("TCP Verbindung unterbrochen")));
+    QTRY_COMPARE_WITH_TIMEOUT(sim->count("CONNECTED"), 2, 3000);
+}
+
+void TestLinksSim::serial_link()
+{
+    const quint16 port = free_udp_port();
+    QVERIFY(sim->start({"--link", "serial", "--udp-port", QString::number(port), "--rate", "200"}));
+    const QString pty = QString::fromLocal8Bit(sim->value("PTY "));
+    QVERIFY(!pty.isEmpty());
+    window->cfg.udp_port = port;
+    window->wlan_state = 15;
+    window->wlan_query_pending = true;
+    window->change_serial(device_ip, QStringLiteral("serial"), pty, QStringLiteral("38400"));
+    QVERIFY(window->serport->isOpen());
+    // The stream arrives on the line; the request leaves as a datagram.
+    QTRY_COMPARE_WITH_TIMEOUT(sim->commands(), QList<QByteArray>({"SHELL: wlan devs"}), 3000);
+    window->send_device_command(QStringLiteral("SHELL: orientation"));
+    QTRY_COMPARE(sim->commands().size(), 2);
+    QCOMPARE(sim->commands().last(), QByteArray("SHELL: orientation"));
+}
+
+QTEST_MAIN(TestLinksSim)
+#include "tst_links_sim.moc"

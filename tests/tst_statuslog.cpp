@@ -1,0 +1,208 @@
+#include "snmppoll.h"
+#include "statuslog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The widget-free part of the log, the demo playback and the SNMP poll.
+class TestStatusLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void record_line_data();
+    void record_line();
+    void cut_point_data();
+    void cut_point();
+    void trim_keeps_the_beginning_through_a_new_file();
+    void trim_failure_leaves_the_log();
+    void blocks_data();
+    void blocks();
+    void block_pieces_reach_the_queue_as_sentences();
+    void snmp_arguments_data();
+    void snmp_arguments();
+    void rx_level_data();
+    void rx_level();
+};
+
+void TestStatusLog::record_line_data()
+{
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray stamp = "05.03.2024 07:08:09 ";
+    QTest::newRow("GGA") << "$GPGGA,070809.00,5231.1,N,01323.4,E,1,08*5b"
+                         << stamp + "$GPGGA,070809.00,5231.1,N,01323.4,E,1,08*5b\n";
+    QTest::newRow("GPTXT") << "$GPTXT,01,01,02,MGSTA,-67,REGISTERED*3c"
+                           << stamp + "$GPTXT,01,01,02,MGSTA,-67,REGISTERED*3c\n";
+    QTest::newRow("MGSMIA closes a block")
+        << "$GPTXT,01,01,02,MGSMIA,1,2*11"
+        << stamp + "$GPTXT,01,01,02,MGSMIA,1,2*11\n\n\r***end of data***\n\r";
+    QTest::newRow("VTG is not kept") << "$GPVTG,54.7,T,,M,005.5,N,010.2,K*48" << QByteArray();
+    QTest::newRow("Latin-1") << QString::fromUtf8("$GPTXT,SHELL,Überlauf*00")
+                             << stamp + "$GPTXT,SHELL,\xdc"
+                                        "berlauf*00\n";
+}
+
+void TestStatusLog::record_line()
+{
+    QFETCH(QString, sentence);
+    QFETCH(QByteArray, bytes);
+    const QDateTime time(QDate(2024, 3, 5), QTime(7, 8, 9));
+    QCOMPARE(kestrovaLogRecord(time, sentence), bytes);
+}
+
+void TestStatusLog::cut_point_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QByteArray>("kept");
+
+    const QByteArray a = "d a1\nd a2\n\n\r***end of data***\n\r"; // 31 bytes
+    const QByteArray b = "d b1\nd b2\n\n\r***end of data***\n\r";
+    const QByteArray open = "d c1\nd c2\n";
+    const QByteArray log = a + b + open;
+    QTest::newRow("limit ends right after a marker") << log << 62 << a + b;
+    QTest::newRow("marker's line end cut") << log << 61 << a + b.left(30);
+    QTest::newRow("marker not whole: the one before") << log << 59 << a;
+    QTest::newRow("only lines before the first marker")
+        << log << 20 << QByteArray("d a1\nd a2\n\n");
+    QTest::newRow("no marker: last whole line") << open + open << 17 << open + "d c1\n";
+    QTest::newRow("no line end at all") << QByteArray("no line end yet") << 10 << QByteArray();
+    // Lines after the last marker are an unfinished block.
+    QTest::newRow("limit beyond the log") << log << 1000 << a + b;
+    QTest::newRow("text-mode line ends")
+        << QByteArray("d a\r\n\r\n\r***end of data***\r\n\rd b\r\n") << 30
+        << QByteArray("d a\r\n\r\n\r***end of data***\r\n\r");
+    QTest::newRow("zero") << log << 0 << QByteArray();
+}
+
+void TestStatusLog::cut_point()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(int, limit);
+    QFETCH(QByteArray, kept);
+    const qsizetype cut = logCutPoint(log, limit);
+    QVERIFY(cut <= limit);
+    QCOMPARE(log.left(cut), kept);
+}
+
+void TestStatusLog::trim_keeps_the_beginning_through_a_new_file()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Kestrova_log.txt");
+    const QByteArray block = "01.01.2024 00:00:00 $GPTXT,MGSMIA*00\n\n\r***end of data***\n\r";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(block + block + block);
+    file.close();
+
+    QString error;
+    QVERIFY(trimLogFile(path, block.size() * 2 + 5, &error));
+    QVERIFY(error.isEmpty());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), block + block);
+    // Nothing of the temporary file is left behind.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Kestrova_log.txt"});
+}
+
+void TestStatusLog::trim_failure_leaves_the_log()
+{
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(!trimLogFile(dir.filePath("missing.txt"), 100, &error));
+    QVERIFY(!error.isEmpty());
+    // A directory in place of the log can be neither read nor replaced.
+    QVERIFY(QDir(dir.path()).mkdir("Kestrova_log.txt"));
+    QVERIFY(!trimLogFile(dir.filePath("Kestrova_log.txt"), 100, &error));
+    QVERIFY(QFileInfo(dir.filePath("Kestrova_log.txt")).isDir());
+}
+
+void TestStatusLog::blocks_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("blocks");
+    QTest::newRow("two blocks and an open one")
+        << QByteArray("l1\n\n\r***end of data***\n\rl2\n\n\r***end of data***\n\rl3\n")
+        << QStringList{"l1\n\n\r", "\n\rl2\n\n\r", "\n\rl3\n"};
+    QTest::newRow("no marker: one block") << QByteArray("l1\nl2\n") << QStringList{"l1\nl2\n"};
+    QTest::newRow("empty") << QByteArray() << QStringList{};
+    QTest::newRow("only markers") << QByteArray("***end of data******end of data***")
+                                  << QStringList{};
+    QTest::newRow("line ends between markers are a block")
+        << QByteArray("***end of data***\n\r***end of data***") << QStringList{"\n\r"};
+    QTest::newRow("cut at NUL") << QByteArray("l1\n\0***end of data***l2", 23)
+                                << QStringList{"l1\n"};
+}
+
+void TestStatusLog::blocks()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, blocks);
+    QCOMPARE(logBlocks(content), blocks);
+}
+
+void TestStatusLog::block_pieces_reach_the_queue_as_sentences()
+{
+    // A block of three records as the log holds it.
+    const QString block = QStringLiteral("\n\r01.01.2024 10:00:00 $GPGGA,1,2*4a\n"
+                                         "01.01.2024 10:00:01 $GPTXT,01,01,02,MGSTA,-67*11\n"
+                                         "01.01.2024 10:00:02 $GPTXT,01,01,02,MGSMIA,x*22\n\n\r");
+    QCOMPARE(logBlockPieces(block), QStringList({"$GPGGA,1,2", "$GPTXT,01,01,02,MGSTA,-67",
+                                                 "$GPTXT,01,01,02,MGSMIA,x", "22\n\n\r"}));
+    // A "*" inside a record yields an empty piece, kept.
+    QCOMPARE(logBlockPieces(QStringLiteral("$A**1")), QStringList({"$A", "", "1"}));
+}
+
+void TestStatusLog::snmp_arguments_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QStringList>("list");
+    QTest::newRow("default form") << "-v 2c -c PLOVER 127.0.0.2 1.3.6.1"
+                                  << QStringList{"-v",     "2c",        "-c",
+                                                 "PLOVER", "127.0.0.2", "1.3.6.1"};
+    QTest::newRow("two blanks give an empty argument") << "-v  2c" << QStringList{"-v", "", "2c"};
+    QTest::newRow("no shell quoting") << "-c 'a b'" << QStringList{"-c", "'a", "b'"};
+}
+
+void TestStatusLog::snmp_arguments()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QStringList, list);
+    QCOMPARE(snmpArgumentList(arguments), list);
+}
+
+void TestStatusLog::rx_level_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("level");
+    QTest::newRow("colon, blank, level, unit")
+        << QByteArray("iso.3.6 = STRING: \"RX level: -67 dBm\"\n") << true << "-67";
+    QTest::newRow("blank before the colon") << QByteArray("RX level : -67 dBm") << true << "-67";
+    QTest::newRow("tabs and runs of blanks") << QByteArray("RX level:\t  -5\t dBm") << true << "-5";
+    QTest::newRow("first colon after the words")
+        << QByteArray("a: b RX level x: -70 dBm") << true << "-70";
+    QTest::newRow("no colon: first word from the words on")
+        << QByteArray("RX level -70 dBm") << true << "RX";
+    QTest::newRow("nothing after the colon") << QByteArray("RX level:") << true << "";
+    QTest::newRow("cut at NUL") << QByteArray("RX level: -67\0 RX level: 1", 26) << true << "-67";
+    QTest::newRow("case-sensitive") << QByteArray("rx level: -67") << false << "";
+    QTest::newRow("level behind a NUL is not seen")
+        << QByteArray("\0RX level: -67", 14) << false << "";
+}
+
+void TestStatusLog::rx_level()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(bool, found);
+    QFETCH(QString, level);
+    const QString text = snmpOutputText(output);
+    QCOMPARE(hasRxLevel(text), found);
+    if (found)
+        QCOMPARE(rxLevelText(text), level);
+}
+
+QTEST_GUILESS_MAIN(TestStatusLog)
+#include "tst_statuslog.moc"
