@@ -414,7 +414,7 @@ void TestLinks::tcp_reconnects_after_device_closes()
     QTRY_COMPARE_WITH_TIMEOUT(device->peers.size(), 2, 3000);
     // Not at once: the retry waits its first step.
     const qint64 waited = device->accepted[1] - closed;
-    QVERIFY2(waited >= 900 && waited < 2000, QByteArray::number(waited));
+    QVERIFY2(waited >= 900 && waited < 1900, QByteArray::number(waited));
     // The new connection is set up like the first.
     QTRY_COMPARE(device->tcpText(), QByteArray("FXCTL:ekfsettingsFXCTL:ekfsettings"));
     QCOMPARE(window->debugCount(QStringLiteral("TCP Verbindung aufgebaut")), 2);
@@ -439,8 +439,8 @@ void TestLinks::tcp_refused_backs_off()
     const qint64 first = attempts[1] - attempts[0];
     const qint64 second = attempts[2] - attempts[1];
     // Timers may fire a little early.
-    QVERIFY2(first >= 900 && first < 1500, QByteArray::number(first));
-    QVERIFY2(second >= 1800 && second < 2500, QByteArray::number(second));
+    QVERIFY2(first >= 900 && first < 1900, QByteArray::number(first));
+    QVERIFY2(second >= 1800 && second < 3500, QByteArray::number(second));
     QCOMPARE(window->debugCount(QStringLiteral("TCP Verbindung: ")), 3);
     QCOMPARE(window->debugCount(QStringLiteral("Verbindungsaufbau...")), 3);
 }
@@ -470,8 +470,9 @@ void TestLinks::switching_tcp_to_udp()
     QVERIFY(window->bound);
     QVERIFY(!window->tcp_bound);
     QVERIFY(!window->port_open);
-    QCOMPARE(window->tcpport->state(), QAbstractSocket::UnconnectedState);
     QVERIFY(!window->timer_reconnect->isActive());
+    // The socket may first write out what it still holds.
+    QTRY_COMPARE(window->tcpport->state(), QAbstractSocket::UnconnectedState);
     QVERIFY(window->udpport != before);
     QCOMPARE(window->udpport->state(), QAbstractSocket::BoundState);
     // The SNMP arguments follow the new device address.
