@@ -211,18 +211,21 @@ void TestLinksSim::tcp_link_and_paced_commands()
     QCOMPARE(sim->count("CONNECTED"), 1);
 }
 
+// Refused once (the next wait would be 2 s), then connected: the wait goes
+// back to 1 s, so the loss that follows is mended after 1 s.
 void TestLinksSim::tcp_device_closes()
 {
     const quint16 port = free_tcp_port();
     QVERIFY(sim->start({"--link", "tcp", "--tcp-port", QString::number(port), "--rate", "200",
-                        "--close-after", "0.5"}));
+                        "--refuse-for", "0.5", "--close-after", "0.5"}));
     window->change_tcp(QStringLiteral("tcp"), device_ip, port, {}, {});
-    QTRY_COMPARE_WITH_TIMEOUT(sim->count("CONNECTED"), 2, 4000);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->count("CONNECTED"), 2, 5000);
     const QList<qint64> connected = sim->times("CONNECTED");
     // Closed after 0.5 s, connected again one back-off step later.
     const qint64 gap = connected[1] - connected[0];
-    QVERIFY2(gap >= 1300 && gap < 2500, QByteArray::number(gap));
-    QVERIFY(window->debugText().contains(QStringLiteral("TCP Verbindung: ")));
+    QVERIFY2(gap >= 1300 && gap < 2300, QByteArray::number(gap));
+    QVERIFY(window->debugText().contains(
+        QStringLiteral("TCP Verbindung: The remote host closed the connection")));
     QTRY_COMPARE(sim->commands().count("FXCTL:ekfsettings"), 2);
 }
 
