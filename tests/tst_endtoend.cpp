@@ -52,7 +52,8 @@ void TestEndToEnd::startSimulator(quint16 port)
                     {"--device-ip", "127.0.0.2", "--program-ip", "127.0.0.1", "--udp-port",
                      QString::number(port), "--rate", "200", "--command-log", "commands.txt"});
     QVERIFY(simulator.waitForStarted());
-    QTRY_VERIFY(simulator.readAllStandardOutput().contains("READY"));
+    QByteArray said;
+    QTRY_VERIFY((said += simulator.readAllStandardOutput()).contains("READY"));
 }
 
 void TestEndToEnd::startKestrova(QProcess &process)
