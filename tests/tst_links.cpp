@@ -205,8 +205,8 @@ void TestLinks::constructor_opens_configured_link()
     if (link != QLatin1String("none"))
         args << "-di" << link;
     window = new Window(args);
-    if (window->cfg.data_input != link || window->cfg.udp_port != device->udpPort())
-        QSKIP("this build does not read its configuration yet");
+    QCOMPARE(window->cfg.data_input, link);
+    QCOMPARE(window->cfg.udp_port, int(device->udpPort()));
     QCOMPARE(window->bound, link == QLatin1String("udp"));
     QCOMPARE(window->tcp_bound, link == QLatin1String("tcp"));
     QVERIFY(!window->port_open);
