@@ -180,12 +180,12 @@ void TestMainWindow::close_quits_without_tray()
     KestrovaProbe window(QStringList{});
     // Nothing could bring a hidden window back, so it is shown at start.
     QVERIFY(window.isVisible());
-    bool quit = false;
+    QSignalSpy quit(qApp, &QCoreApplication::aboutToQuit);
     QTimer::singleShot(0, &window, [&] { window.close(); });
-    QTimer::singleShot(2000, qApp, [&] { QCoreApplication::exit(7); });
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [&] { quit = true; });
+    // The watchdog dies with the window, so it cannot end a later test's loop.
+    QTimer::singleShot(2000, &window, [] { QCoreApplication::exit(7); });
     const int code = QCoreApplication::exec();
-    QVERIFY(quit);
+    QCOMPARE(quit.count(), 1);
     QCOMPARE(code, 0);
 }
 
@@ -193,7 +193,7 @@ void TestMainWindow::quit_ends_event_loop()
 {
     KestrovaProbe window(QStringList{});
     QTimer::singleShot(0, &window, [&] { window.quit_event(); });
-    QTimer::singleShot(2000, qApp, [&] { QCoreApplication::exit(7); });
+    QTimer::singleShot(2000, &window, [] { QCoreApplication::exit(7); });
     QCOMPARE(QCoreApplication::exec(), 0);
 }
 
