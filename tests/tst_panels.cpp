@@ -346,7 +346,7 @@ void TestPanels::tray_icon_has_tip_picture_and_menu()
 
     // "Beenden" ends the event loop.
     QTimer::singleShot(0, w.icon_close, &QAction::trigger);
-    QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(7); });
+    QTimer::singleShot(2000, &w, [] { QCoreApplication::exit(7); });
     QCOMPARE(QCoreApplication::exec(), 0);
 }
 
