@@ -181,9 +181,11 @@ void TestMainWindow::close_quits_without_tray()
     // Nothing could bring a hidden window back, so it is shown at start.
     QVERIFY(window.isVisible());
     bool quit = false;
+    // Everything connected here ends with the window: a later test's event
+    // loop must neither write to this stack frame nor be ended by the guard.
     QTimer::singleShot(0, &window, [&] { window.close(); });
-    QTimer::singleShot(2000, qApp, [&] { QCoreApplication::exit(7); });
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [&] { quit = true; });
+    QTimer::singleShot(2000, &window, [] { QCoreApplication::exit(7); });
+    connect(qApp, &QCoreApplication::aboutToQuit, &window, [&] { quit = true; });
     const int code = QCoreApplication::exec();
     QVERIFY(quit);
     QCOMPARE(code, 0);
@@ -193,7 +195,7 @@ void TestMainWindow::quit_ends_event_loop()
 {
     KestrovaProbe window(QStringList{});
     QTimer::singleShot(0, &window, [&] { window.quit_event(); });
-    QTimer::singleShot(2000, qApp, [&] { QCoreApplication::exit(7); });
+    QTimer::singleShot(2000, &window, [] { QCoreApplication::exit(7); });
     QCOMPARE(QCoreApplication::exec(), 0);
 }
 
