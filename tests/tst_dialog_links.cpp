@@ -27,6 +27,7 @@ public:
     using kestrova::tcpport;
     using kestrova::timer_reconnect;
     using kestrova::udpport;
+    using kestrova::write_settings;
     using KestrovaProbe::KestrovaProbe;
 
     QString debugText() const { return debug_window->toPlainText(); }
@@ -92,6 +93,8 @@ private slots:
     void cleanup();
     void ok_switches_the_link_data();
     void ok_switches_the_link();
+    void saved_link_opens_at_next_start_data();
+    void saved_link_opens_at_next_start();
 
 private:
     TestBed *bed = nullptr;
@@ -233,6 +236,13 @@ void TestDialogLinks::ok_switches_the_link()
                                        ? added(seeded_tcp_port, QString::number(new_device.port))
                                        : trimmed(seeded_tcp_port));
 
+    // ... and keeps them for the next start.
+    window.write_settings();
+    QSettings *settings = TestBed::settings();
+    QCOMPARE(settings->value("ip_list").toStringList(), window.ip_list);
+    QCOMPARE(settings->value("udp_port_list").toStringList(), window.udp_port_list);
+    QCOMPARE(settings->value("tcp_port_list").toStringList(), window.tcp_port_list);
+
     // The display was cleared; nothing of the new device has arrived yet
     // (TCP and the line open later, the new UDP device is not started yet).
     for (QLabel *label :
@@ -295,6 +305,80 @@ void TestDialogLinks::ok_switches_the_link()
     QTRY_VERIFY(window.history.size() >= 3);
     QCOMPARE(window.history, QList<int>(window.history.size(), -55));
     QCOMPARE(window.label_rx->text(), QStringLiteral("-55 dBm"));
+}
+
+void TestDialogLinks::saved_link_opens_at_next_start_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("udp") << "udp";
+    QTest::newRow("tcp") << "tcp";
+    QTest::newRow("serial") << "serial";
+}
+
+// "Änderungen speichern" without OK: this run keeps its link, the next one
+// opens the saved link to the saved device.
+void TestDialogLinks::saved_link_opens_at_next_start()
+{
+    QFETCH(QString, kind);
+
+    Device device{kind, other_device_ip, 0, {}, {}};
+    device.port = kind == "tcp" ? free_tcp_port(other_device_ip) : free_udp_port(other_device_ip);
+    QVERIFY(device.port);
+    QVERIFY(device.start());
+    // No link yet; the serial line is already named, as the dialog offers
+    // only ports it knows.
+    QByteArray keys = "data_input = none # noch keine\n";
+    if (kind == "serial")
+        keys += "serial_port = " + device.pty.toLocal8Bit() +
+                "\nudp_port = " + QByteArray::number(device.port) + "\n";
+    bed->writeConfig(TestBed::loopbackConfig(keys));
+
+    {
+        Window window(QStringList{"kestrova"});
+        BoxCatcher catcher;
+        bool saved = false;
+        catcher.handler = [&](QWidget *widget) {
+            auto *dialog = qobject_cast<Dialog *>(widget);
+            if (!dialog)
+                return false;
+            (kind == "udp"   ? dialog->radioButtonUDP
+             : kind == "tcp" ? dialog->radioButtonTCP
+                             : dialog->radioButtonSerial)
+                ->click();
+            dialog->editTCPIP->setText(other_device_ip);
+            if (kind == "udp") {
+                dialog->editUDPHost->setText(program_ip);
+                dialog->editUDPPort->setText(QString::number(device.port));
+            } else if (kind == "tcp") {
+                dialog->editTCPPort->setText(QString::number(device.port));
+            } else {
+                dialog->BoxSerialPort->setCurrentIndex(dialog->BoxSerialPort->findText(device.pty));
+                dialog->BoxBaudRate->setCurrentText(QStringLiteral("38400"));
+            }
+            dialog->ButtonSave->click();
+            saved = !dialog->ButtonSave->isEnabled();
+            dialog->buttonBox->button(QDialogButtonBox::Cancel)->click();
+            return true;
+        };
+        window.actionVerbindungsoptionen->trigger();
+        QVERIFY(saved);
+        QCOMPARE(catcher.titles(), QStringList{"Verbindungsoptionen"});
+        QCOMPARE(window.cfg.data_input, QStringLiteral("none"));
+        QVERIFY(!window.bound && !window.tcp_bound && !window.port_open);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Kestrova 127.0.0.2"));
+    }
+    QVERIFY(bed->readFile("config.txt")
+                .contains("data_input = " + kind.toLatin1() + " # noch keine\n"));
+
+    Window window(QStringList{"kestrova"});
+    QCOMPARE(window.cfg.data_input, kind);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Kestrova 127.0.0.3"));
+    QCOMPARE(window.cfg.arguments,
+             window.cfg.arguments1 + QStringLiteral(" 127.0.0.3 ") + window.cfg.arguments2);
+    QCOMPARE((QList<bool>{window.bound, window.tcp_bound, window.port_open}),
+             (QList<bool>{kind == "udp", kind == "tcp", kind == "serial"}));
+    QTRY_COMPARE_WITH_TIMEOUT(window.label_rx->text(), QStringLiteral("-71 dBm"), 5000);
+    QTRY_COMPARE(window.label_cellid->text(), QStringLiteral("3E8F12A"));
 }
 
 QTEST_MAIN(TestDialogLinks)
