@@ -165,6 +165,8 @@ private slots:
 
     void status_cycle_fills_every_panel_data();
     void status_cycle_fills_every_panel();
+    void records_that_act_on_each_other_data();
+    void records_that_act_on_each_other();
     void data_file_follows_the_stream();
 
 private:
@@ -292,6 +294,76 @@ void TestStatusEndToEnd::status_cycle_fills_every_panel()
 
     // The first status sentence asked for the WLAN devices.
     QTRY_VERIFY(sim->commands().contains("SHELL: wlan devs"));
+}
+
+void TestStatusEndToEnd::records_that_act_on_each_other_data()
+{
+    QTest::addColumn<QByteArray>("values");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QStringList>("arrows");
+
+    // Roaming starts: the warning comes once, however many records follow.
+    QTest::newRow("roaming") << QByteArray("ROAMING.2=enabled\nROAMING.3=roaming\n"
+                                           "ROAMING.4=22802\n")
+                             << QStringList{"label_net=\"Sunrise\"", "label_roaming=ein",
+                                            "label_roaming1=ROAMING", "label_roaming2=AKTIV!",
+                                            "label_up_down=1500 / 6000 Bytes"}
+                             << QStringList{QString::fromUtf8(
+                                    "Roaming|Achtung:\nEs können hohe Roamingkosten anfallen")}
+                             << QStringList{"data/Pfeilup_3.png", "data/Pfeildown_3.png"};
+    // Without registration there is no network, and with roaming off the
+    // growing counters moved nothing over it.
+    QTest::newRow("deregistered") << QByteArray("MGSTC.2=DEREGISTERED\n")
+                                  << QStringList{"label_state=DEREGISTERED",
+                                                 "label_net=keine Verbindung", "label_roaming=aus",
+                                                 "label_up_down=0 / 0 Bytes"}
+                                  << QStringList{}
+                                  << QStringList{"data/Pfeilup_1.png", "data/Pfeildown_1.png"};
+    // Mobile IP over a WLAN network names the network in the WLAN panel.
+    QTest::newRow("mobile ip over wlan")
+        << QByteArray("MIP.2=wlan0(Depot)\nMIP.7=not_active\n")
+        << QStringList{"label_mip_device=wlan0(Depot)", "label_mip_status=Connected",
+                       QString::fromUtf8("label_wlan_status=verbunden über MobileIP"),
+                       "label_wlan=Depot", "label_ipsec_status=nicht aktiv"}
+        << QStringList{} << QStringList{"data/Pfeilup_3.png", "data/Pfeildown_3.png"};
+}
+
+void TestStatusEndToEnd::records_that_act_on_each_other()
+{
+    QFETCH(QByteArray, values);
+    QFETCH(QStringList, labels);
+    QFETCH(QStringList, boxes);
+    QFETCH(QStringList, arrows);
+
+    QFile file(bed->filePath("cycle.values"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(values);
+    file.close();
+    QVERIFY(start_link("udp", *sim, {}));
+    BoxCatcher catcher;
+    Window window(QStringList{"kestrova"});
+    constexpr int cycles = 3;
+    QVERIFY(sim->start({"--link", "udp", "--udp-port", QString::number(udp_port), "--rate", "200",
+                        "--cycles", QString::number(cycles), "--values", file.fileName()}));
+    QTRY_VERIFY_WITH_TIMEOUT(window.received(cycles), 10000);
+
+    QCOMPARE(shown_labels(window, labels), labels);
+    QStringList shown_boxes;
+    for (const BoxCatcher::Box &box : std::as_const(catcher.boxes))
+        shown_boxes << box.title + QLatin1Char('|') + box.text;
+    QCOMPARE(shown_boxes, boxes);
+    QCOMPARE((QStringList{labelPicture(window.label_arr_up), labelPicture(window.label_arr_down)}),
+             arrows);
+    if (!boxes.isEmpty()) {
+        // The warning brought the window up and holds off the next one.
+        QVERIFY(window.isVisible());
+        QVERIFY(window.roaming_timer->isActive());
+        QCOMPARE(window.label_roaming1->styleSheet(), QStringLiteral("QLabel {color : red; }"));
+        QCOMPARE(window.ButtonRoaming->text(), QStringLiteral("Roaming ausschalten"));
+    }
+    // The data file still takes the counters as received.
+    QCOMPARE(dfValue(window, 7), QString::number(intt_counters(cycles).up));
 }
 
 void TestStatusEndToEnd::data_file_follows_the_stream()
