@@ -94,6 +94,10 @@ public:
     using kestrova::debug_widget;
     using kestrova::debug_window;
     using kestrova::df_fields;
+    using kestrova::df_interval;
+    using kestrova::df_path;
+    using kestrova::df_status;
+    using kestrova::df_timer;
     using kestrova::display_datarate;
     using kestrova::display_details;
     using kestrova::display_direct;
@@ -108,6 +112,7 @@ public:
     using kestrova::dr_widget;
     using kestrova::icon_close;
     using kestrova::icon_open;
+    using kestrova::ip_list;
     using kestrova::kestrova;
     using kestrova::line_count;
     using kestrova::open_ac_display;
@@ -119,21 +124,16 @@ public:
     using kestrova::quit_event;
     using kestrova::record;
     using kestrova::save_debug;
+    using kestrova::set_df_value;
     using kestrova::tcp_bound;
+    using kestrova::tcp_port_list;
     using kestrova::tray_icon;
     using kestrova::tray_icon_menu;
-    using kestrova::view;
-    using kestrova::wlan_boxes;
-    using kestrova::ip_list;
     using kestrova::udp_ip_list;
     using kestrova::udp_port_list;
-    using kestrova::tcp_port_list;
-    using kestrova::df_status;
-    using kestrova::df_path;
-    using kestrova::df_interval;
-    using kestrova::df_timer;
-    using kestrova::set_df_value;
     using kestrova::update_df;
+    using kestrova::view;
+    using kestrova::wlan_boxes;
 
     // Status displays.
     using kestrova::ButtonPos;
