@@ -366,6 +366,7 @@ protected:
     void schedule_tcp_retry();
     void send_next_tcp_command();
     bool may_send_to(const QHostAddress &address);
+    void set_device_ip(const QString &address);
     // TCP watchdog: closes a connection that delivered no accepted sentence
     // for this long.
     int tcp_watchdog_interval = 30000;

@@ -335,10 +335,7 @@ void kestrova::change_udp(const QString &devip, const QString &input, const QStr
     connect(udpport, &QUdpSocket::readyRead, this, &kestrova::read_udp);
 
     cfg.data_input = input;
-    if (cfg.device_ip != devip) {
-        cfg.device_ip = devip;
-        cfg.form_arguments();
-    }
+    set_device_ip(devip);
     cfg.ip = host;
     cfg.udp_port = port_u;
     ip_list = list_ip;
@@ -351,14 +348,20 @@ void kestrova::change_udp(const QString &devip, const QString &input, const QStr
     udp_connect();
 }
 
+// Polling asks the device by its address, so the SNMP arguments follow it.
+void kestrova::set_device_ip(const QString &address)
+{
+    if (cfg.device_ip == address)
+        return;
+    cfg.device_ip = address;
+    cfg.form_arguments();
+}
+
 void kestrova::change_tcp(const QString &input, const QString &host_tcp, int port_t,
                           const QStringList &list_ip, const QStringList &list_tcp_port)
 {
     cfg.data_input = input;
-    if (cfg.device_ip != host_tcp) {
-        cfg.device_ip = host_tcp;
-        cfg.form_arguments();
-    }
+    set_device_ip(host_tcp);
     cfg.tcp_port = port_t;
     ip_list = list_ip;
     tcp_port_list = list_tcp_port;
@@ -372,10 +375,7 @@ void kestrova::change_serial(const QString &devip, const QString &input, const Q
                              const QString &baudrate)
 {
     cfg.data_input = input;
-    if (cfg.device_ip != devip) {
-        cfg.device_ip = devip;
-        cfg.form_arguments();
-    }
+    set_device_ip(devip);
     cfg.serial_port = port_s;
     cfg.baud_rate = baudrate;
 
