@@ -3,6 +3,8 @@
 #include "collapsiblebox.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 
 // What the user changes while Kestrova runs comes back at the next start,
@@ -19,6 +21,9 @@ private slots:
     void quit_stores_and_next_start_restores();
     void close_to_tray_stores_nothing();
     void stored_password_hash_is_kept();
+    void position_on_no_screen_moves_to_primary();
+    void fixed_position_stays_on_desktop_data();
+    void fixed_position_stays_on_desktop();
 
 private:
     TestBed *bed = nullptr;
@@ -140,6 +145,58 @@ void TestSettings::stored_password_hash_is_kept()
         window.quit_event();
     }
     QCOMPARE(TestBed::settings()->value("pw").toString(), hash);
+}
+
+void TestSettings::position_on_no_screen_moves_to_primary()
+{
+    TestBed::settings()->setValue("position", QPoint(-5000, 9000));
+    TestBed::settings()->sync();
+    KestrovaProbe window(QStringList{});
+    QVERIFY(QGuiApplication::screenAt(window.geometry().center()));
+    QCOMPARE(window.pos(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+}
+
+void TestSettings::fixed_position_stays_on_desktop_data()
+{
+    // Desktop width and height minus the window's, as the constructor sees them.
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("dx"); // expected x, relative to DW - W when `right`
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<int>("dy"); // expected y, relative to DH - H when `low`
+    QTest::addColumn<bool>("low");
+    QTest::newRow("far right, at -39") << 5000 << -39 << 0 << true << -40 << true;
+    QTest::newRow("inside, at -40") << 10 << -40 << 10 << false << -40 << true;
+    QTest::newRow("inside, at -41") << 10 << -41 << 10 << false << -41 << true;
+    QTest::newRow("top left") << 0 << 0 << 0 << false << 0 << false;
+}
+
+void TestSettings::fixed_position_stays_on_desktop()
+{
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(int, dx);
+    QFETCH(bool, right);
+    QFETCH(int, dy);
+    QFETCH(bool, low);
+    // The window's size is known once: build it once to learn it.
+    QSize size;
+    {
+        KestrovaProbe probe(QStringList{});
+        size = probe.size();
+    }
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    const int room_x = desktop.width() - size.width();
+    const int room_y = desktop.height() - size.height();
+    const int pos_y = y == 0 ? 0 : room_y + y;
+    bed->writeConfig(TestBed::loopbackConfig(
+        "data_input = none\nfix_position = yes\npos_x = " + QByteArray::number(x) +
+        "\npos_y = " + QByteArray::number(pos_y) + "\n"));
+    KestrovaProbe window(QStringList{});
+    QCOMPARE(window.pos().x(), right ? room_x + dx : dx);
+    QCOMPARE(window.pos().y(), low ? room_y + dy : dy);
+    QCOMPARE(window.cfg.pos_x, window.pos().x());
+    QCOMPARE(window.cfg.pos_y, window.pos().y());
 }
 
 QTEST_MAIN(TestSettings)
