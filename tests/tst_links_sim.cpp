@@ -1,114 +1,13 @@
 // Kestrova's links against the device simulator, a separate process on
 // 127.0.0.2, over real sockets and a pseudo-terminal.
 
-#include "testbed.h"
+#include "simfixture.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QTextEdit>
-#include <QUdpSocket>
 
-namespace {
-
-const QString program_ip = QStringLiteral("127.0.0.1");
-const QString device_ip = QStringLiteral("127.0.0.2");
-
-quint16 free_udp_port()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress(device_ip), 0, QAbstractSocket::DontShareAddress);
-    return probe.localPort();
-}
-
-quint16 free_tcp_port()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress(device_ip), 0);
-    return probe.serverPort();
-}
-
-// The simulator process and what it reports, one line each.
-class Simulator : public QObject
-{
-public:
-    struct Line
-    {
-        QByteArray text;
-        qint64 at;
-    };
-
-    ~Simulator() override
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(2000))
-                process.kill();
-            process.waitForFinished(1000);
-        }
-    }
-
-    bool start(const QStringList &args)
-    {
-        clock.start();
-        connect(&process, &QProcess::readyReadStandardOutput, this, [this] {
-            while (process.canReadLine())
-                lines << Line{process.readLine().trimmed(), clock.elapsed()};
-        });
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(TARVOLIN_BIN_DIR "/tarvolin-sim"),
-                      args + QStringList{QStringLiteral("--device-ip"), device_ip,
-                                         QStringLiteral("--program-ip"), program_ip,
-                                         QStringLiteral("--exit-on-stdin-close")});
-        if (!process.waitForStarted(3000))
-            return false;
-        return QTest::qWaitFor([this] { return has("READY"); }, 5000);
-    }
-
-    bool has(const QByteArray &prefix) const { return count(prefix) > 0; }
-    int count(const QByteArray &prefix) const
-    {
-        int n = 0;
-        for (const Line &line : lines)
-            n += line.text.startsWith(prefix);
-        return n;
-    }
-    QList<QByteArray> commands() const
-    {
-        QList<QByteArray> result;
-        for (const Line &line : lines) {
-            if (line.text.startsWith("CMD "))
-                result << line.text.mid(4);
-        }
-        return result;
-    }
-    QList<qint64> times(const QByteArray &prefix) const
-    {
-        QList<qint64> result;
-        for (const Line &line : lines) {
-            if (line.text.startsWith(prefix))
-                result << line.at;
-        }
-        return result;
-    }
-    QByteArray value(const QByteArray &prefix) const
-    {
-        for (const Line &line : lines) {
-            if (line.text.startsWith(prefix))
-                return line.text.mid(prefix.size());
-        }
-        return {};
-    }
-
-    QProcess process;
-    QElapsedTimer clock;
-    QList<Line> lines;
-};
-
-} // namespace
+using namespace SimFixture;
 
 class Window : public KestrovaProbe
 {
