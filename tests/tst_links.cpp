@@ -154,16 +154,14 @@ private slots:
     void trim_history_list();
 
 private:
-    TestBed *bed = nullptr;
+    WindowBed *bed = nullptr;
     Window *window = nullptr;
     Device *device = nullptr;
 };
 
 void TestLinks::init()
 {
-    bed = new TestBed(false);
-    bed->writeConfig(TestBed::loopbackConfig("data_input = none\n"));
-    kestrova::tray_override = true;
+    bed = new WindowBed(false);
     device = new Device;
     QVERIFY(device->udpPort() != 0);
     QVERIFY(device->tcpPort() != 0);
@@ -176,7 +174,6 @@ void TestLinks::cleanup()
     window = nullptr;
     delete device;
     device = nullptr;
-    kestrova::tray_override.reset();
     delete bed;
 }
 

@@ -40,16 +40,14 @@ private slots:
     void serial_link();
 
 private:
-    TestBed *bed = nullptr;
+    WindowBed *bed = nullptr;
     Window *window = nullptr;
     Simulator *sim = nullptr;
 };
 
 void TestLinksSim::init()
 {
-    bed = new TestBed(false);
-    bed->writeConfig(TestBed::loopbackConfig("data_input = none\n"));
-    kestrova::tray_override = true;
+    bed = new WindowBed(false);
     sim = new Simulator;
     window = new Window(QStringList{"kestrova", "-di", "none", "-devip", device_ip});
 }
@@ -60,7 +58,6 @@ void TestLinksSim::cleanup()
     window = nullptr;
     delete sim;
     sim = nullptr;
-    kestrova::tray_override.reset();
     delete bed;
 }
 

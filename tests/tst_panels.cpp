@@ -90,17 +90,15 @@ private slots:
 private:
     KestrovaProbe *makeWindow();
 
-    TestBed *bed = nullptr;
+    WindowBed *bed = nullptr;
     BoxCatcher *catcher = nullptr;
     KestrovaProbe *window = nullptr;
 };
 
 void TestPanels::init()
 {
-    bed = new TestBed;
-    bed->writeConfig(TestBed::loopbackConfig("data_input = none\n"));
+    bed = new WindowBed;
     catcher = new BoxCatcher;
-    kestrova::tray_override = true;
 }
 
 void TestPanels::cleanup()
@@ -108,7 +106,6 @@ void TestPanels::cleanup()
     delete window;
     window = nullptr;
     delete catcher;
-    kestrova::tray_override.reset();
     delete bed;
 }
 

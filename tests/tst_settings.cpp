@@ -21,19 +21,16 @@ private slots:
     void stored_password_hash_is_kept();
 
 private:
-    TestBed *bed = nullptr;
+    WindowBed *bed = nullptr;
 };
 
 void TestSettings::init()
 {
-    bed = new TestBed;
-    bed->writeConfig(TestBed::loopbackConfig("data_input = none\n"));
-    kestrova::tray_override = true;
+    bed = new WindowBed;
 }
 
 void TestSettings::cleanup()
 {
-    kestrova::tray_override.reset();
     delete bed;
 }
 

@@ -47,6 +47,17 @@ TestBed::~TestBed()
     QDir::setCurrent(m_previous);
 }
 
+WindowBed::WindowBed(bool resources) : TestBed(resources)
+{
+    writeConfig(loopbackConfig("data_input = none\n"));
+    kestrova::tray_override = true;
+}
+
+WindowBed::~WindowBed()
+{
+    kestrova::tray_override.reset();
+}
+
 void TestBed::writeConfig(const QByteArray &latin1) const
 {
     QFile file(m_dir.filePath("config.txt"));

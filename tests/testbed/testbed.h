@@ -40,6 +40,16 @@ private:
     QString m_previous;
 };
 
+// A test bed for a window without a device link: config.txt points at
+// loopback with no data input, and a tray is always there, so that closing
+// the window only hides it.
+class WindowBed : public TestBed
+{
+public:
+    explicit WindowBed(bool resources = true);
+    ~WindowBed();
+};
+
 // Answers every modal dialog as it appears and records what it said, so
 // that no modal box blocks a test run.
 class BoxCatcher : public QObject
