@@ -89,6 +89,8 @@ private slots:
 
 private:
     KestrovaProbe *makeWindow();
+    // Shown, with every panel and the extended GPIO panel.
+    KestrovaProbe *makeFullWindow();
 
     WindowBed *bed = nullptr;
     BoxCatcher *catcher = nullptr;
@@ -113,6 +115,16 @@ KestrovaProbe *TestPanels::makeWindow()
 {
     window = new KestrovaProbe(QStringList{});
     return window;
+}
+
+KestrovaProbe *TestPanels::makeFullWindow()
+{
+    KestrovaProbe *w = makeWindow();
+    for (const Panel &p : panels)
+        (w->*p.option)->setChecked(true);
+    w->box_gpioout->show();
+    w->show();
+    return w;
 }
 
 void TestPanels::display_option_shows_and_hides_its_panel_data()
@@ -181,11 +193,7 @@ void TestPanels::collapse_and_expand_set_the_table_heights()
 
 void TestPanels::extended_panel_moves_between_columns()
 {
-    KestrovaProbe &w = *makeWindow();
-    for (const Panel &p : panels)
-        (w.*p.option)->setChecked(true);
-    w.box_gpioout->show();
-    w.show();
+    KestrovaProbe &w = *makeFullWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
     const QStringList first = {"widget_display", "History", "Details", "Datenübertragung Mobilnetz",
@@ -395,11 +403,7 @@ void TestPanels::recording_mark_is_painted_only_while_recording()
 
 void TestPanels::captions_fit_their_places()
 {
-    KestrovaProbe &w = *makeWindow();
-    for (const Panel &p : panels)
-        (w.*p.option)->setChecked(true);
-    w.box_gpioout->show();
-    w.show();
+    KestrovaProbe &w = *makeFullWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCoreApplication::processEvents();
 
