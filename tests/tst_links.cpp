@@ -10,7 +10,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <QTextEdit>
 #include <QUdpSocket>
 
 namespace {
@@ -90,20 +89,8 @@ public:
 class Window : public KestrovaProbe
 {
 public:
-    using kestrova::clear_stream;
-    using kestrova::reboot_timer;
-    using kestrova::send_device_command;
-    using kestrova::serport;
-    using kestrova::tcp_watchdog_interval;
-    using kestrova::tcpport;
-    using kestrova::timer_reconnect;
-    using kestrova::trim_history_list;
-    using kestrova::udpport;
-    using kestrova::wlan_query_pending;
-    using kestrova::wlan_state;
     using KestrovaProbe::KestrovaProbe;
 
-    QString debugText() const { return debug_window->toPlainText(); }
     int debugCount(const QString &text) const { return debugText().count(text); }
 
     void useUdp(const Device &device)

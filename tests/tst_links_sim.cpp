@@ -5,23 +5,8 @@
 
 #include <QElapsedTimer>
 #include <QTest>
-#include <QTextEdit>
 
 using namespace SimFixture;
-
-class Window : public KestrovaProbe
-{
-public:
-    using kestrova::send_device_command;
-    using kestrova::serport;
-    using kestrova::tcp_watchdog_interval;
-    using kestrova::tcpport;
-    using kestrova::wlan_query_pending;
-    using kestrova::wlan_state;
-    using KestrovaProbe::KestrovaProbe;
-
-    QString debugText() const { return debug_window->toPlainText(); }
-};
 
 class TestLinksSim : public QObject
 {
@@ -41,7 +26,7 @@ private slots:
 
 private:
     WindowBed *bed = nullptr;
-    Window *window = nullptr;
+    KestrovaProbe *window = nullptr;
     Simulator *sim = nullptr;
 };
 
@@ -49,7 +34,7 @@ void TestLinksSim::init()
 {
     bed = new WindowBed(false);
     sim = new Simulator;
-    window = new Window(QStringList{"kestrova", "-di", "none", "-devip", device_ip});
+    window = new KestrovaProbe(QStringList{"kestrova", "-di", "none", "-devip", device_ip});
 }
 
 void TestLinksSim::cleanup()

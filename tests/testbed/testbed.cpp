@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTextEdit>
 
 namespace {
 
@@ -147,4 +148,9 @@ void BoxCatcher::poll()
             return;
         dialog->reject();
     }
+}
+
+QString KestrovaProbe::debugText() const
+{
+    return debug_window->toPlainText();
 }

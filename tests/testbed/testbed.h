@@ -193,6 +193,23 @@ public:
     using kestrova::up_new;
     using kestrova::update_timer;
     using kestrova::wlan_status_before_mip;
+
+    // Links.
+    using kestrova::clear_stream;
+    using kestrova::reboot_timer;
+    using kestrova::send_device_command;
+    using kestrova::serport;
+    using kestrova::tcp_retry_timer;
+    using kestrova::tcp_watchdog_interval;
+    using kestrova::tcpport;
+    using kestrova::timer_reconnect;
+    using kestrova::trim_history_list;
+    using kestrova::udpport;
+    using kestrova::wlan_query_pending;
+    using kestrova::wlan_state;
+    using kestrova::write_settings;
+
+    QString debugText() const;
 };
 
 #endif
