@@ -3,6 +3,7 @@
 // Run by hand: bench_framing [seconds per measurement]
 
 #include "continuationqueue.h"
+#include "dispatchfields.h"
 #include "sentenceframer.h"
 #include "statusdispatch.h"
 
@@ -43,7 +44,7 @@ static QByteArrayList deviceSecond()
     };
 }
 
-class NullWindow : public KestrovaStatusHandlers
+class NullWindow : public KestrovaStatusHandlers, public DispatchFields
 {
 public:
     qsizetype sink = 0;
@@ -87,16 +88,6 @@ public:
     void wlan_connect_step(const QString &r) override { sink += r.size(); }
     void request_wlan_devs() override { ++sink; }
     void reboot_reply() override { ++sink; }
-
-    bool wlan_scan_listing = false;
-    bool wlan_scanning = false;
-    QStringList wlan_scan;
-    int wlan_state = 0;
-    int wlan_next_state = 0;
-    bool wlan_first_list = true;
-    QString wlan_known_networks;
-    bool wlan_query_pending = false;
-    QString ac_orientation;
 };
 
 struct Result
@@ -110,10 +101,7 @@ static Result run(const SentenceFramer::Rules &rules, const QByteArrayList &chun
                   int sentencesPerRound, double seconds)
 {
     NullWindow w;
-    const KestrovaDispatchState state{
-        w.wlan_scan_listing,   w.wlan_scanning,      w.wlan_scan,
-        w.wlan_state,          w.wlan_next_state,    w.wlan_first_list,
-        w.wlan_known_networks, w.wlan_query_pending, w.ac_orientation};
+    const KestrovaDispatchState state = w.dispatchState();
     ContinuationQueue queue;
     SentenceFramer framer(rules);
     framer.sentence = [&](QString &s) {

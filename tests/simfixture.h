@@ -42,17 +42,26 @@ inline quint16 free_tcp_port(const QString &device = device_ip)
     return probe.serverPort();
 }
 
+// The simulator process and what it reports, one line each with the time it
+// arrived after the start.
 class Simulator : public QObject
 {
 public:
+    struct Line
+    {
+        QByteArray text;
+        qint64 at;
+    };
+
     ~Simulator() override { stop(); }
 
     // Starts the simulator for `device` and waits for its READY line.
     bool start(const QStringList &args, const QString &device = device_ip)
     {
+        clock.start();
         connect(&process, &QProcess::readyReadStandardOutput, this, [this] {
             while (process.canReadLine())
-                lines << process.readLine().trimmed();
+                lines << Line{process.readLine().trimmed(), clock.elapsed()};
         });
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QStringLiteral(TARVOLIN_BIN_DIR "/tarvolin-sim"),
@@ -78,30 +87,41 @@ public:
     int count(const QByteArray &prefix) const
     {
         int n = 0;
-        for (const QByteArray &line : lines)
-            n += line.startsWith(prefix);
+        for (const Line &line : lines)
+            n += line.text.startsWith(prefix);
         return n;
     }
     QByteArray value(const QByteArray &prefix) const
     {
-        for (const QByteArray &line : lines) {
-            if (line.startsWith(prefix))
-                return line.mid(prefix.size());
+        for (const Line &line : lines) {
+            if (line.text.startsWith(prefix))
+                return line.text.mid(prefix.size());
         }
         return {};
     }
     QList<QByteArray> commands() const
     {
         QList<QByteArray> result;
-        for (const QByteArray &line : lines) {
-            if (line.startsWith("CMD "))
-                result << line.mid(4);
+        for (const Line &line : lines) {
+            if (line.text.startsWith("CMD "))
+                result << line.text.mid(4);
+        }
+        return result;
+    }
+    // When the lines starting with `prefix` arrived, in ms after the start.
+    QList<qint64> times(const QByteArray &prefix) const
+    {
+        QList<qint64> result;
+        for (const Line &line : lines) {
+            if (line.text.startsWith(prefix))
+                result << line.at;
         }
         return result;
     }
 
     QProcess process;
-    QList<QByteArray> lines;
+    QElapsedTimer clock;
+    QList<Line> lines;
 };
 
 // The simulator's INTT counters after `cycles` cycles: it starts them at the

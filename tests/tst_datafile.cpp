@@ -31,19 +31,16 @@ private slots:
     void menu_dialog_switches_and_settings_keep_it();
 
 private:
-    TestBed *bed = nullptr;
+    WindowBed *bed = nullptr;
 };
 
 void TestDataFile::init()
 {
-    bed = new TestBed;
-    bed->writeConfig(TestBed::loopbackConfig("data_input = none\n"));
-    kestrova::tray_override = true;
+    bed = new WindowBed;
 }
 
 void TestDataFile::cleanup()
 {
-    kestrova::tray_override.reset();
     delete bed;
 }
 

@@ -69,7 +69,7 @@ private:
     // stamps that bracket the save.
     QStringList save(KestrovaProbe &w, const QString &path);
 
-    TestBed *bed = nullptr;
+    WindowBed *bed = nullptr;
     BoxCatcher *catcher = nullptr;
     KestrovaProbe *window = nullptr;
 };
@@ -81,10 +81,8 @@ void TestDebugWindow::initTestCase()
 
 void TestDebugWindow::init()
 {
-    bed = new TestBed;
-    bed->writeConfig(TestBed::loopbackConfig("data_input = none\n"));
+    bed = new WindowBed;
     catcher = new BoxCatcher;
-    kestrova::tray_override = true;
 }
 
 void TestDebugWindow::cleanup()
@@ -92,7 +90,6 @@ void TestDebugWindow::cleanup()
     delete window;
     window = nullptr;
     delete catcher;
-    kestrova::tray_override.reset();
     delete bed;
 }
 

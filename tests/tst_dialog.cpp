@@ -69,19 +69,16 @@ private slots:
     void menu_opens_dialog_and_title_follows_device();
 
 private:
-    TestBed *bed = nullptr;
+    WindowBed *bed = nullptr;
 };
 
 void TestDialog::init()
 {
-    bed = new TestBed;
-    bed->writeConfig(TestBed::loopbackConfig("data_input = none\n"));
-    kestrova::tray_override = true;
+    bed = new WindowBed;
 }
 
 void TestDialog::cleanup()
 {
-    kestrova::tray_override.reset();
     delete bed;
 }
 

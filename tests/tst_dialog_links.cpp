@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QSerialPort>
 #include <QTcpSocket>
-#include <QTextEdit>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -18,20 +17,6 @@ using namespace DisplayFixture;
 using namespace SimFixture;
 
 namespace {
-
-class Window : public KestrovaProbe
-{
-public:
-    using kestrova::serport;
-    using kestrova::tcp_retry_timer;
-    using kestrova::tcpport;
-    using kestrova::timer_reconnect;
-    using kestrova::udpport;
-    using kestrova::write_settings;
-    using KestrovaProbe::KestrovaProbe;
-
-    QString debugText() const { return debug_window->toPlainText(); }
-};
 
 // One device: the simulator of one link kind at one address.
 struct Device
@@ -179,7 +164,7 @@ void TestDialogLinks::ok_switches_the_link()
         keys += "udp_port = " + QByteArray::number(new_device.port) + "\n";
     bed->writeConfig(TestBed::loopbackConfig(keys));
 
-    Window window(QStringList{"kestrova"});
+    KestrovaProbe window(QStringList{"kestrova"});
     QCOMPARE(window.windowTitle(), QStringLiteral("Kestrova 127.0.0.2"));
     QCOMPARE(window.cfg.arguments,
              window.cfg.arguments1 + QStringLiteral(" 127.0.0.2 ") + window.cfg.arguments2);
@@ -334,7 +319,7 @@ void TestDialogLinks::saved_link_opens_at_next_start()
     bed->writeConfig(TestBed::loopbackConfig(keys));
 
     {
-        Window window(QStringList{"kestrova"});
+        KestrovaProbe window(QStringList{"kestrova"});
         BoxCatcher catcher;
         bool saved = false;
         catcher.handler = [&](QWidget *widget) {
@@ -370,7 +355,7 @@ void TestDialogLinks::saved_link_opens_at_next_start()
     QVERIFY(bed->readFile("config.txt")
                 .contains("data_input = " + kind.toLatin1() + " # noch keine\n"));
 
-    Window window(QStringList{"kestrova"});
+    KestrovaProbe window(QStringList{"kestrova"});
     QCOMPARE(window.cfg.data_input, kind);
     QCOMPARE(window.windowTitle(), QStringLiteral("Kestrova 127.0.0.3"));
     QCOMPARE(window.cfg.arguments,

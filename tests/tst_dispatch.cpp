@@ -1,4 +1,5 @@
 #include "continuationqueue.h"
+#include "dispatchfields.h"
 #include "statusdispatch.h"
 
 #include <QTest>
@@ -8,29 +9,15 @@ using namespace Qt::StringLiterals;
 // Stands in for the main window: the dispatcher's state under the window's
 // member names, the glue of queue_msg and analyze_msg_new, and handlers that
 // note each call as "name(arg|arg)".
-class FakeWindow : public KestrovaStatusHandlers
+class FakeWindow : public KestrovaStatusHandlers, public DispatchFields
 {
 public:
-    bool wlan_scan_listing = false;
-    bool wlan_scanning = false;
-    QStringList wlan_scan;
-    int wlan_state = 0;
-    int wlan_next_state = 0;
-    bool wlan_first_list = true;
-    QString wlan_known_networks;
-    bool wlan_query_pending = false;
-    QString ac_orientation;
-
     ContinuationQueue msg_queue;
     QStringList calls;
 
     void analyze_msg_new(const QString &msg)
     {
-        dispatchKestrovaSentence(msg,
-                                 {wlan_scan_listing, wlan_scanning, wlan_scan, wlan_state,
-                                  wlan_next_state, wlan_first_list, wlan_known_networks,
-                                  wlan_query_pending, ac_orientation},
-                                 *this);
+        dispatchKestrovaSentence(msg, dispatchState(), *this);
     }
 
     void queue_msg(const QString &msg)

@@ -32,15 +32,13 @@ private slots:
 private:
     QStringList pageLines() const;
 
-    TestBed *bed = nullptr;
+    WindowBed *bed = nullptr;
     KestrovaProbe *window = nullptr;
 };
 
 void TestDrDisplay::init()
 {
-    bed = new TestBed;
-    bed->writeConfig(TestBed::loopbackConfig("data_input = none\n"));
-    kestrova::tray_override = true;
+    bed = new WindowBed;
     window = new KestrovaProbe(QStringList{});
 }
 
@@ -48,7 +46,6 @@ void TestDrDisplay::cleanup()
 {
     delete window;
     window = nullptr;
-    kestrova::tray_override.reset();
     delete bed;
 }
 

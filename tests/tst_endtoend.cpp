@@ -1,9 +1,8 @@
-#include "testbed.h"
+#include "simfixture.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
-#include <QUdpSocket>
 
 // The real programs as separate processes: Kestrova started from a prepared
 // working directory, the simulator as its device, on loopback.
@@ -18,12 +17,9 @@ private slots:
     void second_instance_is_refused();
 
 private:
-    quint16 freePort();
-    void startSimulator(quint16 port);
     void startKestrova(QProcess &process);
 
     TestBed *bed = nullptr;
-    QProcess simulator;
 };
 
 void TestEndToEnd::init()
@@ -33,27 +29,7 @@ void TestEndToEnd::init()
 
 void TestEndToEnd::cleanup()
 {
-    simulator.terminate();
-    simulator.waitForFinished(3000);
     delete bed;
-}
-
-quint16 TestEndToEnd::freePort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0);
-    return probe.localPort();
-}
-
-void TestEndToEnd::startSimulator(quint16 port)
-{
-    simulator.setWorkingDirectory(bed->path());
-    simulator.start(QStringLiteral(TARVOLIN_BIN_DIR "/tarvolin-sim"),
-                    {"--device-ip", "127.0.0.2", "--program-ip", "127.0.0.1", "--udp-port",
-                     QString::number(port), "--rate", "200", "--command-log", "commands.txt"});
-    QVERIFY(simulator.waitForStarted());
-    QByteArray said;
-    QTRY_VERIFY((said += simulator.readAllStandardOutput()).contains("READY"));
 }
 
 void TestEndToEnd::startKestrova(QProcess &process)
@@ -70,7 +46,7 @@ void TestEndToEnd::startKestrova(QProcess &process)
 
 void TestEndToEnd::udp_status_cycle_reaches_data_file()
 {
-    const quint16 port = freePort();
+    const quint16 port = SimFixture::free_udp_port();
     bed->writeConfig(
         TestBed::loopbackConfig("data_input = udp\nudp_port = " + QByteArray::number(port) + "\n"));
     {
@@ -79,7 +55,11 @@ void TestEndToEnd::udp_status_cycle_reaches_data_file()
         settings->setValue("df_interval", 1);
         settings->sync();
     }
-    startSimulator(port);
+    SimFixture::Simulator simulator;
+    // The command log lands in the test's working directory.
+    simulator.process.setWorkingDirectory(bed->path());
+    QVERIFY(simulator.start(
+        {"--udp-port", QString::number(port), "--rate", "200", "--command-log", "commands.txt"}));
 
     QProcess kestrova;
     kestrova.setProcessChannelMode(QProcess::ForwardedErrorChannel);

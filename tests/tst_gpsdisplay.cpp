@@ -34,7 +34,7 @@ private:
     static QStringList gga(const QString &lat, const QString &ns, const QString &lon,
                            const QString &ew, const QString &quality, const QString &sats);
 
-    TestBed *bed = nullptr;
+    WindowBed *bed = nullptr;
     KestrovaProbe *window = nullptr;
     QList<QUrl> opened;
 };
@@ -47,9 +47,7 @@ QStringList TestGpsDisplay::gga(const QString &lat, const QString &ns, const QSt
 
 void TestGpsDisplay::init()
 {
-    bed = new TestBed;
-    bed->writeConfig(TestBed::loopbackConfig("data_input = none\n"));
-    kestrova::tray_override = true;
+    bed = new WindowBed;
     window = new KestrovaProbe(QStringList{});
     opened.clear();
     for (const char *scheme : {"http", "https"})
@@ -62,7 +60,6 @@ void TestGpsDisplay::cleanup()
         QDesktopServices::unsetUrlHandler(scheme);
     delete window;
     window = nullptr;
-    kestrova::tray_override.reset();
     delete bed;
 }
 

@@ -41,15 +41,13 @@ private slots:
 private:
     QString checks() const;
 
-    TestBed *bed = nullptr;
+    WindowBed *bed = nullptr;
     KestrovaProbe *window = nullptr;
 };
 
 void TestIoDisplay::init()
 {
-    bed = new TestBed;
-    bed->writeConfig(TestBed::loopbackConfig("data_input = none\n"));
-    kestrova::tray_override = true;
+    bed = new WindowBed;
     window = new KestrovaProbe(QStringList{});
 }
 
@@ -57,7 +55,6 @@ void TestIoDisplay::cleanup()
 {
     delete window;
     window = nullptr;
-    kestrova::tray_override.reset();
     delete bed;
 }
 

@@ -10,7 +10,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <QTextEdit>
 #include <QUdpSocket>
 
 namespace {
@@ -90,20 +89,8 @@ public:
 class Window : public KestrovaProbe
 {
 public:
-    using kestrova::clear_stream;
-    using kestrova::reboot_timer;
-    using kestrova::send_device_command;
-    using kestrova::serport;
-    using kestrova::tcp_watchdog_interval;
-    using kestrova::tcpport;
-    using kestrova::timer_reconnect;
-    using kestrova::trim_history_list;
-    using kestrova::udpport;
-    using kestrova::wlan_query_pending;
-    using kestrova::wlan_state;
     using KestrovaProbe::KestrovaProbe;
 
-    QString debugText() const { return debug_window->toPlainText(); }
     int debugCount(const QString &text) const { return debugText().count(text); }
 
     void useUdp(const Device &device)
@@ -154,16 +141,14 @@ private slots:
     void trim_history_list();
 
 private:
-    TestBed *bed = nullptr;
+    WindowBed *bed = nullptr;
     Window *window = nullptr;
     Device *device = nullptr;
 };
 
 void TestLinks::init()
 {
-    bed = new TestBed(false);
-    bed->writeConfig(TestBed::loopbackConfig("data_input = none\n"));
-    kestrova::tray_override = true;
+    bed = new WindowBed(false);
     device = new Device;
     QVERIFY(device->udpPort() != 0);
     QVERIFY(device->tcpPort() != 0);
@@ -176,7 +161,6 @@ void TestLinks::cleanup()
     window = nullptr;
     delete device;
     device = nullptr;
-    kestrova::tray_override.reset();
     delete bed;
 }
 

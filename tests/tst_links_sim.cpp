@@ -1,128 +1,12 @@
 // Kestrova's links against the device simulator, a separate process on
 // 127.0.0.2, over real sockets and a pseudo-terminal.
 
-#include "testbed.h"
+#include "simfixture.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
-#include <QTextEdit>
-#include <QUdpSocket>
 
-namespace {
-
-const QString program_ip = QStringLiteral("127.0.0.1");
-const QString device_ip = QStringLiteral("127.0.0.2");
-
-quint16 free_udp_port()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress(device_ip), 0, QAbstractSocket::DontShareAddress);
-    return probe.localPort();
-}
-
-quint16 free_tcp_port()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress(device_ip), 0);
-    return probe.serverPort();
-}
-
-// The simulator process and what it reports, one line each.
-class Simulator : public QObject
-{
-public:
-    struct Line
-    {
-        QByteArray text;
-        qint64 at;
-    };
-
-    ~Simulator() override
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(2000))
-                process.kill();
-            process.waitForFinished(1000);
-        }
-    }
-
-    bool start(const QStringList &args)
-    {
-        clock.start();
-        connect(&process, &QProcess::readyReadStandardOutput, this, [this] {
-            while (process.canReadLine())
-                lines << Line{process.readLine().trimmed(), clock.elapsed()};
-        });
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(TARVOLIN_BIN_DIR "/tarvolin-sim"),
-                      args + QStringList{QStringLiteral("--device-ip"), device_ip,
-                                         QStringLiteral("--program-ip"), program_ip,
-                                         QStringLiteral("--exit-on-stdin-close")});
-        if (!process.waitForStarted(3000))
-            return false;
-        return QTest::qWaitFor([this] { return has("READY"); }, 5000);
-    }
-
-    bool has(const QByteArray &prefix) const { return count(prefix) > 0; }
-    int count(const QByteArray &prefix) const
-    {
-        int n = 0;
-        for (const Line &line : lines)
-            n += line.text.startsWith(prefix);
-        return n;
-    }
-    QList<QByteArray> commands() const
-    {
-        QList<QByteArray> result;
-        for (const Line &line : lines) {
-            if (line.text.startsWith("CMD "))
-                result << line.text.mid(4);
-        }
-        return result;
-    }
-    QList<qint64> times(const QByteArray &prefix) const
-    {
-        QList<qint64> result;
-        for (const Line &line : lines) {
-            if (line.text.startsWith(prefix))
-                result << line.at;
-        }
-        return result;
-    }
-    QByteArray value(const QByteArray &prefix) const
-    {
-        for (const Line &line : lines) {
-            if (line.text.startsWith(prefix))
-                return line.text.mid(prefix.size());
-        }
-        return {};
-    }
-
-    QProcess process;
-    QElapsedTimer clock;
-    QList<Line> lines;
-};
-
-} // namespace
-
-class Window : public KestrovaProbe
-{
-public:
-    using kestrova::send_device_command;
-    using kestrova::serport;
-    using kestrova::tcp_watchdog_interval;
-    using kestrova::tcpport;
-    using kestrova::wlan_query_pending;
-    using kestrova::wlan_state;
-    using KestrovaProbe::KestrovaProbe;
-
-    QString debugText() const { return debug_window->toPlainText(); }
-};
+using namespace SimFixture;
 
 class TestLinksSim : public QObject
 {
@@ -141,18 +25,16 @@ private slots:
     void serial_link();
 
 private:
-    TestBed *bed = nullptr;
-    Window *window = nullptr;
+    WindowBed *bed = nullptr;
+    KestrovaProbe *window = nullptr;
     Simulator *sim = nullptr;
 };
 
 void TestLinksSim::init()
 {
-    bed = new TestBed(false);
-    bed->writeConfig(TestBed::loopbackConfig("data_input = none\n"));
-    kestrova::tray_override = true;
+    bed = new WindowBed(false);
     sim = new Simulator;
-    window = new Window(QStringList{"kestrova", "-di", "none", "-devip", device_ip});
+    window = new KestrovaProbe(QStringList{"kestrova", "-di", "none", "-devip", device_ip});
 }
 
 void TestLinksSim::cleanup()
@@ -161,7 +43,6 @@ void TestLinksSim::cleanup()
     window = nullptr;
     delete sim;
     sim = nullptr;
-    kestrova::tray_override.reset();
     delete bed;
 }
 

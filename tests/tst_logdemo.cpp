@@ -119,22 +119,19 @@ private slots:
 
 private:
     void writeLog(const QByteArray &bytes) const;
-    TestBed *bed = nullptr;
+    WindowBed *bed = nullptr;
     BoxCatcher *catcher = nullptr;
 };
 
 void TestLogDemo::init()
 {
-    bed = new TestBed(false);
-    bed->writeConfig(TestBed::loopbackConfig("data_input = none\n"));
-    kestrova::tray_override = true;
+    bed = new WindowBed(false);
     catcher = new BoxCatcher;
 }
 
 void TestLogDemo::cleanup()
 {
     delete catcher;
-    kestrova::tray_override.reset();
     delete bed;
 }
 

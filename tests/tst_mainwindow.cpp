@@ -27,19 +27,16 @@ private slots:
     void missing_config_box_waits_for_event_loop();
 
 private:
-    TestBed *bed = nullptr;
+    WindowBed *bed = nullptr;
 };
 
 void TestMainWindow::init()
 {
-    bed = new TestBed;
-    bed->writeConfig(TestBed::loopbackConfig("data_input = none\n"));
-    kestrova::tray_override = true;
+    bed = new WindowBed;
 }
 
 void TestMainWindow::cleanup()
 {
-    kestrova::tray_override.reset();
     delete bed;
 }
 

@@ -89,18 +89,18 @@ private slots:
 
 private:
     KestrovaProbe *makeWindow();
+    // Shown, with every panel and the extended GPIO panel.
+    KestrovaProbe *makeFullWindow();
 
-    TestBed *bed = nullptr;
+    WindowBed *bed = nullptr;
     BoxCatcher *catcher = nullptr;
     KestrovaProbe *window = nullptr;
 };
 
 void TestPanels::init()
 {
-    bed = new TestBed;
-    bed->writeConfig(TestBed::loopbackConfig("data_input = none\n"));
+    bed = new WindowBed;
     catcher = new BoxCatcher;
-    kestrova::tray_override = true;
 }
 
 void TestPanels::cleanup()
@@ -108,7 +108,6 @@ void TestPanels::cleanup()
     delete window;
     window = nullptr;
     delete catcher;
-    kestrova::tray_override.reset();
     delete bed;
 }
 
@@ -116,6 +115,16 @@ KestrovaProbe *TestPanels::makeWindow()
 {
     window = new KestrovaProbe(QStringList{});
     return window;
+}
+
+KestrovaProbe *TestPanels::makeFullWindow()
+{
+    KestrovaProbe *w = makeWindow();
+    for (const Panel &p : panels)
+        (w->*p.option)->setChecked(true);
+    w->box_gpioout->show();
+    w->show();
+    return w;
 }
 
 void TestPanels::display_option_shows_and_hides_its_panel_data()
@@ -184,11 +193,7 @@ void TestPanels::collapse_and_expand_set_the_table_heights()
 
 void TestPanels::extended_panel_moves_between_columns()
 {
-    KestrovaProbe &w = *makeWindow();
-    for (const Panel &p : panels)
-        (w.*p.option)->setChecked(true);
-    w.box_gpioout->show();
-    w.show();
+    KestrovaProbe &w = *makeFullWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
     const QStringList first = {"widget_display", "History", "Details", "Datenübertragung Mobilnetz",
@@ -398,11 +403,7 @@ void TestPanels::recording_mark_is_painted_only_while_recording()
 
 void TestPanels::captions_fit_their_places()
 {
-    KestrovaProbe &w = *makeWindow();
-    for (const Panel &p : panels)
-        (w.*p.option)->setChecked(true);
-    w.box_gpioout->show();
-    w.show();
+    KestrovaProbe &w = *makeFullWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCoreApplication::processEvents();
 

@@ -81,7 +81,7 @@ private:
     // A shell script in the working directory, used as the SNMP client.
     QString writeClient(const QByteArray &body, const QString &name = "client.sh") const;
     int startCount() const;
-    TestBed *bed = nullptr;
+    WindowBed *bed = nullptr;
     BoxCatcher *catcher = nullptr;
 };
 
@@ -99,9 +99,7 @@ void TestPolling::cleanupTestCase()
 
 void TestPolling::init()
 {
-    bed = new TestBed(false);
-    bed->writeConfig(TestBed::loopbackConfig("data_input = none\n"));
-    kestrova::tray_override = true;
+    bed = new WindowBed(false);
     catcher = new BoxCatcher;
     polled.clear();
 }
@@ -109,7 +107,6 @@ void TestPolling::init()
 void TestPolling::cleanup()
 {
     delete catcher;
-    kestrova::tray_override.reset();
     delete bed;
 }
 

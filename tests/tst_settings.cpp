@@ -26,19 +26,16 @@ private slots:
     void fixed_position_stays_on_desktop();
 
 private:
-    TestBed *bed = nullptr;
+    WindowBed *bed = nullptr;
 };
 
 void TestSettings::init()
 {
-    bed = new TestBed;
-    bed->writeConfig(TestBed::loopbackConfig("data_input = none\n"));
-    kestrova::tray_override = true;
+    bed = new WindowBed;
 }
 
 void TestSettings::cleanup()
 {
-    kestrova::tray_override.reset();
     delete bed;
 }
 

@@ -40,16 +40,14 @@ private slots:
     void device_text_is_plain();
 
 private:
-    TestBed *bed = nullptr;
+    WindowBed *bed = nullptr;
     KestrovaProbe *window = nullptr;
 };
 
 void TestSignalDisplay::init()
 {
-    bed = new TestBed;
+    bed = new WindowBed;
     writePictures(*bed);
-    bed->writeConfig(TestBed::loopbackConfig("data_input = none\n"));
-    kestrova::tray_override = true;
     window = new KestrovaProbe(QStringList{});
 }
 
@@ -57,7 +55,6 @@ void TestSignalDisplay::cleanup()
 {
     delete window;
     window = nullptr;
-    kestrova::tray_override.reset();
     delete bed;
 }
 

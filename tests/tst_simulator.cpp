@@ -1,10 +1,11 @@
 // The device simulator as the end-to-end suites use it: a separate process on
 // loopback, driven through its options and watched through its output lines.
 
+#include "simfixture.h"
+
 #include <QNetworkDatagram>
 #include <QProcess>
 #include <QSerialPort>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUdpSocket>
@@ -62,13 +63,6 @@ quint16 freeUdpPort(QUdpSocket &receiver)
 {
     receiver.bind(programAddress, 0);
     return receiver.localPort();
-}
-
-quint16 freeTcpPort()
-{
-    QTcpServer probe;
-    probe.listen(deviceAddress, 0);
-    return probe.serverPort();
 }
 
 } // namespace
@@ -283,7 +277,7 @@ void SimulatorTest::udpStrangerSender()
 
 void SimulatorTest::tcpCycleAndGluedCommands()
 {
-    const quint16 port = freeTcpPort();
+    const quint16 port = SimFixture::free_tcp_port();
     const QByteArray log = dir.filePath("tcp-commands.txt").toLocal8Bit();
     const QByteArray replies =
         writeFile("replies.txt", "# own answer, split\n"
@@ -319,7 +313,7 @@ void SimulatorTest::tcpCycleAndGluedCommands()
 
 void SimulatorTest::tcpRefuseAndClose()
 {
-    const quint16 port = freeTcpPort();
+    const quint16 port = SimFixture::free_tcp_port();
     startSimulator({"--link", "tcp", "--tcp-port", QString::number(port), "--refuse-for", "0.5",
                     "--close-after", "0.3"});
     QVERIFY(!waitForLine("READY").isEmpty());
@@ -355,7 +349,7 @@ void SimulatorTest::rawBytesExact()
 
     QUdpSocket receiver;
     const quint16 udpPort = freeUdpPort(receiver);
-    const quint16 tcpPort = freeTcpPort();
+    const quint16 tcpPort = SimFixture::free_tcp_port();
     startSimulator({"--link", link, "--udp-port", QString::number(udpPort), "--tcp-port",
                     QString::number(tcpPort), "--cycles", "0", "--raw", file});
     QVERIFY(!waitForLine("READY").isEmpty());

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTextEdit>
 
 namespace {
 
@@ -45,6 +46,17 @@ TestBed::TestBed(bool resources) : m_previous(QDir::currentPath())
 TestBed::~TestBed()
 {
     QDir::setCurrent(m_previous);
+}
+
+WindowBed::WindowBed(bool resources) : TestBed(resources)
+{
+    writeConfig(loopbackConfig("data_input = none\n"));
+    kestrova::tray_override = true;
+}
+
+WindowBed::~WindowBed()
+{
+    kestrova::tray_override.reset();
 }
 
 void TestBed::writeConfig(const QByteArray &latin1) const
@@ -136,4 +148,9 @@ void BoxCatcher::poll()
             return;
         dialog->reject();
     }
+}
+
+QString KestrovaProbe::debugText() const
+{
+    return debug_window->toPlainText();
 }

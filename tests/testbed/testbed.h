@@ -40,6 +40,16 @@ private:
     QString m_previous;
 };
 
+// A test bed for a window without a device link: config.txt points at
+// loopback with no data input, and a tray is always there, so that closing
+// the window only hides it.
+class WindowBed : public TestBed
+{
+public:
+    explicit WindowBed(bool resources = true);
+    ~WindowBed();
+};
+
 // Answers every modal dialog as it appears and records what it said, so
 // that no modal box blocks a test run.
 class BoxCatcher : public QObject
@@ -183,6 +193,23 @@ public:
     using kestrova::up_new;
     using kestrova::update_timer;
     using kestrova::wlan_status_before_mip;
+
+    // Links.
+    using kestrova::clear_stream;
+    using kestrova::reboot_timer;
+    using kestrova::send_device_command;
+    using kestrova::serport;
+    using kestrova::tcp_retry_timer;
+    using kestrova::tcp_watchdog_interval;
+    using kestrova::tcpport;
+    using kestrova::timer_reconnect;
+    using kestrova::trim_history_list;
+    using kestrova::udpport;
+    using kestrova::wlan_query_pending;
+    using kestrova::wlan_state;
+    using kestrova::write_settings;
+
+    QString debugText() const;
 };
 
 #endif
