@@ -34,7 +34,7 @@ public:
     using kestrova::record;
     using kestrova::run_demo;
     using kestrova::split_lines;
-    using kestrova::stream_queue;
+    using kestrova::msg_queue;
     using kestrova::tcp_bound;
     using kestrova::tcpport;
     using kestrova::timer_demo;
@@ -327,8 +327,8 @@ void TestLogDemo::demo_plays_blocks_and_starts_over()
     // last one when the block's tail piece reaches the queue.
     QCOMPARE(window.label_rx->text(), "-61 dBm");
     QCOMPARE(window.label_cellid->text(), "cell-1");
-    QVERIFY(window.stream_queue.hasWaiting());
-    QVERIFY(!window.stream_queue.waiting().contains('$'));
+    QVERIFY(window.msg_queue.hasWaiting());
+    QVERIFY(!window.msg_queue.waiting().contains('$'));
     // The line ends behind the last marker are a block of their own.
     QCOMPARE(window.demo_data.size(), 3);
     QCOMPARE(window.demo_data[2].trimmed(), QString());
@@ -394,18 +394,18 @@ void TestLogDemo::demo_empties_the_stream()
     // A sentence of the link waits in the look-ahead queue.
     QString waiting = "$GPTXT,MGSTC,FROM LINK*00";
     window.queue_msg(waiting);
-    QVERIFY(window.stream_queue.hasWaiting());
+    QVERIFY(window.msg_queue.hasWaiting());
 
     window.actionDemo->trigger();
     // It would have been dispatched by the first played piece.
     QVERIFY(window.label_state->text() != "FROM LINK");
     QCOMPARE(window.label_rx->text(), "-61 dBm");
-    QVERIFY(window.stream_queue.hasWaiting());
+    QVERIFY(window.msg_queue.hasWaiting());
 
     // Nor does the demo's tail piece outlive the demo.
     window.actionDemo->trigger();
     QVERIFY(!window.demo);
-    QVERIFY(!window.stream_queue.hasWaiting());
+    QVERIFY(!window.msg_queue.hasWaiting());
 }
 
 void TestLogDemo::demo_closes_and_reopens_the_link_data()

@@ -60,7 +60,6 @@ protected:
     // --- members, in declared order -----------------------------------
     bool check_config = true;
     int sec = 0;
-    QStringList msg_queue;
     CollapsibleBox *box_history = nullptr;
     CollapsibleBox *box_details = nullptr;
     CollapsibleBox *box_datarate = nullptr;
@@ -166,7 +165,6 @@ protected:
     double lat_dec = 0.0;
     double long_dec = 0.0;
     int count = 0;
-    QString inbuf;
     QStringList df_fields;
     bool df_status = false;
     QString df_path;
@@ -391,7 +389,7 @@ protected:
     void reboot_reply();
     SentenceFramer udp_framer{SentenceFramer::Rules::kestrovaUdp()};
     SentenceFramer tcp_framer{SentenceFramer::Rules::kestrovaTcp()};
-    ContinuationQueue stream_queue;
+    ContinuationQueue msg_queue;
     QTimer *stream_idle_timer = nullptr;
     static constexpr int stream_idle_interval = 500;
     bool reboot_box_open = false;

@@ -19,9 +19,9 @@ void kestrova::queue_msg(QString &msg)
     const qsizetype star = msg.indexOf(QLatin1Char('*'));
     if (star >= 0)
         msg.truncate(star);
-    std::optional<QString> due = stream_queue.push(msg);
+    std::optional<QString> due = msg_queue.push(msg);
     // A sentence left waiting goes out when the data pauses.
-    if (stream_queue.hasWaiting())
+    if (msg_queue.hasWaiting())
         stream_idle_timer->start();
     if (due)
         analyze_msg_new(*due);
@@ -29,7 +29,7 @@ void kestrova::queue_msg(QString &msg)
 
 void kestrova::flush_stream()
 {
-    if (std::optional<QString> waiting = stream_queue.takeWaiting())
+    if (std::optional<QString> waiting = msg_queue.takeWaiting())
         analyze_msg_new(*waiting);
 }
 
@@ -37,7 +37,7 @@ void kestrova::clear_stream()
 {
     udp_framer.clear();
     tcp_framer.clear();
-    stream_queue.clear();
+    msg_queue.clear();
     if (stream_idle_timer)
         stream_idle_timer->stop();
 }
