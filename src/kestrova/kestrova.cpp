@@ -2,36 +2,34 @@
 
 #include "collapsiblebox.h"
 #include "configreader.h"
-#include "debuglog.h"
+#include "debugwindow.h"
 #include "formfont.h"
+#include "systemtray.h"
+#include "textwindow.h"
+#include "windowplacement.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
-#include <QScreen>
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QTextBrowser>
-#include <QTextEdit>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QUrl>
 #include <QVBoxLayout>
 
-std::optional<bool> kestrova::tray_override;
+std::optional<bool> &kestrova::tray_override = SystemTray::available_override;
 
 bool kestrova::tray_available()
 {
-    if (tray_override)
-        return *tray_override;
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return SystemTray::available();
 }
 
 namespace {
@@ -107,24 +105,12 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     connect(actionAbout, &QAction::triggered, this, &kestrova::about);
 
     // Debug window.
-    debug_widget = new QWidget;
-    debug_widget->setWindowTitle(tr("Debugfenster Kestrova"));
+    debug_widget = new DebugWindow(tr("Debugfenster Kestrova"), "kestrova.debugwindow");
     debug_widget->setGeometry(geometry());
-    debug_window = new QTextEdit(debug_widget);
-    debug_window->setReadOnly(true);
-    save_debug = new QPushButton(tr("Inhalt speichern"), debug_widget);
-    close_debug = new QPushButton(tr("Schliessen"), debug_widget);
-    {
-        auto *layout = new QVBoxLayout(debug_widget);
-        layout->addWidget(debug_window);
-        auto *buttons = new QHBoxLayout;
-        buttons->addStretch();
-        buttons->addWidget(save_debug);
-        buttons->addWidget(close_debug);
-        layout->addLayout(buttons);
-    }
+    debug_window = debug_widget->text();
+    save_debug = debug_widget->saveButton();
+    close_debug = debug_widget->closeButton();
     connect(save_debug, &QPushButton::clicked, this, &kestrova::save_debug_content);
-    connect(close_debug, &QPushButton::clicked, debug_widget, &QWidget::close);
     connect(actionDebugfenster, &QAction::triggered, this, &kestrova::open_debugwindow);
     connect(this, &kestrova::debug_full, this, &kestrova::clear_debug);
     line_count = 0;
@@ -222,17 +208,8 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     dr_widget = new QWidget;
     dr_widget->setWindowTitle(tr("Dead Reckoning Kestrova"));
     dr_widget->setGeometry(0, 0, 320, 230);
-    dr_display = new QTextEdit(dr_widget);
-    dr_display->setReadOnly(true);
     close_dr = new QPushButton(tr("Schliessen"), dr_widget);
-    {
-        auto *layout = new QVBoxLayout(dr_widget);
-        layout->addWidget(dr_display);
-        auto *buttons = new QHBoxLayout;
-        buttons->addStretch();
-        buttons->addWidget(close_dr);
-        layout->addLayout(buttons);
-    }
+    dr_display = lay_out_text_window(dr_widget, {close_dr});
     connect(close_dr, &QPushButton::clicked, dr_widget, &QWidget::close);
     connect(actionDRInfo, &QAction::triggered, this, &kestrova::open_dr_display);
 
@@ -263,19 +240,9 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     ac_widget = new QWidget;
     ac_widget->setWindowTitle(tr("Abnahmeprotokoll"));
     ac_widget->setGeometry(0, 0, 500, 530);
-    ac_display = new QTextEdit(ac_widget);
-    ac_display->setReadOnly(true);
     close_ac = new QPushButton(tr("Schliessen"), ac_widget);
     save_ac = new QPushButton(tr("Speichern"), ac_widget);
-    {
-        auto *layout = new QVBoxLayout(ac_widget);
-        layout->addWidget(ac_display);
-        auto *buttons = new QHBoxLayout;
-        buttons->addStretch();
-        buttons->addWidget(save_ac);
-        buttons->addWidget(close_ac);
-        layout->addLayout(buttons);
-    }
+    ac_display = lay_out_text_window(ac_widget, {save_ac, close_ac});
     connect(close_ac, &QPushButton::clicked, ac_widget, &QWidget::close);
     connect(save_ac, &QPushButton::clicked, this, &kestrova::save_ac_content);
     ac_timer = new QTimer;
@@ -315,22 +282,11 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
 
     read_settings();
 
-    if (cfg.fix_position == QLatin1String("yes")) {
-        const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-        const int w = width();
-        const int h = height();
-        if (cfg.pos_x > desktop.width() - w)
-            cfg.pos_x = desktop.width() - w;
-        if (cfg.pos_y >= desktop.height() - h - 39)
-            cfg.pos_y = desktop.height() - h - 40;
-        move(cfg.pos_x, cfg.pos_y);
-    }
+    if (cfg.fix_position == QLatin1String("yes"))
+        move_to_fixed_position(this, cfg.pos_x, cfg.pos_y);
     // A remembered or configured position on no screen would leave the
     // window unreachable.
-    if (!QGuiApplication::screenAt(geometry().center())) {
-        const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
-        move(primary.topLeft());
-    }
+    keep_on_screen(this);
 
     label_gpio1->setText(cfg.text_1);
     label_gpio2->setText(cfg.text_2);
@@ -540,16 +496,13 @@ kestrova::~kestrova()
 
 void kestrova::closeEvent(QCloseEvent *event)
 {
-    if (!tray_available() || !tray_icon || !tray_icon->isVisible()) {
+    if (!SystemTray::hide_to_tray(this, tray_icon, cfg.bubble == QLatin1String("yes"),
+                                  QStringLiteral("Kestrova"))) {
         // Nothing could bring the window back: closing it ends the program.
         event->accept();
         quit_event();
         return;
     }
-    if (cfg.bubble == QLatin1String("yes"))
-        tray_icon->showMessage(QStringLiteral("Kestrova"), tr("Programm wird weiterhin ausgeführt"),
-                               QSystemTrayIcon::Information, 10000);
-    hide();
     event->ignore();
     debug_widget->hide();
     dr_widget->hide();

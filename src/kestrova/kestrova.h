@@ -3,6 +3,7 @@
 
 #include "config.h"
 #include "continuationqueue.h"
+#include "debugwindow.h"
 #include "sentenceframer.h"
 #include "ui_kestrova.h"
 #include "ui_oriwidget.h"
@@ -44,7 +45,7 @@ public:
     ~kestrova() override;
 
     // Seam for the system tray: unset asks the platform.
-    static std::optional<bool> tray_override;
+    static std::optional<bool> &tray_override;
     static bool tray_available();
     // Seam for tests: when set, nothing leaves for an address off loopback.
     static bool loopback_only;
@@ -74,7 +75,7 @@ protected:
     QList<int> history;
     qint64 up_new = 0;
     qint64 down_new = 0;
-    QWidget *debug_widget = nullptr;
+    DebugWindow *debug_widget = nullptr;
     QTextEdit *debug_window = nullptr;
     QPushButton *save_debug = nullptr;
     QPushButton *close_debug = nullptr;

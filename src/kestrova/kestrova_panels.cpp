@@ -1,13 +1,12 @@
 #include "kestrova.h"
 
 #include "collapsiblebox.h"
+#include "systemtray.h"
+#include "windowplacement.h"
 
 #include <QCheckBox>
 #include <QDebug>
-#include <QGuiApplication>
-#include <QMenu>
 #include <QPainter>
-#include <QScreen>
 
 namespace {
 
@@ -78,9 +77,7 @@ void kestrova::show_kestrova(bool ac_ok)
         qDebug() << "always open kestrova";
         return;
     }
-    show();
-    raise();
-    activateWindow();
+    bring_to_front(this);
 }
 
 void kestrova::minimize_box_history(bool checked)
@@ -148,27 +145,12 @@ void kestrova::minimize_box_gpioout(bool checked)
 
 void kestrova::open_display()
 {
-    display_widget->show();
-    display_widget->raise();
-    display_widget->activateWindow();
+    bring_to_front(display_widget);
 }
 
-// Right of the main window when it still ends 20 pixels inside the
-// desktop, otherwise left of it. The desktop is the union of all screens.
 void kestrova::place_beside(QWidget *window)
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect desktop = screen ? screen->virtualGeometry() : QRect();
-    const int desktop_right = desktop.x() + desktop.width();
-    const QPoint main_pos = pos();
-    const int w = window->width();
-    if (main_pos.x() + width() + w <= desktop_right - 40)
-        window->move(main_pos.x() + width() + 20, main_pos.y());
-    else
-        window->move(main_pos.x() - 20 - w, main_pos.y());
-    window->show();
-    window->raise();
-    window->activateWindow();
+    ::place_beside(this, window);
 }
 
 void kestrova::open_dr_display()
@@ -183,12 +165,7 @@ void kestrova::open_ac_display()
 
 void kestrova::create_tray_icon()
 {
-    tray_icon_menu = new QMenu(this);
-    tray_icon_menu->addAction(icon_open);
-    tray_icon_menu->addSeparator();
-    tray_icon_menu->addAction(icon_close);
-    tray_icon = new QSystemTrayIcon(this);
-    tray_icon->setContextMenu(tray_icon_menu);
+    tray_icon = SystemTray::create(this, icon_open, icon_close, &tray_icon_menu);
     connect(tray_icon, &QSystemTrayIcon::activated, this, &kestrova::tray_icon_clicked);
 }
 
@@ -200,11 +177,8 @@ void kestrova::set_icon()
 
 void kestrova::tray_icon_clicked(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason != QSystemTrayIcon::Trigger)
-        return;
-    show();
-    raise();
-    activateWindow();
+    if (reason == QSystemTrayIcon::Trigger)
+        bring_to_front(this);
 }
 
 void kestrova::paintEvent(QPaintEvent *event)
