@@ -351,13 +351,11 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     bound = port_open = tcp_bound = false;
     set_up_link_helpers();
 
-    udpport = new QUdpSocket;
     dr_udp_socket = new QUdpSocket(this);
-    connect(udpport, &QUdpSocket::readyRead, this, &kestrova::read_udp);
+    connect(&links.udp, &UdpLink::readyRead, this, &kestrova::read_udp);
     if (cfg.data_input == QLatin1String("udp"))
         udp_connect();
 
-    tcpport = new QTcpSocket;
     connect(tcpport, &QTcpSocket::readyRead, this, &kestrova::read_tcp);
     connect(tcpport, &QTcpSocket::connected, this, &kestrova::tcp_connected);
     connect(tcpport, &QTcpSocket::disconnected, this, &kestrova::tcp_disconnected);
@@ -370,7 +368,6 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     timer_reconnect = new QTimer;
     connect(timer_reconnect, &QTimer::timeout, this, &kestrova::reconnect_tcp);
 
-    serport = new QSerialPort;
     connect(serport, &QSerialPort::readyRead, this, &kestrova::read_serial);
     if (cfg.data_input == QLatin1String("serial"))
         open();
@@ -468,9 +465,7 @@ kestrova::~kestrova()
         process->kill();
         process->waitForFinished(1000);
     }
-    delete serport;
     delete debug_widget; // owns debug_window, save_debug and close_debug
-    delete udpport;
     delete process;
     delete timer_polling;
     delete timer_demo;
@@ -480,7 +475,6 @@ kestrova::~kestrova()
     delete tray_icon;
     delete action_always_extended;
     delete dr_udp_socket;
-    delete tcpport;
     delete timer_reconnect;
     delete df_timer;
     delete ac_timer;

@@ -4,6 +4,7 @@
 #include "config.h"
 #include "continuationqueue.h"
 #include "debugwindow.h"
+#include "devicelink.h"
 #include "sentenceframer.h"
 #include "ui_kestrova.h"
 #include "ui_oriwidget.h"
@@ -48,7 +49,7 @@ public:
     static std::optional<bool> &tray_override;
     static bool tray_available();
     // Seam for tests: when set, nothing leaves for an address off loopback.
-    static bool loopback_only;
+    static bool &loopback_only;
 
     // Configuration values of this run (compiled-in defaults, config.txt,
     // command line).
@@ -141,6 +142,8 @@ protected:
     bool port_open = false;
     bool bound = false;
     bool tcp_bound = false;
+    DeviceLinks links{{bound, tcp_bound, port_open}};
+    // The links' own socket and port.
     QUdpSocket *udpport = nullptr;
     QUdpSocket *dr_udp_socket = nullptr;
     QTcpSocket *tcpport = nullptr;
@@ -256,7 +259,6 @@ protected slots:
     void tcp_disconnected();
     void tcp_error();
     void reconnect_tcp();
-    void serial_error(QSerialPort::SerialPortError error);
 
     // SNMP polling (kestrova_polling.cpp)
     void start_polling();
@@ -357,25 +359,17 @@ protected:
     void trim_history_list(QStringList &list);
     // Every command written to the TCP link goes through here (also the
     // direct writes of the control functions): commands carry no terminator,
-    // so they leave at least tcp_command_gap ms apart.
+    // so the link paces them.
     void tcp_write_command(const QByteArray &command);
     // Ends whichever link is active; used by the change slots and the demo.
     void close_links();
     void set_up_link_helpers();
-    void schedule_tcp_retry();
-    void send_next_tcp_command();
     bool may_send_to(const QHostAddress &address);
     void set_device_ip(const QString &address);
     // TCP watchdog: closes a connection that delivered no accepted sentence
     // for this long.
     int tcp_watchdog_interval = 30000;
-    static constexpr int tcp_command_gap = 150;
     QTimer *tcp_retry_timer = nullptr;
-    int tcp_retry_delay = 1000;
-    QTimer *tcp_command_timer = nullptr;
-    QByteArrayList tcp_commands;
-    QElapsedTimer tcp_last_command;
-    QStringList udp_foreign_senders;
 
     // --- framing, queue and dispatcher (kestrova_stream.cpp)
     void add_data(const QByteArray &a);
