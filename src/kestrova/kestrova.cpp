@@ -1,7 +1,7 @@
 #include "kestrova.h"
 
 #include "collapsiblebox.h"
-#include "configreader.h"
+#include "configloader.h"
 #include "debugwindow.h"
 #include "formfont.h"
 #include "systemtray.h"
@@ -62,6 +62,10 @@ const PanelSpec panel_specs[] = {
 
 kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWindow(parent)
 {
+    reports.debug = [this](const QString &text) { write_debug_window(text); };
+    reports.box = [this](QMessageBox::Icon icon, const QString &title, const QString &text) {
+        message_box(icon, title, text);
+    };
     apply_form_font();
     setupUi(this);
     check_config = true;
@@ -262,16 +266,11 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
 
     // Configuration: defaults, config.txt, command line.
     {
-        QFile config(QStringLiteral("config.txt"));
-        if (config.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            get_config_section(config);
-        } else {
-            message_box(QMessageBox::Information, ConfigErrorTitle, ConfigOpenFailedText);
-            write_debug_window(ConfigOpenFailedDebugText);
-            check_config = false;
-        }
+        ConfigLoader<KestrovaConfig> loader(cfg, reports);
+        loader.read_file();
+        loader.get_arg(command_args);
+        check_config = loader.check_config;
     }
-    get_arg(command_args);
     setWindowTitle(QStringLiteral("Kestrova ") + cfg.device_ip);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     for (CollapsibleBox **box : boxes)
@@ -512,12 +511,5 @@ void kestrova::quit_event()
 
 void kestrova::message_box(QMessageBox::Icon icon, const QString &title, const QString &text)
 {
-    auto show = [this, icon, title, text] {
-        QMessageBox box(icon, title, text, QMessageBox::Ok, this);
-        box.exec();
-    };
-    if (constructing)
-        QTimer::singleShot(0, this, show);
-    else
-        show();
+    show_message_box(this, icon, title, text, constructing);
 }

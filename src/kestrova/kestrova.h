@@ -5,6 +5,7 @@
 #include "continuationqueue.h"
 #include "debugwindow.h"
 #include "devicelink.h"
+#include "reporter.h"
 #include "sentenceframer.h"
 #include "ui_kestrova.h"
 #include "ui_oriwidget.h"
@@ -332,6 +333,8 @@ protected:
     // the window is still being built.
     void message_box(QMessageBox::Icon icon, const QString &title, const QString &text);
     bool constructing = true;
+    // Shared code reports through write_debug_window and message_box.
+    Reporter reports;
 
     // --- panels and tray (kestrova_panels.cpp)
     void create_tray_icon();
@@ -345,9 +348,6 @@ public:
 
 protected:
     // --- configuration and settings (kestrova_config.cpp)
-    void get_config_section(QFile &config);
-    void analyze_config(const QString &content);
-    void get_arg(const QStringList &command_args);
     void read_settings();
     void write_settings();
 

@@ -24,8 +24,7 @@ void kestrova::open_debugwindow()
 
 void kestrova::save_debug_content()
 {
-    if (debug_widget->saveContent(QStringLiteral("Kestrova: Inhalt vom Debug Fenster"),
-                                  current_time_text()))
+    if (debug_widget->saveContent(QStringLiteral("Kestrova: Inhalt vom Debug Fenster")))
         return;
     message_box(QMessageBox::Information, tr("Debug Fenster"), tr("Keine Datei erstellt"));
     write_debug_window(tr("Inhalt wurde nicht gespeichert"));

@@ -3,6 +3,7 @@
 #include "textwindow.h"
 #include "windowplacement.h"
 
+#include <QDateTime>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QSaveFile>
@@ -34,14 +35,15 @@ void DebugWindow::clearEntries()
     append(tr("Inhalt wurde gelöscht"));
 }
 
-bool DebugWindow::saveContent(const QString &header, const QString &time)
+bool DebugWindow::saveContent(const QString &header)
 {
     const QString name = QFileDialog::getSaveFileName(
         this, tr("Inhalt speichern"), QStringLiteral("debug.txt"), tr("Text (*.txt)"));
     if (name.isEmpty())
         return false;
-    const QString content =
-        header + QLatin1Char('\n') + time + QStringLiteral("\n\n") + m_text->toPlainText();
+    const QString content = header + QLatin1Char('\n') +
+                            QDateTime::currentDateTime().toString(Qt::TextDate) +
+                            QStringLiteral("\n\n") + m_text->toPlainText();
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;

@@ -27,10 +27,10 @@ public:
     void append(const QString &entry);
     // Empties the window, leaving only the notice that it was emptied.
     void clearEntries();
-    // Asks for a file name and saves `header`, `time`, an empty line and the
-    // entries, replacing the file whole. False when nothing was saved (the
-    // dialog cancelled, or the file could not be written).
-    bool saveContent(const QString &header, const QString &time);
+    // Asks for a file name and saves `header`, the date and time, an empty
+    // line and the entries, replacing the file whole. False when nothing was
+    // saved (the dialog cancelled, or the file could not be written).
+    bool saveContent(const QString &header);
     // Sized to `width` and the main window's height, then shown beside it.
     void openBeside(QWidget *main, int width);
 
