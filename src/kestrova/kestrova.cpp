@@ -4,6 +4,7 @@
 #include "configloader.h"
 #include "debugwindow.h"
 #include "formfont.h"
+#include "signalpaint.h"
 #include "systemtray.h"
 #include "textwindow.h"
 #include "windowplacement.h"
@@ -11,10 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QSerialPort>
@@ -22,7 +20,6 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUdpSocket>
-#include <QUrl>
 #include <QVBoxLayout>
 
 std::optional<bool> &kestrova::tray_override = SystemTray::available_override;
@@ -73,24 +70,7 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     wlan_query_pending = true;
 
     // Level bars and history grid get plain box frames.
-    for (QFrame *bar : {bar_1, bar_2, bar_3, bar_4, bar_5, bar_6}) {
-        bar->setFrameShadow(QFrame::Plain);
-        bar->setFrameShape(QFrame::Box);
-    }
-    label_demo->setText(QString());
-    history_diagram->setFrameShadow(QFrame::Plain);
-    history_diagram->setFrameShape(QFrame::Box);
-    for (int c = 0; c < 10; ++c) {
-        for (int l = 0; l < 6; ++l)
-            h_diagram[c][l] = findChild<QFrame *>(QStringLiteral("bar%1_%2").arg(c).arg(l));
-    }
-    for (auto &column : h_diagram) {
-        for (QFrame *cell : column) {
-            cell->setFrameShadow(QFrame::Plain);
-            cell->setFrameShape(QFrame::Box);
-            cell->setStyleSheet(QStringLiteral("QFrame {color: lightGray; }"));
-        }
-    }
+    prepare_signal_display(this, h_diagram);
 
     down_new = 0;
     up_new = 0;
@@ -209,25 +189,10 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     display_widget->adjustSize();
 
     // Dead-reckoning window.
-    dr_widget = new QWidget;
-    dr_widget->setWindowTitle(tr("Dead Reckoning Kestrova"));
-    dr_widget->setGeometry(0, 0, 320, 230);
-    close_dr = new QPushButton(tr("Schliessen"), dr_widget);
-    dr_display = lay_out_text_window(dr_widget, {close_dr});
-    connect(close_dr, &QPushButton::clicked, dr_widget, &QWidget::close);
+    dr_widget = new_text_window(tr("Dead Reckoning Kestrova"), 320, 230, &dr_display, &close_dr);
     connect(actionDRInfo, &QAction::triggered, this, &kestrova::open_dr_display);
 
-    // Help view: our own local page; links leave for the desktop browser.
-    view = new QTextBrowser;
-    view->setOpenExternalLinks(true);
-    view->setSource(QUrl::fromLocalFile(
-        QFileInfo(QStringLiteral("Beschreibung_Kestrova.html")).absoluteFilePath()));
-    view->setWindowTitle(tr("Hilfe Kestrova"));
-    // A page to read, not a form laid out by pixel.
-    QFont reading = view->font();
-    reading.setPointSize(10);
-    view->setFont(reading);
-    view->resize(640, 560);
+    view = new_help_view(QStringLiteral("Beschreibung_Kestrova.html"), tr("Hilfe Kestrova"));
     connect(actionBeschreibung, &QAction::triggered, view, &QWidget::show);
 
     // Orientation window.

@@ -463,6 +463,8 @@ protected:
     void request_ekf_settings();
     void analyze_ekf_reply(const QString &reply);
     void update_tick_speed();
+
+    template <typename, typename> friend class ForwardingHandlers;
 };
 
 #endif

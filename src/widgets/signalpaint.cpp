@@ -4,6 +4,30 @@
 #include <QLabel>
 #include <QPixmap>
 
+void prepare_signal_display(QWidget *form, QFrame *(&h_diagram)[10][6])
+{
+    for (int i = 1; i <= 6; ++i) {
+        auto *bar = form->findChild<QFrame *>(QStringLiteral("bar_%1").arg(i));
+        bar->setFrameShadow(QFrame::Plain);
+        bar->setFrameShape(QFrame::Box);
+    }
+    form->findChild<QLabel *>(QStringLiteral("label_demo"))->setText(QString());
+    auto *grid = form->findChild<QFrame *>(QStringLiteral("history_diagram"));
+    grid->setFrameShadow(QFrame::Plain);
+    grid->setFrameShape(QFrame::Box);
+    for (int c = 0; c < 10; ++c) {
+        for (int l = 0; l < 6; ++l)
+            h_diagram[c][l] = form->findChild<QFrame *>(QStringLiteral("bar%1_%2").arg(c).arg(l));
+    }
+    for (auto &column : h_diagram) {
+        for (QFrame *cell : column) {
+            cell->setFrameShadow(QFrame::Plain);
+            cell->setFrameShape(QFrame::Box);
+            cell->setStyleSheet(QStringLiteral("QFrame {color: lightGray; }"));
+        }
+    }
+}
+
 QColor bar_colour(BarColour colour)
 {
     switch (colour) {
