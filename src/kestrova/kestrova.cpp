@@ -339,19 +339,15 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
         open();
 
     timer_polling = new QTimer;
-    process = new QProcess;
+    process = poller.process();
+    snmp_timer = poller.timer();
     actionPolling->setText(cfg.polling_text_1);
     ButtonPolling->setText(cfg.polling_text_1);
     connect(actionPolling, &QAction::triggered, this, &kestrova::start_polling);
     connect(ButtonPolling, &QPushButton::clicked, this, &kestrova::start_polling);
     connect(timer_polling, &QTimer::timeout, this, &kestrova::poll_data);
-    connect(process, &QProcess::readyReadStandardOutput, this, &kestrova::collect_polled_data);
-    connect(process, &QProcess::finished, this, &kestrova::analyze_polled_data);
-    snmp_timer = new QTimer(this);
-    snmp_timer->setSingleShot(true);
-    connect(snmp_timer, &QTimer::timeout, this, &kestrova::polling_timed_out);
-    connect(process, &QProcess::started, this, &kestrova::polling_started);
-    connect(process, &QProcess::errorOccurred, this, &kestrova::polling_failed);
+    connect(&poller, &SnmpPoller::finished, this, &kestrova::analyze_polled_data);
+    connect(&poller, &SnmpPoller::debugLine, this, &kestrova::write_debug_window);
     if (cfg.polling_button == QLatin1String("no"))
         ButtonPolling->hide();
 
@@ -427,16 +423,11 @@ kestrova::~kestrova()
     // into a half-destroyed window.
     for (QObject *object : std::initializer_list<QObject *>{
              tcpport, timer_reconnect, df_timer, ac_timer, roaming_timer, roam_onoff_timer,
-             reboot_timer, serport, udpport, process, timer_polling, timer_demo}) {
+             reboot_timer, serport, udpport, timer_polling, timer_demo}) {
         if (object)
             object->disconnect(this);
     }
-    if (process && process->state() != QProcess::NotRunning) {
-        process->kill();
-        process->waitForFinished(1000);
-    }
     delete debug_widget; // owns debug_window, save_debug and close_debug
-    delete process;
     delete timer_polling;
     delete timer_demo;
     delete icon_open;

@@ -7,7 +7,7 @@
 #include "devicelink.h"
 #include "reporter.h"
 #include "sentenceframer.h"
-#include "snmppoll.h"
+#include "snmppoller.h"
 #include "ui_kestrova.h"
 #include "ui_oriwidget.h"
 
@@ -156,6 +156,8 @@ protected:
     QStringList udp_port_list;
     QStringList tcp_port_list;
     QTimer *timer_polling = nullptr;
+    SnmpPoller poller;
+    // The poller's client process.
     QProcess *process = nullptr;
     bool demo = false;
     QTimer *timer_demo = nullptr;
@@ -165,8 +167,6 @@ protected:
     // A log write failed and was reported; a successful write re-arms it.
     bool log_failed = false;
     bool log_box_open = false;
-    // The SNMP client could not be started and that was reported.
-    bool snmp_start_failed = false;
     QPushButton *ButtonPos = nullptr;
     double lat_dec = 0.0;
     double long_dec = 0.0;
@@ -265,11 +265,7 @@ protected slots:
     // SNMP polling (kestrova_polling.cpp)
     void start_polling();
     void poll_data();
-    void collect_polled_data();
     void analyze_polled_data();
-    void polling_started();
-    void polling_failed();
-    void polling_timed_out();
 
     // Log and demo (kestrova_log.cpp)
     void log_file(bool r);
@@ -396,13 +392,10 @@ protected:
 
     // --- SNMP polling (kestrova_polling.cpp)
     void get_rxlevel(QString &level);
-    // The output of the running client, parsed once it has ended.
-    SnmpOutput snmp_output;
-    // Ends a client that hangs, so that polling goes on.
+    // The poller's timer that ends a client that hangs.
     QTimer *snmp_timer = nullptr;
     // Seam for tests: the shortest time a client may run.
     int snmp_timeout_least = 5000;
-    bool snmp_timed_out = false;
 
     // --- log and demo (kestrova_log.cpp)
     void write_log_file(const QString &msg);
