@@ -4,6 +4,7 @@
 #include "config.h"
 #include "continuationqueue.h"
 #include "debugwindow.h"
+#include "demoplayback.h"
 #include "devicelink.h"
 #include "reporter.h"
 #include "sentenceframer.h"
@@ -162,8 +163,9 @@ protected:
     bool demo = false;
     QTimer *timer_demo = nullptr;
     QStringList demo_data;
-    // This demo run has closed the links, so leaving it reopens them.
-    bool demo_links_closed = false;
+    // The log file that recording writes and the demo plays.
+    static const QString log_name;
+    DemoPlayback<kestrova> demo_playback{this, log_name};
     // A log write failed and was reported; a successful write re-arms it.
     bool log_failed = false;
     bool log_box_open = false;
@@ -364,6 +366,8 @@ protected:
     void tcp_write_command(const QByteArray &command);
     // Ends whichever link is active; used by the change slots and the demo.
     void close_links();
+    // The link of the configuration, again (after the demo).
+    void open_configured_link();
     void set_up_link_helpers();
     bool may_send_to(const QHostAddress &address);
     void set_device_ip(const QString &address);
@@ -476,6 +480,7 @@ protected:
     void update_tick_speed();
 
     template <typename, typename> friend class ForwardingHandlers;
+    template <typename> friend class DemoPlayback;
 };
 
 #endif
