@@ -29,12 +29,12 @@ public:
     using kestrova::demo;
     using kestrova::demo_data;
     using kestrova::demo_polling;
+    using kestrova::msg_queue;
     using kestrova::port_open;
     using kestrova::queue_msg;
     using kestrova::record;
     using kestrova::run_demo;
     using kestrova::split_lines;
-    using kestrova::msg_queue;
     using kestrova::tcp_bound;
     using kestrova::tcpport;
     using kestrova::timer_demo;
@@ -264,6 +264,7 @@ void TestLogDemo::write_failure_shown_once_until_a_write_works()
         window.write_log_file(gga);
     QCOMPARE(catcher->titles(), QStringList{"Fehler"});
     QCOMPARE(catcher->texts(), QStringList{"Log-Datei kann nicht geschrieben werden"});
+    QVERIFY(!catcher->boxes.first().modal);
     QCOMPARE(window.debugCount(failure), 1);
     QVERIFY(window.record);
     QVERIFY(window.actionSpeichern->isChecked());
@@ -271,6 +272,7 @@ void TestLogDemo::write_failure_shown_once_until_a_write_works()
     QVERIFY(QDir(bed->path()).rmdir(log_name));
     window.write_log_file(gga);
     QCOMPARE(catcher->boxes.size(), 1);
+    catcher->answerStatusBoxes();
     QVERIFY(QFile::remove(bed->filePath(log_name)));
     QVERIFY(QDir(bed->path()).mkdir(log_name));
     window.write_log_file(gga);
