@@ -42,6 +42,7 @@ private slots:
     void roaming_button_with_another_text_does_nothing();
     void reboot_without_reply_is_reported_once();
     void reboot_reply_stops_the_guard();
+    void reboot_boxes_never_stack();
     void console_needs_fennrixctrl_and_extended_mode_data();
     void console_needs_fennrixctrl_and_extended_mode();
 
@@ -302,6 +303,37 @@ void TestControls::reboot_reply_stops_the_guard()
     device->send(sentence("GPTXT,SHELL,REBOOT,rebooting"));
     QTRY_COMPARE(shown(*catcher), QStringList{rebooting});
     QVERIFY(!window->reboot_timer->isActive());
+}
+
+void TestControls::reboot_boxes_never_stack()
+{
+    open_window("udp");
+    pass_link_setup("udp");
+    // The user leaves every box open.
+    catcher->handler = [](QWidget *widget) { return !widget->isModal(); };
+    window->reboot_guard_interval = 50;
+    window->actionReboot->trigger();
+    QTRY_COMPARE(shown(*catcher), QStringList{reboot_failed});
+    window->actionReboot->trigger();
+    QTRY_VERIFY(!window->reboot_timer->isActive());
+
+    // The device answers a late request, more than once; the displays go on
+    // behind the boxes.
+    window->actionReboot->trigger();
+    for (const QByteArray count : {"05", "06"}) {
+        device->send(sentence("GPTXT,SHELL,REBOOT,rebooting"));
+        device->send(
+            sentence("GPGGA,101010.00,5030.1234,N,00820.5678,E,1," + count + ",1.2,100.0,M,,,,"));
+        QTRY_COMPARE(window->label_sat->text(), QString::number(count.toInt()));
+    }
+    QCOMPARE(shown(*catcher), (QStringList{reboot_failed, rebooting}));
+    QCOMPARE(catcher->openStatusBoxes().size(), 2);
+    QVERIFY(!window->reboot_timer->isActive());
+
+    // Once closed, a new failure is told again.
+    catcher->answerStatusBoxes();
+    window->actionReboot->trigger();
+    QTRY_COMPARE(shown(*catcher), (QStringList{reboot_failed, rebooting, reboot_failed}));
 }
 
 void TestControls::console_needs_fennrixctrl_and_extended_mode_data()

@@ -40,9 +40,11 @@ void kestrova::device_reboot()
 
 void kestrova::reboot_abort()
 {
-    message_box(QMessageBox::Information, tr("Reboot"),
-                tr("Der Reboot kann nicht durchgeführt werden\nKeine Verbindung zum Tarvolin "
-                   "vorhanden."));
+    // Raised by the guard timer while the stream goes on; a kind of its own,
+    // so that an open notice of an earlier reboot does not swallow it.
+    status_box(QStringLiteral("reboot_abort"), QMessageBox::Information, tr("Reboot"),
+               tr("Der Reboot kann nicht durchgeführt werden\nKeine Verbindung zum Tarvolin "
+                  "vorhanden."));
 }
 
 void kestrova::send_command()
