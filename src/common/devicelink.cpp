@@ -251,6 +251,12 @@ void SerialLink::close()
     m_port->close();
 }
 
+void DeviceLinks::report_to(QObject *context, const std::function<void(const QString &)> &write)
+{
+    for (DeviceLink *link : std::initializer_list<DeviceLink *>{&udp, &tcp, &serial})
+        QObject::connect(link, &DeviceLink::debugLine, context, write);
+}
+
 void DeviceLinks::open_udp(const QString &local_address, int port)
 {
     m_flags.bound = true;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QSerialPort;
@@ -166,6 +167,9 @@ public:
     UdpLink udp;
     TcpLink tcp;
     SerialLink serial;
+
+    // Every link's debug lines go to `write`, as long as `context` lives.
+    void report_to(QObject *context, const std::function<void(const QString &)> &write);
 
     void open_udp(const QString &local_address, int port);
     void open_tcp(const QString &host, int port);

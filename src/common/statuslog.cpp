@@ -26,6 +26,45 @@ QByteArray kestrovaLogRecord(const QDateTime &time, const QString &sentence)
     return line.toLatin1();
 }
 
+QByteArray pelzanoLogRecord(const QString &sentence)
+{
+    if (!sentence.contains(QLatin1StringView("GPTXT")) &&
+        !sentence.contains(QLatin1StringView("GPGGA")))
+        return {};
+    QString line = sentence + QLatin1Char('\n');
+    if (line.contains(QLatin1StringView("MGSMIA")))
+        line += EndOfDataLine;
+    return line.toLatin1();
+}
+
+bool appendLogRecord(const QString &path, const QByteArray &record, qint64 limit, qint64 keep,
+                     QString *error)
+{
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text;
+    QFile file(path);
+    if (!file.open(mode)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (file.size() > limit) {
+        // The oldest records stay; the trimmed file replaces the log whole.
+        file.close();
+        if (!trimLogFile(path, keep, error))
+            return false;
+        if (!file.open(mode)) {
+            *error = file.errorString();
+            return false;
+        }
+    }
+    if (record.isEmpty())
+        return true;
+    if (file.write(record) != record.size() || !file.flush()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 qsizetype logCutPoint(QByteArrayView head, qsizetype limit)
 {
     if (limit <= 0)

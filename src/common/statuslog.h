@@ -20,6 +20,19 @@ inline constexpr QLatin1StringView LogEndOfData("***end of data***");
 // "GGA" sentences are).
 QByteArray kestrovaLogRecord(const QDateTime &time, const QString &sentence);
 
+// The bytes Pelzano appends for one accepted sentence: the sentence and a
+// line feed, no time stamp, followed by the end-of-data marker after an
+// "MGSMIA" record. Empty when the sentence is not recorded (only "GPTXT" and
+// "GPGGA" sentences are).
+QByteArray pelzanoLogRecord(const QString &sentence);
+
+// Appends `record` to the log at `path`. A log that has grown past `limit`
+// bytes is first cut to at most `keep` (see trimLogFile), also when the
+// record is empty and nothing is appended. False, with `error` set, when the
+// log cannot be opened, cut or written.
+bool appendLogRecord(const QString &path, const QByteArray &record, qint64 limit, qint64 keep,
+                     QString *error);
+
 // How many bytes of a log beginning with `head` to keep so that at most
 // `limit` bytes remain and no record is left half: the end of the last
 // end-of-data marker (with the line ends right behind it) that fits, or,

@@ -4,6 +4,7 @@
 #include "configloader.h"
 #include "debugwindow.h"
 #include "formfont.h"
+#include "pollingswitch.h"
 #include "signalpaint.h"
 #include "systemtray.h"
 #include "textwindow.h"
@@ -248,11 +249,7 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
 
     read_settings();
 
-    if (cfg.fix_position == QLatin1String("yes"))
-        move_to_fixed_position(this, cfg.pos_x, cfg.pos_y);
-    // A remembered or configured position on no screen would leave the
-    // window unreachable.
-    keep_on_screen(this);
+    move_to_start_position(this, cfg.fix_position == QLatin1String("yes"), cfg.pos_x, cfg.pos_y);
 
     label_gpio1->setText(cfg.text_1);
     label_gpio2->setText(cfg.text_2);
@@ -341,15 +338,13 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     timer_polling = new QTimer;
     process = poller.process();
     snmp_timer = poller.timer();
-    actionPolling->setText(cfg.polling_text_1);
-    ButtonPolling->setText(cfg.polling_text_1);
+    set_up_polling_controls(ButtonPolling, actionPolling, cfg.polling_text_1,
+                            cfg.polling_button != QLatin1String("no"));
     connect(actionPolling, &QAction::triggered, this, &kestrova::start_polling);
     connect(ButtonPolling, &QPushButton::clicked, this, &kestrova::start_polling);
     connect(timer_polling, &QTimer::timeout, this, &kestrova::poll_data);
     connect(&poller, &SnmpPoller::finished, this, &kestrova::analyze_polled_data);
     connect(&poller, &SnmpPoller::debugLine, this, &kestrova::write_debug_window);
-    if (cfg.polling_button == QLatin1String("no"))
-        ButtonPolling->hide();
 
     demo = false;
     timer_demo = new QTimer;
@@ -479,10 +474,5 @@ void kestrova::message_box(QMessageBox::Icon icon, const QString &title, const Q
 bool kestrova::status_box(const QString &kind, QMessageBox::Icon icon, const QString &title,
                           const QString &text, std::function<void()> closed)
 {
-    // In step order with the boxes that construction queues.
-    if (constructing) {
-        QTimer::singleShot(0, this, [=] { status_boxes.show(kind, icon, title, text, closed); });
-        return true;
-    }
-    return status_boxes.show(kind, icon, title, text, std::move(closed));
+    return status_boxes.post(constructing, kind, icon, title, text, std::move(closed));
 }

@@ -4,8 +4,8 @@
 #include "config.h"
 #include "continuationqueue.h"
 #include "debugwindow.h"
-#include "demoplayback.h"
 #include "devicelink.h"
+#include "logdemo.h"
 #include "reporter.h"
 #include "sentenceframer.h"
 #include "snmppoller.h"
@@ -166,9 +166,7 @@ protected:
     QStringList demo_data;
     // The log file that recording writes and the demo plays.
     static const QString log_name;
-    DemoPlayback<kestrova> demo_playback{this, log_name};
-    // A log write failed and was reported; a successful write re-arms it.
-    bool log_failed = false;
+    LogAndDemo<kestrova> log_and_demo{this, log_name};
     QPushButton *ButtonPos = nullptr;
     double lat_dec = 0.0;
     double long_dec = 0.0;
@@ -379,8 +377,6 @@ protected:
     void tcp_write_command(const QByteArray &command);
     // Ends whichever link is active; used by the change slots and the demo.
     void close_links();
-    // The link of the configuration, again (after the demo).
-    void open_configured_link();
     void set_up_link_helpers();
     bool may_send_to(const QHostAddress &address);
     void set_device_ip(const QString &address);
@@ -496,7 +492,7 @@ protected:
     void update_tick_speed();
 
     template <typename, typename> friend class ForwardingHandlers;
-    template <typename> friend class DemoPlayback;
+    template <typename> friend class LogAndDemo;
 };
 
 #endif

@@ -32,9 +32,7 @@ void kestrova::set_up_link_helpers()
     tcpport = links.tcp.socket();
     serport = links.serial.port();
     tcp_retry_timer = links.tcp.retry_timer();
-    for (DeviceLink *link :
-         std::initializer_list<DeviceLink *>{&links.udp, &links.tcp, &links.serial})
-        connect(link, &DeviceLink::debugLine, this, &kestrova::write_debug_window);
+    links.report_to(this, reports.debug);
     connect(&links.tcp, &TcpLink::retryDue, this, &kestrova::tcp_connect);
     connect(&links.tcp, &TcpLink::sendFailed, this,
             [this](const QByteArray &command, const QString &reason) {

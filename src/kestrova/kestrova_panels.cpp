@@ -1,72 +1,56 @@
 #include "kestrova.h"
 
 #include "collapsiblebox.h"
+#include "signalpaint.h"
 #include "systemtray.h"
 #include "windowplacement.h"
 
 #include <QCheckBox>
 #include <QDebug>
-#include <QPainter>
-
-namespace {
-
-// Shows or hides a panel. Hiding shrinks the fixed-size window at once; the
-// columns would take note of the hidden panel only on their next layout
-// pass, so that pass is run first.
-void show_panel(QMainWindow *window, QWidget *central, QWidget *box, bool on)
-{
-    box->setVisible(on);
-    if (!on) {
-        central->layout()->activate();
-        window->adjustSize();
-    }
-}
-
-} // namespace
 
 void kestrova::show_history(bool hi_ok)
 {
-    show_panel(this, Ui_Form::centralWidget, box_history, hi_ok);
+    show_panel(this, box_history, hi_ok);
 }
 
 void kestrova::show_details(bool de_ok)
 {
-    show_panel(this, Ui_Form::centralWidget, box_details, de_ok);
+    show_panel(this, box_details, de_ok);
 }
 
 void kestrova::show_datarate(bool da_ok)
 {
-    show_panel(this, Ui_Form::centralWidget, box_datarate, da_ok);
+    show_panel(this, box_datarate, da_ok);
 }
 
 void kestrova::show_roaming(bool roam_ok)
 {
-    show_panel(this, Ui_Form::centralWidget, box_roaming, roam_ok);
+    show_panel(this, box_roaming, roam_ok);
 }
 
 void kestrova::show_gps(bool gps_ok)
 {
-    show_panel(this, Ui_Form::centralWidget, box_gps, gps_ok);
+    show_panel(this, box_gps, gps_ok);
 }
 
 void kestrova::show_dr(bool dr_ok)
 {
-    show_panel(this, Ui_Form::centralWidget, box_dr, dr_ok);
+    show_panel(this, box_dr, dr_ok);
 }
 
 void kestrova::show_gpio(bool gpio_ok)
 {
-    show_panel(this, Ui_Form::centralWidget, box_gpio, gpio_ok);
+    show_panel(this, box_gpio, gpio_ok);
 }
 
 void kestrova::show_mip(bool mip_ok)
 {
-    show_panel(this, Ui_Form::centralWidget, box_mip, mip_ok);
+    show_panel(this, box_mip, mip_ok);
 }
 
 void kestrova::show_ipsec(bool ipsec_ok)
 {
-    show_panel(this, Ui_Form::centralWidget, box_ipsec, ipsec_ok);
+    show_panel(this, box_ipsec, ipsec_ok);
 }
 
 void kestrova::show_kestrova(bool ac_ok)
@@ -184,9 +168,6 @@ void kestrova::tray_icon_clicked(QSystemTrayIcon::ActivationReason reason)
 void kestrova::paintEvent(QPaintEvent *event)
 {
     QMainWindow::paintEvent(event);
-    if (!record)
-        return;
-    QPainter painter(this);
-    painter.setBrush(QBrush(Qt::red, Qt::SolidPattern));
-    painter.drawEllipse(QRect(9, 27, 10, 10));
+    if (record)
+        paint_recording_mark(this);
 }

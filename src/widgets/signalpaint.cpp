@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 
 void prepare_signal_display(QWidget *form, QFrame *(&h_diagram)[10][6])
@@ -26,6 +27,13 @@ void prepare_signal_display(QWidget *form, QFrame *(&h_diagram)[10][6])
             cell->setStyleSheet(QStringLiteral("QFrame {color: lightGray; }"));
         }
     }
+}
+
+void paint_recording_mark(QWidget *window)
+{
+    QPainter painter(window);
+    painter.setBrush(QBrush(Qt::red, Qt::SolidPattern));
+    painter.drawEllipse(QRect(9, 27, 10, 10));
 }
 
 QColor bar_colour(BarColour colour)

@@ -16,6 +16,10 @@ class QWidget;
 // the grid cell of column c and level l ("barC_L"), drawn in light grey.
 void prepare_signal_display(QWidget *form, QFrame *(&h_diagram)[10][6]);
 
+// The red recording mark in the top-left corner of a main window (while the
+// log is recorded).
+void paint_recording_mark(QWidget *window);
+
 // The colours of the level bars and history cells.
 QColor bar_colour(BarColour colour);
 

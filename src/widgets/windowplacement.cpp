@@ -1,6 +1,8 @@
 #include "windowplacement.h"
 
 #include <QGuiApplication>
+#include <QLayout>
+#include <QMainWindow>
 #include <QScreen>
 #include <QWidget>
 
@@ -27,6 +29,17 @@ void place_beside(const QWidget *main, QWidget *window)
     bring_to_front(window);
 }
 
+void show_panel(QMainWindow *window, QWidget *panel, bool on)
+{
+    panel->setVisible(on);
+    if (!on) {
+        // The layout would take note of the hidden panel only on its next
+        // pass, so that pass is run first.
+        window->centralWidget()->layout()->activate();
+        window->adjustSize();
+    }
+}
+
 void bring_to_front(QWidget *window)
 {
     window->show();
@@ -34,20 +47,18 @@ void bring_to_front(QWidget *window)
     window->activateWindow();
 }
 
-void move_to_fixed_position(QWidget *window, int &pos_x, int &pos_y)
+void move_to_start_position(QWidget *window, bool fixed, int &pos_x, int &pos_y)
 {
-    const QRect area = desktop();
-    const int w = window->width();
-    const int h = window->height();
-    if (pos_x > area.width() - w)
-        pos_x = area.width() - w;
-    if (pos_y >= area.height() - h - 39)
-        pos_y = area.height() - h - 40;
-    window->move(pos_x, pos_y);
-}
-
-void keep_on_screen(QWidget *window)
-{
+    if (fixed) {
+        const QRect area = desktop();
+        const int w = window->width();
+        const int h = window->height();
+        if (pos_x > area.width() - w)
+            pos_x = area.width() - w;
+        if (pos_y >= area.height() - h - 39)
+            pos_y = area.height() - h - 40;
+        window->move(pos_x, pos_y);
+    }
     if (QGuiApplication::screenAt(window->geometry().center()))
         return;
     if (const QScreen *primary = QGuiApplication::primaryScreen())
