@@ -4,8 +4,11 @@
 #include "config.h"
 #include "debugwindow.h"
 #include "devicelink.h"
+#include "logdemo.h"
 #include "reporter.h"
 #include "sentenceframer.h"
+#include "snmppoller.h"
+#include "statusboxes.h"
 #include "statusdispatch.h"
 #include "ui_pelzano.h"
 
@@ -14,6 +17,9 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <QSystemTrayIcon>
+
+#include <functional>
+#include <memory>
 
 class QFrame;
 class QProcess;
@@ -80,10 +86,15 @@ protected:
     QTcpSocket *tcpport = nullptr;
     QSerialPort *serport = nullptr;
     QTimer *timer_polling = nullptr;
+    SnmpPoller poller;
+    // The poller's client process.
     QProcess *process = nullptr;
     bool demo = false;
     QTimer *timer_demo = nullptr;
     QStringList demo_data;
+    // The log file that recording writes and the demo plays.
+    static const QString log_name;
+    LogAndDemo<pelzano> log_and_demo{this, log_name};
     QPushButton *ButtonPos = nullptr;
     double lat_dec = 0.0;
     double long_dec = 0.0;
@@ -157,6 +168,12 @@ protected:
     bool constructing = true;
     // Shared code reports through write_debug_window and message_box.
     Reporter reports;
+    // Boxes raised while handling received data (a log that cannot be
+    // written) open without modality, one of each kind at a time, so the
+    // displays keep updating behind them.
+    bool status_box(const QString &kind, QMessageBox::Icon icon, const QString &title,
+                    const QString &text, std::function<void()> closed = {});
+    StatusBoxes status_boxes{this};
 
     // --- settings, panels and tray (pelzano_config.cpp, pelzano_panels.cpp)
     void read_settings();
@@ -165,13 +182,12 @@ protected:
     void set_icon();
 
     // --- links (pelzano_links.cpp)
+    void set_up_links();
     void udp_connect();
     void tcp_connect();
     void open();
     // Ends whichever link is active; used by the change slots and the demo.
     void close_links();
-    // The link of the configuration, again (after the demo).
-    void open_configured_link();
 
     // --- framing and dispatcher (pelzano_stream.cpp)
     void add_data(const QByteArray &a);
@@ -179,10 +195,13 @@ protected:
     void analyze_msg_new(const QString &msg);
     void clear_stream();
     // Where dispatched sentences go: the window's own handlers (a seam for tests).
+    std::unique_ptr<StatusHandlers> window_handlers;
     StatusHandlers *status_handlers = nullptr;
 
     // --- SNMP polling (pelzano_polling.cpp)
     void get_rxlevel(QString &level);
+    // Seam for tests: the shortest time a client may run.
+    int snmp_timeout_least = 5000;
 
     // --- log and demo (pelzano_log.cpp)
     void write_log_file(const QString &msg);
@@ -201,6 +220,7 @@ protected:
     void clear_display();
 
     template <typename, typename> friend class ForwardingHandlers;
+    template <typename> friend class LogAndDemo;
 };
 
 #endif
