@@ -1,5 +1,6 @@
 #include "simulator.h"
 
+#include "devicecontrol.h"
 #include "links.h"
 
 #include <QNetworkDatagram>
@@ -24,6 +25,13 @@ Simulator::Simulator(const SimulatorOptions &options, const StatusCycle &cycle,
     connect(cycleTimer, &QTimer::timeout, this, &Simulator::sendCycle);
     chunkTimer->setInterval(options.chunkGapMs);
     connect(chunkTimer, &QTimer::timeout, this, &Simulator::sendNextChunk);
+}
+
+void Simulator::setControl(DeviceControl *deviceControl)
+{
+    control = deviceControl;
+    control->attach(&cycle);
+    connect(control, &DeviceControl::replies, this, &Simulator::sendReplies);
 }
 
 bool Simulator::start(QString *error)
@@ -141,7 +149,13 @@ void Simulator::handleCommand(const QByteArray &command)
     else if (command == "SHELL: roaming disable")
         cycle.setValue(QStringLiteral("ROAMING.2"), QStringLiteral("disabled"));
 
-    const QList<QByteArray> sentences = replies.reply(command);
+    if (control && control->handle(command))
+        return;
+    sendReplies(replies.reply(command));
+}
+
+void Simulator::sendReplies(const QList<QByteArray> &sentences)
+{
     if (sentences.isEmpty())
         return;
     if (options.replyDelayMs > 0)
