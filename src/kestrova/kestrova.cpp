@@ -317,6 +317,8 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
         (*box)->hide();
 
     action_always_extended = new QAction(tr("Immer im erweiterten Modus öffnen"), this);
+    // Checkable from the start, so that it holds the stored "extend".
+    action_always_extended->setCheckable(true);
     gpio_analog->setRange(0, 13186);
 
     read_settings();

@@ -466,6 +466,12 @@ protected:
     // --- acceptance test (kestrova_acceptance.cpp)
     void collect_ac_data();
 
+    // --- extended mode (kestrova_extended.cpp)
+    void enter_extended_mode();
+    // Writes pw_hash to the settings at once; false (and the user told) when
+    // the store could not be written.
+    bool store_pw_hash();
+
     // --- mounting position (kestrova_orientation.cpp)
     void handle_gyro_reply(const QString &reply);
     void set_ori_panel(const QString &calibrated, const QString &actual);
