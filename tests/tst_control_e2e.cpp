@@ -2,48 +2,16 @@
 // end to end: the window against the device simulator over TCP, every
 // command and reply over the real connection.
 
+#include "controlfixture.h"
 #include "simfixture.h"
 
-#include "collapsiblebox.h"
-#include "gyrodialog.h"
-#include "orientation.h"
+#include "passworddialog.h"
 
-#include <QCheckBox>
-#include <QImage>
-#include <QLabel>
-#include <QPushButton>
-#include <QStatusBar>
-#include <QTest>
-#include <QTimer>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 
+using namespace ControlFixture;
 using namespace SimFixture;
-
-namespace {
-
-class Window : public KestrovaProbe
-{
-public:
-    using kestrova::ori_form;
-    using kestrova::ori_timer;
-    using kestrova::orientation_dialog;
-    using KestrovaProbe::KestrovaProbe;
-
-    QString status_message() const { return Ui_Form::statusBar->currentMessage(); }
-};
-
-// Which position picture a label shows, told by its pixels.
-QString shown_picture(const QLabel *label)
-{
-    const QImage shown = label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int n = 1; n <= 4; ++n) {
-        if (QImage(QStringLiteral("data/trlage%1.png").arg(n))
-                .convertToFormat(QImage::Format_ARGB32) == shown)
-            return QStringLiteral("trlage%1").arg(n);
-    }
-    return label->pixmap().isNull() ? QStringLiteral("none") : QStringLiteral("unknown");
-}
-
-} // namespace
 
 class TestControlEndToEnd : public QObject
 {
@@ -94,12 +62,10 @@ void TestControlEndToEnd::orientation_calibration_and_switch_over_tcp()
     sim.process.setWorkingDirectory(bed->path());
     QVERIFY(sim.start({"--link", "tcp", "--tcp-port", QString::number(port), "--rate", "300",
                        "--values", values.fileName(), "--command-log", "commands.txt"}));
-    bed->writeConfig(
-        TestBed::loopbackConfig("data_input = tcp\ntcp_port = " + QByteArray::number(port) + "\n"));
+    bed->writeConfig(TestBed::loopbackConfig(
+        "data_input = tcp\ntcp_port = " + QByteArray::number(port) + "\ndefault_pw = geheim\n"));
     Window window(QStringList{"kestrova"});
     window.show();
-    // The panel with the switch and the reset button.
-    window.box_gpioout->show();
 
     // Set-up: the settings request, whose answer (on) switches the status
     // messages on, and the WLAN devices with the first sentence.
@@ -126,15 +92,7 @@ void TestControlEndToEnd::orientation_calibration_and_switch_over_tcp()
     QVERIFY(refreshes >= 1);
 
     // The gyro calibration, confirmed in its dialog.
-    catcher->handler = [](QWidget *widget) {
-        auto *dialog = qobject_cast<gyrodialog *>(widget);
-        if (!dialog)
-            return false;
-        for (QCheckBox *box : {dialog->ui.gyrocb1, dialog->ui.gyrocb2, dialog->ui.gyrocb3})
-            box->click();
-        dialog->ui.gyro_ok->click();
-        return true;
-    };
+    catcher->handler = answer_gyro_dialog();
     window.actionGyrocontrol->trigger();
     QCOMPARE(window.status_message(), QStringLiteral("  Lagekalibrierung wird durchgeführt..."));
     QTRY_VERIFY_WITH_TIMEOUT(window.orientation_dialog, 5000);
@@ -150,14 +108,28 @@ void TestControlEndToEnd::orientation_calibration_and_switch_over_tcp()
     window.ori_widget->close();
     QVERIFY(!window.ori_timer->isActive());
 
+    // The switch and the reset button are in the extended mode's panel.
+    QVERIFY(window.box_gpioout->isHidden());
+    catcher->handler = [](QWidget *widget) {
+        auto *dialog = qobject_cast<Passworddialog *>(widget);
+        if (!dialog)
+            return false;
+        dialog->ui.password->setText(QStringLiteral("geheim"));
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        return true;
+    };
+    window.actionErweitert->trigger();
+    QVERIFY(!window.box_gpioout->isHidden());
+    QVERIFY(window.dr_onoff->isVisible());
+
     // Dead reckoning off and on again, each confirmed by the device.
     window.dr_onoff->click();
-    QTRY_COMPARE_WITH_TIMEOUT(catcher->texts().value(1),
+    QTRY_COMPARE_WITH_TIMEOUT(catcher->texts().value(2),
                               QStringLiteral("Dead Reckoning wurde ausgeschalten"), 5000);
     QCOMPARE(window.label_dr->text(), QStringLiteral("Aus"));
     QVERIFY(!window.dr_on);
     window.dr_onoff->click();
-    QTRY_COMPARE_WITH_TIMEOUT(catcher->texts().value(2),
+    QTRY_COMPARE_WITH_TIMEOUT(catcher->texts().value(3),
                               QStringLiteral("Dead Reckoning wurde eingeschalten"), 5000);
     QCOMPARE(window.label_dr->text(), QStringLiteral("Ein"));
     QVERIFY(window.dr_on);
@@ -178,7 +150,8 @@ void TestControlEndToEnd::orientation_calibration_and_switch_over_tcp()
              << "FXCTL:gps_save"
              << "FXCTL:dixugbca";
     QCOMPARE(logged_commands().mid(3), expected);
-    QCOMPARE(catcher->titles(), (QStringList{"Gyrocontrol", "Dead Reckoning", "Dead Reckoning"}));
+    QCOMPARE(catcher->titles(),
+             (QStringList{"Gyrocontrol", "erweiteter Modus", "Dead Reckoning", "Dead Reckoning"}));
 }
 
 QTEST_MAIN(TestControlEndToEnd)

@@ -2,39 +2,15 @@
 // speed of the data file, with the window against a device peer on loopback
 // that answers as the test says.
 
-#include "devicepeer.h"
+#include "controlfixture.h"
+#include "datafile.h"
 #include "displayfixture.h"
 
-#include "collapsiblebox.h"
-#include "datafile.h"
-
-#include <QCheckBox>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
-
+using namespace ControlFixture;
 using namespace DevicePeer;
 using namespace DisplayFixture;
 
 namespace {
-
-class Window : public KestrovaProbe
-{
-public:
-    using kestrova::demo;
-    using kestrova::dr_switch_guard_interval;
-    using kestrova::dr_switch_timer;
-    using kestrova::ekf_msg_pending;
-    using kestrova::gps_save_pending;
-    using kestrova::ori_form;
-    using KestrovaProbe::KestrovaProbe;
-
-    bool settled() const { return !stream_idle_timer->isActive() && !msg_queue.hasWaiting(); }
-    bool switch_pending() const
-    {
-        return ekf_msg_pending || gps_save_pending || dr_switch_timer->isActive();
-    }
-};
 
 const QByteArray no_link_text = "Fehler|Keine Verbindung zum Gerät\nFunktion kann nicht "
                                 "ausgeführt werden";
@@ -64,82 +40,32 @@ private slots:
     void tick_speed_fills_the_data_file();
 
 private:
-    // The link to the device peer, set up and its set-up commands consumed.
-    void use_link(const QString &kind);
-    // Replies as the device sends them; a trailing sentence the dispatcher
-    // ignores hands them on at once instead of after the stream pause.
-    void reply(const QList<QByteArray> &bodies);
-    QStringList boxes() const;
+    void use_link(const QString &kind) { f->use_link(kind); }
+    void reply(const QList<QByteArray> &bodies) { f->reply(bodies); }
+    QStringList boxes() const { return f->boxes(); }
 
-    WindowBed *bed = nullptr;
-    BoxCatcher *catcher = nullptr;
-    Device *device = nullptr;
+    Bed *f = nullptr;
     Window *window = nullptr;
+    Device *device = nullptr;
+    BoxCatcher *catcher = nullptr;
 };
 
 void TestDrControl::init()
 {
-    bed = new WindowBed;
-    catcher = new BoxCatcher;
-    device = new Device;
+    f = new Bed;
+    window = &f->window;
+    device = &f->device;
+    catcher = &f->catcher;
     QVERIFY(device->udpPort() != 0);
     QVERIFY(device->tcpPort() != 0);
-    window = new Window(QStringList{});
     // The extended panel with the switch and the reset button.
     window->box_gpioout->show();
-    window->show();
 }
 
 void TestDrControl::cleanup()
 {
-    delete window;
-    window = nullptr;
-    delete device;
-    device = nullptr;
-    delete catcher;
-    catcher = nullptr;
-    delete bed;
-}
-
-void TestDrControl::use_link(const QString &kind)
-{
-    if (kind == QLatin1String("udp")) {
-        window->change_udp(device_ip.toString(), kind, program_ip.toString(), device->udpPort(), {},
-                           {}, {});
-    } else if (kind == QLatin1String("tcp")) {
-        window->cfg.udp_port = device->udpPort();
-        window->change_tcp(kind, device_ip.toString(), device->tcpPort(), {}, {});
-    } else {
-        // Serial: no line here, the commands still leave as datagrams.
-        window->cfg.udp_port = device->udpPort();
-        window->cfg.data_input = kind;
-        window->wlan_query_pending = false;
-        return;
-    }
-    QTRY_VERIFY(device->commands().contains("FXCTL:ekfsettings"));
-    // The device gets asked for its WLAN devices with the first sentence;
-    // that is not this test's business.
-    window->wlan_query_pending = false;
-    device->forget();
-}
-
-void TestDrControl::reply(const QList<QByteArray> &bodies)
-{
-    // No serial line here: its replies go straight to the dispatcher.
-    if (window->cfg.data_input == QLatin1String("serial")) {
-        for (const QByteArray &body : bodies)
-            window->analyze_msg_new(QLatin1Char('$') + QString::fromLatin1(body));
-        return;
-    }
-    device->reply(bodies + QList<QByteArray>{"GPTXT,NOOP"});
-}
-
-QStringList TestDrControl::boxes() const
-{
-    QStringList shown;
-    for (const BoxCatcher::Box &box : std::as_const(catcher->boxes))
-        shown << box.title + QLatin1Char('|') + box.text;
-    return shown;
+    delete f;
+    f = nullptr;
 }
 
 void TestDrControl::switch_follows_the_replies_data()
@@ -452,9 +378,9 @@ void TestDrControl::tick_speed_fills_the_data_file()
     QCOMPARE(dfValue(*window, DfSpeedFromTicks), QStringLiteral("230.4"));
 
     // The file holds both entries.
-    window->df_path = bed->filePath("kestrova.data");
+    window->df_path = f->bed.filePath("kestrova.data");
     window->update_df();
-    const QList<QByteArray> lines = bed->readFile("kestrova.data").split('\n');
+    const QList<QByteArray> lines = f->bed.readFile("kestrova.data").split('\n');
     QVERIFY(lines.contains("speed_ticks0000000000000=0.32"));
     QVERIFY(lines.contains("speed_from_ticks00000000=230.4"));
 }

@@ -2,58 +2,15 @@
 // its confirmation dialog and status-bar notice, and the dialog that shows the
 // calibrated position.
 
-#include "devicepeer.h"
-#include "testbed.h"
+#include "controlfixture.h"
 
-#include "collapsiblebox.h"
-#include "gyrodialog.h"
-#include "orientation.h"
-
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QImage>
-#include <QLabel>
-#include <QPushButton>
-#include <QStatusBar>
-#include <QTest>
-#include <QTimer>
 #include <QWindow>
 
+using namespace ControlFixture;
 using namespace DevicePeer;
 
 namespace {
-
-class Window : public KestrovaProbe
-{
-public:
-    using kestrova::gyro_message_interval;
-    using kestrova::gyro_position;
-    using kestrova::ori_form;
-    using kestrova::ori_timer;
-    using kestrova::orientation_dialog;
-    using KestrovaProbe::KestrovaProbe;
-
-    QString status_message() const { return Ui_Form::statusBar->currentMessage(); }
-};
-
-const QString gyro_notice = QStringLiteral("  Lagekalibrierung wird durchgeführt...");
-
-// Which of the four position pictures a label shows, told by its pixels:
-// "trlage1" to "trlage4", "none" for an empty label.
-QString shown_picture(const QLabel *label)
-{
-    const QPixmap pixmap = label->pixmap();
-    if (pixmap.isNull())
-        return QStringLiteral("none");
-    const QImage shown = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int n = 1; n <= 4; ++n) {
-        const QImage file = QImage(QStringLiteral("data/trlage%1.png").arg(n))
-                                .convertToFormat(QImage::Format_ARGB32);
-        if (file == shown)
-            return QStringLiteral("trlage%1").arg(n);
-    }
-    return QStringLiteral("unknown");
-}
 
 // label_5 to label_9 of the window, as the letters of the visible ones.
 QString visible_messages(const Window &window)
@@ -99,52 +56,29 @@ private slots:
     void result_dialog_shows_the_last_position();
 
 private:
-    void use_udp();
+    void use_udp() { f->use_link(QStringLiteral("udp")); }
     void dispatch(const QString &sentence) { window->analyze_msg_new(sentence); }
-    QStringList boxes() const;
+    QStringList boxes() const { return f->boxes(); }
 
-    WindowBed *bed = nullptr;
-    BoxCatcher *catcher = nullptr;
-    Device *device = nullptr;
+    Bed *f = nullptr;
     Window *window = nullptr;
+    Device *device = nullptr;
+    BoxCatcher *catcher = nullptr;
 };
 
 void TestOrientation::init()
 {
-    bed = new WindowBed;
-    catcher = new BoxCatcher;
-    device = new Device;
+    f = new Bed;
+    window = &f->window;
+    device = &f->device;
+    catcher = &f->catcher;
     QVERIFY(device->udpPort() != 0);
-    window = new Window(QStringList{});
-    window->show();
 }
 
 void TestOrientation::cleanup()
 {
-    delete window;
-    window = nullptr;
-    delete device;
-    device = nullptr;
-    delete catcher;
-    catcher = nullptr;
-    delete bed;
-}
-
-void TestOrientation::use_udp()
-{
-    window->change_udp(device_ip.toString(), QStringLiteral("udp"), program_ip.toString(),
-                       device->udpPort(), {}, {}, {});
-    QTRY_VERIFY(device->commands().contains("FXCTL:ekfsettings"));
-    window->wlan_query_pending = false;
-    device->forget();
-}
-
-QStringList TestOrientation::boxes() const
-{
-    QStringList shown;
-    for (const BoxCatcher::Box &box : std::as_const(catcher->boxes))
-        shown << box.title + QLatin1Char('|') + box.text;
-    return shown;
+    delete f;
+    f = nullptr;
 }
 
 // Otherwise the tests below could not tell one picture from another.
@@ -382,18 +316,7 @@ void TestOrientation::gyro_start_sends_and_shows_the_notice()
 {
     QFETCH(bool, confirm);
     use_udp();
-    catcher->handler = [confirm](QWidget *widget) {
-        auto *dialog = qobject_cast<gyrodialog *>(widget);
-        if (!dialog)
-            return false;
-        for (QCheckBox *box : {dialog->ui.gyrocb1, dialog->ui.gyrocb2, dialog->ui.gyrocb3})
-            box->click();
-        if (confirm)
-            dialog->ui.gyro_ok->click();
-        else
-            dialog->ui.gyro_cancel->click();
-        return true;
-    };
+    catcher->handler = answer_gyro_dialog(confirm);
     window->actionGyrocontrol->trigger();
     QCOMPARE(catcher->titles(), QStringList{"Gyrocontrol"});
     if (confirm) {
@@ -437,15 +360,7 @@ void TestOrientation::gyro_notice_ends_after_its_time()
 {
     use_udp();
     window->gyro_message_interval = 50;
-    catcher->handler = [](QWidget *widget) {
-        auto *dialog = qobject_cast<gyrodialog *>(widget);
-        if (!dialog)
-            return false;
-        for (QCheckBox *box : {dialog->ui.gyrocb1, dialog->ui.gyrocb2, dialog->ui.gyrocb3})
-            box->click();
-        dialog->ui.gyro_ok->click();
-        return true;
-    };
+    catcher->handler = answer_gyro_dialog();
     window->actionGyrocontrol->trigger();
     QCOMPARE(window->status_message(), gyro_notice);
     QTRY_COMPARE(window->status_message(), QString());
