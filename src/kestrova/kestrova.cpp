@@ -434,7 +434,11 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     connect(actionPolling, &QAction::triggered, this, &kestrova::start_polling);
     connect(ButtonPolling, &QPushButton::clicked, this, &kestrova::start_polling);
     connect(timer_polling, &QTimer::timeout, this, &kestrova::poll_data);
-    connect(process, &QProcess::readyReadStandardOutput, this, &kestrova::analyze_polled_data);
+    connect(process, &QProcess::readyReadStandardOutput, this, &kestrova::collect_polled_data);
+    connect(process, &QProcess::finished, this, &kestrova::analyze_polled_data);
+    snmp_timer = new QTimer(this);
+    snmp_timer->setSingleShot(true);
+    connect(snmp_timer, &QTimer::timeout, this, &kestrova::polling_timed_out);
     connect(process, &QProcess::started, this, &kestrova::polling_started);
     connect(process, &QProcess::errorOccurred, this, &kestrova::polling_failed);
     if (cfg.polling_button == QLatin1String("no"))
