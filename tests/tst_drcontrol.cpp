@@ -142,6 +142,8 @@ void TestDrControl::switch_follows_the_replies()
         }
     }
     QTRY_COMPARE(boxes(), QStringList{box});
+    // Raised by a reply: the road does not wait for it.
+    QVERIFY(!catcher->boxes.last().modal);
     QVERIFY(!window->switch_pending());
     QCOMPARE(window->dr_on, on);
     QCOMPARE(window->label_dr->text(), on ? QStringLiteral("Ein") : QStringLiteral("Aus"));
@@ -188,6 +190,8 @@ void TestDrControl::switch_without_link_is_refused()
 
     window->dr_onoff->click();
     QCOMPARE(boxes(), QStringList{QString::fromUtf8(no_link_text)});
+    // It answers the user's own click.
+    QVERIFY(catcher->boxes.last().modal);
     // Back to what it showed before the click, and dr_on with it.
     QCOMPARE(window->dr_onoff->isChecked(), !on);
     QCOMPARE(window->dr_on, !on);

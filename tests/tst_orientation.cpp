@@ -4,6 +4,7 @@
 
 #include "controlfixture.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QWindow>
 
@@ -54,6 +55,7 @@ private slots:
     void gyro_replies_data();
     void gyro_replies();
     void result_dialog_shows_the_last_position();
+    void reply_boxes_leave_the_road_running();
 
 private:
     void use_udp() { f->use_link(QStringLiteral("udp")); }
@@ -444,6 +446,36 @@ void TestOrientation::result_dialog_shows_the_last_position()
     dispatch("$GPTXT,SHELL,GYRO,GPS configuration saved");
     QVERIFY(window->orientation_dialog);
     QCOMPARE(shown_picture(window->orientation_dialog->ui.label), QStringLiteral("trlage3"));
+}
+
+void TestOrientation::reply_boxes_leave_the_road_running()
+{
+    // The user leaves every box open; a modal one would hold the handler
+    // that raised it, so the catcher answers those.
+    catcher->handler = [](QWidget *widget) { return !widget->isModal(); };
+    for (int i = 0; i < 2; ++i) {
+        dispatch("$GPTXT,SHELL,GYRO,calibration error");
+        dispatch("$GPTXT,SHELL,GYRO,v2: no gyrocontrol");
+        dispatch("$GPTXT,SHELL,orientation,1,no acceleration sensor");
+    }
+    // One of each, none of them holding the road.
+    QCOMPARE(catcher->titles(), (QStringList{"Gyrocontrol", "Gyrocontrol", "Fehler"}));
+    for (const BoxCatcher::Box &box : std::as_const(catcher->boxes))
+        QVERIFY2(!box.modal, qPrintable(box.text));
+    QCOMPARE(catcher->openStatusBoxes().size(), 3);
+    dispatch("$GPTXT,SHELL,orientation,1,2");
+    QCOMPARE(shown_picture(window->ori_form.pic_2), QStringLiteral("trlage2"));
+
+    // The result dialog does not hold it either.
+    dispatch("$GPTXT,SHELL,GYRO,GPS configuration saved");
+    QVERIFY(window->orientation_dialog->isVisible());
+    QVERIFY(!window->orientation_dialog->isModal());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+    // Closed by the user, a box may come again.
+    catcher->answerStatusBoxes();
+    dispatch("$GPTXT,SHELL,GYRO,calibration error");
+    QCOMPARE(catcher->boxes.size(), 4);
 }
 
 QTEST_MAIN(TestOrientation)

@@ -515,8 +515,6 @@ protected:
     bool device_link_up() const;
     void refuse_without_link();
     void end_dr_switch();
-    // A box raised by a reply of the device.
-    void reply_box(QMessageBox::Icon icon, const QString &title, const QString &text);
     // Runs while a switch waits for the device; its end reports no answer.
     QTimer *dr_switch_timer = nullptr;
     int dr_switch_guard_interval = 20000;

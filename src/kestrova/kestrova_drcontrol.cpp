@@ -81,21 +81,21 @@ void kestrova::analyze_ekf_reply(const QString &reply)
         end_dr_switch();
         if (dr_on) {
             set_dr_active();
-            reply_box(QMessageBox::Information, tr("Dead Reckoning"),
-                      tr("Dead Reckoning wurde eingeschalten"));
+            status_box(QStringLiteral("dr_switched_on"), QMessageBox::Information,
+                       tr("Dead Reckoning"), tr("Dead Reckoning wurde eingeschalten"));
         } else {
             set_dr_inactive(tr("Aus"));
             set_df_value(DfSpeedTicks, QString());
-            reply_box(QMessageBox::Information, tr("Dead Reckoning"),
-                      tr("Dead Reckoning wurde ausgeschalten"));
+            status_box(QStringLiteral("dr_switched_off"), QMessageBox::Information,
+                       tr("Dead Reckoning"), tr("Dead Reckoning wurde ausgeschalten"));
         }
         break;
     case EkfReply::SaveFailed:
         end_dr_switch();
         write_debug_window(tr("Dead Reckoning: ") + reply);
-        reply_box(QMessageBox::Critical, tr("Fehler"),
-                  tr("Dead Reckoning konnte nicht umgeschaltet werden\nDie GPS Konfiguration "
-                     "wurde nicht gespeichert"));
+        status_box(QStringLiteral("dr_switch_failed"), QMessageBox::Critical, tr("Fehler"),
+                   tr("Dead Reckoning konnte nicht umgeschaltet werden\nDie GPS Konfiguration "
+                      "wurde nicht gespeichert"));
         // Whatever the device did, the panel and dr_on follow its answer.
         request_ekf_settings();
         break;
@@ -118,9 +118,9 @@ void kestrova::dr_switch_unanswered()
     ekf_msg_pending = false;
     gps_save_pending = false;
     write_debug_window(tr("Dead Reckoning: keine Antwort vom Gerät"));
-    reply_box(QMessageBox::Critical, tr("Fehler"),
-              tr("Keine Antwort vom Gerät\nDie Umschaltung von Dead Reckoning wurde nicht "
-                 "bestätigt"));
+    status_box(QStringLiteral("dr_switch_unanswered"), QMessageBox::Critical, tr("Fehler"),
+               tr("Keine Antwort vom Gerät\nDie Umschaltung von Dead Reckoning wurde nicht "
+                  "bestätigt"));
     request_ekf_settings();
 }
 
@@ -160,9 +160,4 @@ void kestrova::refuse_without_link()
 {
     message_box(QMessageBox::Critical, tr("Fehler"),
                 tr("Keine Verbindung zum Gerät\nFunktion kann nicht ausgeführt werden"));
-}
-
-void kestrova::reply_box(QMessageBox::Icon icon, const QString &title, const QString &text)
-{
-    message_box(icon, title, text);
 }

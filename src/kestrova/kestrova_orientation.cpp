@@ -68,15 +68,16 @@ void kestrova::handle_gyro_reply(const QString &reply)
         break;
     case GyroResult::CalibrationError:
         Ui_Form::statusBar->clearMessage();
-        reply_box(QMessageBox::Critical, tr("Gyrocontrol"),
-                  tr("Fehler:\nKalibrierung konnte nicht durchgeführt werden.\nDer Tarvolin hat "
-                     "keine gültige Lage oder liegt nicht ruhig."));
+        status_box(QStringLiteral("gyro_calibration_error"), QMessageBox::Critical,
+                   tr("Gyrocontrol"),
+                   tr("Fehler:\nKalibrierung konnte nicht durchgeführt werden.\nDer Tarvolin hat "
+                      "keine gültige Lage oder liegt nicht ruhig."));
         break;
     case GyroResult::NoGyrocontrol:
         Ui_Form::statusBar->clearMessage();
-        reply_box(QMessageBox::Critical, tr("Gyrocontrol"),
-                  tr("Fehler:\nGerät ist vom Typ V2. Die Lagekalbrierung muss manuell über die "
-                     "die DIP Switches durchgeführt werden"));
+        status_box(QStringLiteral("gyro_v2"), QMessageBox::Critical, tr("Gyrocontrol"),
+                   tr("Fehler:\nGerät ist vom Typ V2. Die Lagekalbrierung muss manuell über die "
+                      "die DIP Switches durchgeführt werden"));
         break;
     case GyroResult::None:
         break;
@@ -87,7 +88,8 @@ void kestrova::set_ori_panel(const QString &calibrated, const QString &actual)
 {
     const ActualPosition position = actual_position(actual);
     if (position == ActualPosition::NoSensor) {
-        reply_box(QMessageBox::Information, tr("Fehler"), tr("kein Dead Reckoning vorhanden"));
+        status_box(QStringLiteral("no_dead_reckoning"), QMessageBox::Information, tr("Fehler"),
+                   tr("kein Dead Reckoning vorhanden"));
         return;
     }
     for (QLabel *label :
