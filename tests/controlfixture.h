@@ -1,7 +1,7 @@
 #ifndef CONTROLFIXTURE_H
 #define CONTROLFIXTURE_H
 
-#include "devicepeer.h"
+#include "devicefixture.h"
 #include "testbed.h"
 
 #include "collapsiblebox.h"
@@ -100,7 +100,7 @@ public:
     // has no line here; its commands still leave as datagrams.
     void use_link(const QString &kind)
     {
-        using namespace DevicePeer;
+        using namespace DeviceFixture;
         if (kind == QLatin1String("udp")) {
             window.change_udp(device_ip.toString(), kind, program_ip.toString(), device.udpPort(),
                               {}, {}, {});
@@ -136,7 +136,7 @@ public:
 
     WindowBed bed;
     BoxCatcher catcher;
-    DevicePeer::Device device;
+    DeviceFixture::Device device;
     Window window;
 };
 

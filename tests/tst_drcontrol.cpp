@@ -7,7 +7,7 @@
 #include "displayfixture.h"
 
 using namespace ControlFixture;
-using namespace DevicePeer;
+using namespace DeviceFixture;
 using namespace DisplayFixture;
 
 namespace {

@@ -1,4 +1,4 @@
-#include "devicepeer.h"
+#include "devicefixture.h"
 #include "testbed.h"
 
 #include <QDir>
@@ -14,7 +14,7 @@
 #include <QTest>
 #include <QUdpSocket>
 
-using namespace DevicePeer;
+using namespace DeviceFixture;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QWindow>
 
 using namespace ControlFixture;
-using namespace DevicePeer;
+using namespace DeviceFixture;
 
 namespace {
 

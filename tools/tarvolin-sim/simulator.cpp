@@ -117,7 +117,8 @@ void Simulator::linkOpened()
 
 void Simulator::sendCycle()
 {
-    if (silent || !link->isOpen() || (options.cycles >= 0 && cyclesSent >= options.cycles))
+    if (silent || rebooting || !link->isOpen() ||
+        (options.cycles >= 0 && cyclesSent >= options.cycles))
         return;
     link->sendSentences(cycle.nextCycle());
     ++cyclesSent;
@@ -142,6 +143,8 @@ void Simulator::handleCommand(const QByteArray &command)
         commandLog.flush();
     }
     printLine("CMD " + command);
+    if (rebooting)
+        return;
 
     // The roaming switch shows in the following ROAMING records.
     if (command == "SHELL: roaming enable")
@@ -149,9 +152,19 @@ void Simulator::handleCommand(const QByteArray &command)
     else if (command == "SHELL: roaming disable")
         cycle.setValue(QStringLiteral("ROAMING.2"), QStringLiteral("disabled"));
 
-    if (control && control->handle(command))
-        return;
-    sendReplies(replies.reply(command));
+    if (!control || !control->handle(command))
+        sendReplies(replies.reply(command));
+
+    // A reboot: the notice goes out, then the device is quiet for a while.
+    if (command == "SHELL: reboot") {
+        rebooting = true;
+        printLine("REBOOTING");
+        QTimer::singleShot(options.replyDelayMs + options.rebootForMs, this, [this] {
+            rebooting = false;
+            printLine("REBOOTED");
+            sendCycle();
+        });
+    }
 }
 
 void Simulator::sendReplies(const QList<QByteArray> &sentences)

@@ -1,17 +1,19 @@
-#ifndef DEVICEPEER_H
-#define DEVICEPEER_H
+#ifndef DEVICEFIXTURE_H
+#define DEVICEFIXTURE_H
 
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QList>
 #include <QNetworkDatagram>
+#include <QObject>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
 
-// The device's end of the links inside a test: a UDP socket and a TCP server
-// on 127.0.0.2 that record what the program sends and answer with status
-// sentences, for window tests that need full control over the replies.
-namespace DevicePeer {
+// The device's end of the links, in the test's own process: it records what
+// the program sends (device 127.0.0.2, program 127.0.0.1).
+namespace DeviceFixture {
 
 inline const QHostAddress program_ip(QStringLiteral("127.0.0.1"));
 inline const QHostAddress device_ip(QStringLiteral("127.0.0.2"));
@@ -46,6 +48,8 @@ inline QList<QByteArray> split_commands(const QByteArray &text)
     return commands;
 }
 
+// UDP command port and TCP server of the device; what arrives is kept with
+// the time it came.
 class Device : public QObject
 {
 public:
@@ -121,6 +125,6 @@ public:
     QList<Chunk> received;
 };
 
-} // namespace DevicePeer
+} // namespace DeviceFixture
 
 #endif
