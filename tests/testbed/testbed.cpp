@@ -112,13 +112,26 @@ QStringList BoxCatcher::texts() const
     return result;
 }
 
+QList<QMessageBox::Icon> BoxCatcher::icons() const
+{
+    QList<QMessageBox::Icon> result;
+    for (const Box &box : boxes)
+        result << box.icon;
+    return result;
+}
+
+BoxCatcher::Box BoxCatcher::describe(const QMessageBox *box)
+{
+    return {box->windowTitle(), box->text(), box->icon()};
+}
+
 void BoxCatcher::poll()
 {
     QWidget *modal = QApplication::activeModalWidget();
     if (!modal)
         return;
     if (auto *message = qobject_cast<QMessageBox *>(modal)) {
-        boxes.append({message->windowTitle(), message->text()});
+        boxes.append(describe(message));
         if (handler && handler(message))
             return;
         if (QAbstractButton *ok = message->button(QMessageBox::Ok))

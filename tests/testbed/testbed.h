@@ -4,6 +4,7 @@
 #include "kestrova.h"
 
 #include <QByteArray>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QSettings>
@@ -61,6 +62,8 @@ public:
     {
         QString title;
         QString text;
+        // Of a message box; other dialogs have none.
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
     };
 
     BoxCatcher();
@@ -73,6 +76,9 @@ public:
 
     QStringList titles() const;
     QStringList texts() const;
+    QList<QMessageBox::Icon> icons() const;
+    // What a message box says, as recorded, however it is shown.
+    static Box describe(const QMessageBox *box);
 
 private:
     void poll();
@@ -85,6 +91,7 @@ class KestrovaProbe : public kestrova
 {
 public:
     using kestrova::ac_widget;
+    using kestrova::action_always_extended;
     using kestrova::analyze_msg_new;
     using kestrova::bound;
     using kestrova::box_datarate;
@@ -196,6 +203,7 @@ public:
 
     // Links.
     using kestrova::clear_stream;
+    using kestrova::msg_queue;
     using kestrova::reboot_timer;
     using kestrova::send_device_command;
     using kestrova::serport;
