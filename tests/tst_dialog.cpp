@@ -29,6 +29,15 @@ const QByteArray config_before("# Tarvolin\n"
                                "device_ip = 192.168.1.3\n"
                                "data_input = udp\n");
 
+// config_before once Kestrova's section holds `section`.
+QByteArray config_after(const QByteArray &section)
+{
+    return "# Tarvolin\n[Configuration for Kestrova]\n" + section +
+           "[Configuration for Pelzano]\n"
+           "device_ip = 192.168.1.3\n"
+           "data_input = udp\n";
+}
+
 QPushButton *ok_button(Dialog &dialog)
 {
     return dialog.buttonBox->button(QDialogButtonBox::Ok);
@@ -304,11 +313,7 @@ void TestDialog::fields_are_trimmed()
     dialog.ButtonSave->setEnabled(true);
     dialog.ButtonSave->click();
     QVERIFY(catcher.boxes.isEmpty());
-    QCOMPARE(bed->readFile("config.txt"), QByteArray("# Tarvolin\n[Configuration for Kestrova]\n") +
-                                              saved +
-                                              QByteArray("[Configuration for Pelzano]\n"
-                                                         "device_ip = 192.168.1.3\n"
-                                                         "data_input = udp\n"));
+    QCOMPARE(bed->readFile("config.txt"), config_after(saved));
 
     QSignalSpy udp(&dialog, &Dialog::request_udp_change);
     QSignalSpy tcp(&dialog, &Dialog::request_tcp_change);
@@ -544,11 +549,7 @@ void TestDialog::save_writes_the_link_keys()
 
     QVERIFY(catcher.boxes.isEmpty());
     QVERIFY(!dialog.ButtonSave->isEnabled());
-    QCOMPARE(bed->readFile("config.txt"), QByteArray("# Tarvolin\n[Configuration for Kestrova]\n") +
-                                              section +
-                                              QByteArray("[Configuration for Pelzano]\n"
-                                                         "device_ip = 192.168.1.3\n"
-                                                         "data_input = udp\n"));
+    QCOMPARE(bed->readFile("config.txt"), config_after(section));
     // Saving is not OK: the dialog is still open and nothing was handed over.
     QVERIFY(dialog.result() != QDialog::Accepted);
 }
