@@ -83,12 +83,16 @@ void TestLinksSim::tcp_link_and_paced_commands()
     // The reply to the settings request came back in the stream.
     QTRY_VERIFY(window->debugText().contains(QStringLiteral("$GPTXT,FXCTL, EKF enabled: yes")));
 
+    // Lines are stamped when this process reads them, which a loaded machine
+    // may delay but never advance: the second command cannot be seen before
+    // one gap after the first was sent.
+    const qint64 sent = sim->clock.elapsed();
     window->send_device_command(QStringLiteral("SHELL: orientation"));
     window->send_device_command(QStringLiteral("SHELL: gyro"));
     QTRY_COMPARE(sim->commands().size(), 4);
     QCOMPARE(sim->commands().mid(2), QList<QByteArray>({"SHELL: orientation", "SHELL: gyro"}));
     const QList<qint64> at = sim->times("CMD ");
-    QVERIFY2(at[3] - at[2] >= 140, QByteArray::number(at[3] - at[2]));
+    QVERIFY2(at[3] - sent >= 140, QByteArray::number(at[3] - sent));
     QCOMPARE(sim->count("CONNECTED"), 1);
 }
 
