@@ -69,6 +69,8 @@ std::optional<QByteArray> UdpLink::next_datagram(const QHostAddress &device)
                 !m_foreign_senders.contains(name)) {
                 m_foreign_senders.append(name);
                 emit debugLine(tr("UDP Daten von fremdem Absender verworfen: ") + name);
+                if (m_foreign_senders.size() == max_foreign_senders)
+                    emit debugLine(tr("Weitere fremde Absender werden nicht gemeldet"));
             }
             continue;
         }

@@ -64,7 +64,8 @@ public:
     // `error` set, when it could not be sent.
     bool send(const QByteArray &bytes, const QString &address, int port, QString *error);
 
-    // How many other senders are named in the debug window at most.
+    // Spoofed addresses must not grow the list without end: past this many,
+    // new senders are dropped without a line.
     static constexpr int max_foreign_senders = 32;
 
 signals:

@@ -26,13 +26,6 @@ QByteArray kestrovaLogRecord(const QDateTime &time, const QString &sentence);
 // "GPGGA" sentences are).
 QByteArray pelzanoLogRecord(const QString &sentence);
 
-// Appends `record` to the log at `path`. A log that has grown past `limit`
-// bytes is first cut to at most `keep` (see trimLogFile), also when the
-// record is empty and nothing is appended. False, with `error` set, when the
-// log cannot be opened, cut or written.
-bool appendLogRecord(const QString &path, const QByteArray &record, qint64 limit, qint64 keep,
-                     QString *error);
-
 // How many bytes of a log beginning with `head` to keep so that at most
 // `limit` bytes remain and no record is left half: the end of the last
 // end-of-data marker (with the line ends right behind it) that fits, or,
@@ -44,6 +37,14 @@ qsizetype logCutPoint(QByteArrayView head, qsizetype limit);
 // the log, so a failure leaves the old log whole. Returns false and sets
 // `error` when that fails.
 bool trimLogFile(const QString &path, qint64 limit, QString *error = nullptr);
+
+// Appends `record` to the log at `path`, whole or not at all: it is written
+// in one call, and a short write (a full disk) cuts the file back to where
+// the record began. A log larger than `limit` bytes is first trimmed to
+// limit / 2 bytes (trimLogFile). An empty record only opens (so creates)
+// and trims the log. Returns false and sets `error` when that fails.
+bool appendLogRecord(const QString &path, QByteArrayView record, qint64 limit,
+                     QString *error = nullptr);
 
 // The playback blocks of a log file's content: the text up to the first NUL
 // (Latin-1), split at the end-of-data markers, empty pieces dropped.

@@ -8,8 +8,8 @@
 #include "signalpaint.h"
 #include "systemtray.h"
 #include "textwindow.h"
-#include "windowwatch.h"
 #include "windowplacement.h"
+#include "windowwatch.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -13,8 +13,7 @@ void kestrova::log_file(bool r)
 
 void kestrova::write_log_file(const QString &msg)
 {
-    log_and_demo.write_log_file(kestrovaLogRecord(QDateTime::currentDateTime(), msg), cfg.logsize,
-                                cfg.logsize / 2);
+    log_and_demo.write_log_file(kestrovaLogRecord(QDateTime::currentDateTime(), msg), cfg.logsize);
 }
 
 void kestrova::start_demo(bool d)

@@ -12,7 +12,7 @@ void pelzano::log_file(bool r)
 // A fixed size rule: a log past 200000 bytes is cut to its first 100000.
 void pelzano::write_log_file(const QString &msg)
 {
-    log_and_demo.write_log_file(pelzanoLogRecord(msg), 200000, 100000);
+    log_and_demo.write_log_file(pelzanoLogRecord(msg), 200000);
 }
 
 void pelzano::start_demo(bool d)

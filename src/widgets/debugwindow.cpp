@@ -1,12 +1,12 @@
 #include "debugwindow.h"
 
+#include "configwriter.h"
 #include "textwindow.h"
 #include "windowplacement.h"
 
 #include <QDateTime>
 #include <QFileDialog>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextEdit>
 
 DebugWindow::DebugWindow(const QString &title, const char *category)
@@ -44,15 +44,7 @@ bool DebugWindow::saveContent(const QString &header)
     const QString content = header + QLatin1Char('\n') +
                             QDateTime::currentDateTime().toString(Qt::TextDate) +
                             QStringLiteral("\n\n") + m_text->toPlainText();
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    const QByteArray bytes = content.toLatin1();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return write_file_atomically(name, content.toLatin1());
 }
 
 void DebugWindow::openBeside(QWidget *main, int width)

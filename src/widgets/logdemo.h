@@ -27,8 +27,8 @@ public:
 
     void log_file(bool r);
     // Appends one record (nothing when it is empty), the log first cut to
-    // `keep` bytes when it has grown past `limit`.
-    void write_log_file(const QByteArray &record, qint64 limit, qint64 keep);
+    // half when it has grown past `limit` bytes.
+    void write_log_file(const QByteArray &record, qint64 limit);
     void start_demo(bool d);
     // A tick of the demo timer or of the polling timer: the next block, or
     // the file again from its first block.
@@ -60,10 +60,10 @@ template <typename Window> void LogAndDemo<Window>::log_file(bool r)
 }
 
 template <typename Window>
-void LogAndDemo<Window>::write_log_file(const QByteArray &record, qint64 limit, qint64 keep)
+void LogAndDemo<Window>::write_log_file(const QByteArray &record, qint64 limit)
 {
     QString error;
-    if (appendLogRecord(m_log_name, record, limit, keep, &error)) {
+    if (appendLogRecord(m_log_name, record, limit, &error)) {
         if (!record.isEmpty())
             m_log_failed = false;
         return;

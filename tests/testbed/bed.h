@@ -39,6 +39,29 @@ private:
     QString m_previous;
 };
 
+// A small tmpfs of its own, mounted for one test, so that a full disk is a
+// real one. Mounting needs root (CI runs as root); where it is refused,
+// mounted() is false and reason() says why, for the test's skip message.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString &path, const QByteArray &size = "256k");
+    ~SmallDisk();
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString reason() const { return m_reason; }
+    QString filePath(const QString &name) const { return m_path + QLatin1Char('/') + name; }
+    // Takes every free byte with a file named "filler".
+    void fill() const;
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+    QString m_reason;
+};
+
 // Answers every modal dialog as it appears and records what it said, so
 // that no modal box blocks a test run. Message boxes shown without modality
 // (boxes raised by received data) are recorded the moment they are shown and
@@ -53,6 +76,8 @@ public:
         QString title;
         QString text;
         bool modal = true;
+        // Of a message box; other dialogs have none.
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
     };
 
     BoxCatcher();
@@ -66,6 +91,9 @@ public:
 
     QStringList titles() const;
     QStringList texts() const;
+    QList<QMessageBox::Icon> icons() const;
+    // What a message box says, as recorded, however it is shown.
+    static Box describe(const QMessageBox *box);
     // Message boxes that are open without modality right now.
     QList<QMessageBox *> openStatusBoxes() const;
     // Clicks Ok on each of them now, as the user would.

@@ -19,6 +19,7 @@ class KestrovaProbe : public kestrova
 {
 public:
     using kestrova::ac_widget;
+    using kestrova::action_always_extended;
     using kestrova::analyze_msg_new;
     using kestrova::bound;
     using kestrova::box_datarate;
@@ -73,6 +74,8 @@ public:
     using kestrova::tcp_port_list;
     using kestrova::tray_icon;
     using kestrova::tray_icon_menu;
+    using kestrova::udp_foreign_senders;
+    using kestrova::udp_foreign_senders_max;
     using kestrova::udp_ip_list;
     using kestrova::udp_port_list;
     using kestrova::update_df;
@@ -127,9 +130,11 @@ public:
     using kestrova::up_new;
     using kestrova::update_timer;
     using kestrova::wlan_status_before_mip;
+    using kestrova::write_log_file;
 
     // Links.
     using kestrova::clear_stream;
+    using kestrova::msg_queue;
     using kestrova::reboot_timer;
     using kestrova::send_device_command;
     using kestrova::serport;
