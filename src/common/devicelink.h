@@ -46,6 +46,8 @@ public:
     ~UdpLink() override;
 
     QUdpSocket *socket() const { return m_socket; }
+    // The other senders dropped and named so far (since the last renew()).
+    const QStringList &foreign_senders() const { return m_foreign_senders; }
 
     // Binds to the local address and port. A failed bind is reported; the
     // link stays chosen (nothing arrives then).

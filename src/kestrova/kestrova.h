@@ -390,6 +390,9 @@ protected:
     // for this long.
     int tcp_watchdog_interval = 30000;
     QTimer *tcp_retry_timer = nullptr;
+    // Ignored UDP senders, each reported once, at most this many.
+    const QStringList &udp_foreign_senders = links.udp.foreign_senders();
+    static constexpr int udp_foreign_senders_max = UdpLink::max_foreign_senders;
 
     // --- framing, queue and dispatcher (kestrova_stream.cpp)
     void add_data(const QByteArray &a);
