@@ -57,6 +57,8 @@ private slots:
     void first_status_sentence_asks_for_wlan_devices();
     void wlan_devices_asked_once_per_setup();
     void successor_dispatches_without_waiting();
+    void continuation_joins_its_record_data();
+    void continuation_joins_its_record();
     void datagrams_only_from_device();
     void foreign_senders_are_bounded();
     void empty_datagram_does_not_block();
@@ -219,6 +221,55 @@ void TestLinks::successor_dispatches_without_waiting()
     QTRY_COMPARE_WITH_TIMEOUT(device->datagrams.size(), 3, 2000);
     // Well before the idle flush could have done it.
     QVERIFY2(clock.elapsed() < 400, QByteArray::number(clock.elapsed()));
+}
+
+void TestLinks::continuation_joins_its_record_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("oneWrite"); // record and continuation in one datagram or write
+    QTest::newRow("udp") << "udp" << false;
+    QTest::newRow("udp, one datagram") << "udp" << true;
+    QTest::newRow("tcp") << "tcp" << false;
+}
+
+// The window's own queue glue, over a real link: a record and its
+// "$GPTXT,CONT," continuation reach the handlers as one record, either when
+// the next sentence arrives or when the data pauses.
+void TestLinks::continuation_joins_its_record()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, oneWrite);
+    QTcpSocket *peer = nullptr;
+    if (link == "udp") {
+        window->useUdp(*device);
+        QTRY_COMPARE(device->datagrams.size(), 2);
+    } else {
+        window->useTcp(*device);
+        QTRY_VERIFY(device->peer());
+        peer = device->peer();
+        QTRY_COMPARE(window->tcpport->state(), QAbstractSocket::ConnectedState);
+    }
+    const auto send = [&](const QList<QByteArray> &sentences) {
+        const QList<QByteArray> writes =
+            oneWrite ? QList<QByteArray>{sentences.join(QByteArray())} : sentences;
+        for (const QByteArray &data : writes) {
+            if (peer)
+                peer->write(data);
+            else
+                device->send(data);
+        }
+    };
+
+    // Joined, then dispatched by the sentence behind it.
+    send({sentence("GPTXT,MGSTC,NOT REGIS"), sentence("GPTXT,CONT,TERED"),
+          sentence("GPTXT,MCNTI,1,LTE")});
+    QTRY_COMPARE(window->label_mode->text(), QStringLiteral("LTE"));
+    QCOMPARE(window->label_state->text(), QStringLiteral("NOT REGISTERED"));
+
+    // Joined, then dispatched when nothing more comes.
+    send({sentence("GPTXT,MGSTC,REGIS"), sentence("GPTXT,CONT,TER"), sentence("GPTXT,CONT,ED")});
+    QTRY_COMPARE_WITH_TIMEOUT(window->label_state->text(), QStringLiteral("REGISTERED"), 3000);
+    QVERIFY(!window->msg_queue.hasWaiting());
 }
 
 void TestLinks::datagrams_only_from_device()

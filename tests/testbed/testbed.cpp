@@ -160,7 +160,7 @@ void BoxCatcher::record(QMessageBox *box)
     if (m_recorded.contains(box))
         return;
     m_recorded.append(box);
-    boxes.append({box->windowTitle(), box->text(), box->isModal()});
+    boxes.append(describe(box));
 }
 
 QList<QMessageBox *> BoxCatcher::openStatusBoxes() const
@@ -188,6 +188,19 @@ QStringList BoxCatcher::texts() const
     for (const Box &box : boxes)
         result << box.text;
     return result;
+}
+
+QList<QMessageBox::Icon> BoxCatcher::icons() const
+{
+    QList<QMessageBox::Icon> result;
+    for (const Box &box : boxes)
+        result << box.icon;
+    return result;
+}
+
+BoxCatcher::Box BoxCatcher::describe(const QMessageBox *box)
+{
+    return {box->windowTitle(), box->text(), box->isModal(), box->icon()};
 }
 
 void BoxCatcher::poll()

@@ -90,6 +90,8 @@ public:
         QString title;
         QString text;
         bool modal = true;
+        // Of a message box; other dialogs have none.
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
     };
 
     BoxCatcher();
@@ -103,6 +105,9 @@ public:
 
     QStringList titles() const;
     QStringList texts() const;
+    QList<QMessageBox::Icon> icons() const;
+    // What a message box says, as recorded, however it is shown.
+    static Box describe(const QMessageBox *box);
     // Message boxes that are open without modality right now.
     QList<QMessageBox *> openStatusBoxes() const;
     // Clicks Ok on each of them now, as the user would.
@@ -126,6 +131,7 @@ class KestrovaProbe : public kestrova
 {
 public:
     using kestrova::ac_widget;
+    using kestrova::action_always_extended;
     using kestrova::analyze_msg_new;
     using kestrova::bound;
     using kestrova::box_datarate;
@@ -240,6 +246,7 @@ public:
 
     // Links.
     using kestrova::clear_stream;
+    using kestrova::msg_queue;
     using kestrova::reboot_timer;
     using kestrova::send_device_command;
     using kestrova::serport;
