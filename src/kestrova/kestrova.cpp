@@ -80,6 +80,10 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
 
     connect(actionDatafile, &QAction::triggered, this, &kestrova::open_datafiledialog);
     connect(actionBeenden, &QAction::triggered, this, &kestrova::quit_event);
+    // However the event loop ends (also by the platform at session end), the
+    // settings are kept.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &kestrova::write_settings);
+    SystemTray::watch_for_quit(this, quitting);
     connect(actionVerbindungsoptionen, &QAction::triggered, this, &kestrova::open_dialog);
     connect(actionSpeichern, &QAction::triggered, this, &kestrova::log_file);
     connect(actionDemo, &QAction::triggered, this, &kestrova::start_demo);
@@ -255,8 +259,6 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
 
     read_settings();
 
-    move_to_start_position(this, cfg.fix_position == QLatin1String("yes"), cfg.pos_x, cfg.pos_y);
-
     label_gpio1->setText(cfg.text_1);
     label_gpio2->setText(cfg.text_2);
     label_gpio3->setText(cfg.text_3);
@@ -415,6 +417,9 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     connect(this, &kestrova::reboot_start, reboot_timer, qOverload<int>(&QTimer::start));
     connect(reboot_timer, &QTimer::timeout, this, &kestrova::reboot_abort);
 
+    // Last, so that the position is checked with the window's final size.
+    move_to_start_position(this, cfg.fix_position == QLatin1String("yes"), cfg.pos_x, cfg.pos_y);
+
     constructing = false;
     // Without a tray nothing could bring a hidden window back.
     if (!tray_available())
@@ -455,22 +460,24 @@ kestrova::~kestrova()
 
 void kestrova::closeEvent(QCloseEvent *event)
 {
-    if (!SystemTray::hide_to_tray(this, tray_icon, cfg.bubble == QLatin1String("yes"),
-                                  QStringLiteral("Kestrova"))) {
-        // Nothing could bring the window back: closing it ends the program.
-        event->accept();
-        quit_event();
+    if (!SystemTray::close_to_tray(
+            this, event, tray_icon, quitting, cfg.bubble == QLatin1String("yes"),
+            [this] { show_tray_balloon(); }, [this] { quit_event(); }))
         return;
-    }
-    event->ignore();
     debug_widget->hide();
     dr_widget->hide();
     display_widget->hide();
     view->hide();
 }
 
+void kestrova::show_tray_balloon()
+{
+    SystemTray::show_balloon(tray_icon, QStringLiteral("Kestrova"));
+}
+
 void kestrova::quit_event()
 {
+    quitting = true;
     write_settings();
     QCoreApplication::quit();
 }

@@ -8,6 +8,7 @@
 #include "textwindow.h"
 #include "windowplacement.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -34,6 +35,10 @@ pelzano::pelzano(const QStringList &command_args, QWidget *parent) : QMainWindow
     set_arrows(-1, -1);
 
     connect(actionBeenden, &QAction::triggered, this, &pelzano::quit_event);
+    // However the event loop ends (also by the platform at session end), the
+    // settings are kept.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &pelzano::write_settings);
+    SystemTray::watch_for_quit(this, quitting);
     connect(actionVerbindungsoptionen, &QAction::triggered, this, &pelzano::open_dialog);
     connect(actionSpeichern, &QAction::triggered, this, &pelzano::log_file);
     connect(actionDemo, &QAction::triggered, this, &pelzano::start_demo);
@@ -166,21 +171,23 @@ pelzano::~pelzano()
 
 void pelzano::closeEvent(QCloseEvent *event)
 {
-    if (!SystemTray::hide_to_tray(this, tray_icon, cfg.bubble == QLatin1String("yes"),
-                                  QStringLiteral("Vovezeverodur"))) {
-        // Nothing could bring the window back: closing it ends the program.
-        event->accept();
-        quit_event();
+    if (!SystemTray::close_to_tray(
+            this, event, tray_icon, quitting, cfg.bubble == QLatin1String("yes"),
+            [this] { show_tray_balloon(); }, [this] { quit_event(); }))
         return;
-    }
-    event->ignore();
     // The dead-reckoning window stays open.
     debug_widget->hide();
     view->hide();
 }
 
+void pelzano::show_tray_balloon()
+{
+    SystemTray::show_balloon(tray_icon, QStringLiteral("Vovezeverodur"));
+}
+
 void pelzano::quit_event()
 {
+    quitting = true;
     write_settings();
     QCoreApplication::quit();
 }

@@ -52,6 +52,12 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // The application is ending: the close that quitting brings must not
+    // hide the window to the tray.
+    bool quitting = false;
+    // The balloon that says the program runs on in the tray; a seam for
+    // tests, which have no tray to see it in.
+    virtual void show_tray_balloon();
 
     // --- members, in declared order -----------------------------------
     bool check_config = true;

@@ -34,6 +34,8 @@ template <typename Config> void ConfigLoader<Config>::read_file()
 template <typename Config> void ConfigLoader<Config>::get_config_section(QFile &config)
 {
     const ConfigSectionResult result = extract_config_section(config, header_of(m_config));
+    if (result.truncated)
+        m_report.debug(ConfigTooLargeDebugText);
     if (result.outcome == ConfigReadOutcome::SectionFound) {
         analyze_config(result.section);
     } else {

@@ -10,7 +10,7 @@
 #include <QTextEdit>
 
 DebugWindow::DebugWindow(const QString &title, const char *category)
-    : m_mirror(category), m_save(new QPushButton(tr("Inhalt speichern"), this)),
+    : m_mirror(category, QtWarningMsg), m_save(new QPushButton(tr("Inhalt speichern"), this)),
       m_close(new QPushButton(tr("Schliessen"), this))
 {
     setWindowTitle(title);

@@ -9,8 +9,9 @@ class QTextEdit;
 
 // The running diagnostic log of a program: a top-level window with the
 // entries and the buttons "Inhalt speichern" and "Schliessen". Entries are
-// mirrored to a logging category of the program, so a terminal or a test
-// can follow them.
+// mirrored as info messages to a logging category of the program, off
+// unless Qt's logging rules enable it (e.g. "kestrova.debugwindow.info=true"):
+// a busy link would otherwise flood standard error.
 class DebugWindow : public QWidget
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "programentry.h"
 
+#include "instancelock.h"
+
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
@@ -26,11 +28,10 @@ int run_tray_program(
 
     QLockFile lock(QDir::current().absoluteFilePath(QLatin1Char('.') + name.toLower() +
                                                     QStringLiteral(".lock")));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
-        const QString text = QObject::tr("%1 läuft bereits in diesem Verzeichnis.").arg(name);
-        qWarning().noquote() << text;
-        QMessageBox::information(nullptr, name, text);
+    const InstanceLockResult locked = lock_working_directory(lock, name, QDir::currentPath());
+    if (!locked.locked) {
+        qWarning().noquote() << locked.text;
+        QMessageBox::information(nullptr, name, locked.text);
         return 1;
     }
 

@@ -11,7 +11,8 @@ class QWidget;
 // The entry of a tray program: the application, which ends only through
 // quit (never because its last window closed); the argument list, empty when
 // it holds only the program path; one instance per working directory, since
-// a second would write the same files (refused with a box, title `name`);
+// a second would write the same files (refused with a box, title `name`,
+// as is a folder where the lock cannot be taken);
 // the window icon; then the main window from `make_window` for the whole run.
 // The application's part of that, for tests that build the window in-process.
 void set_up_tray_application();

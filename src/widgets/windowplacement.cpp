@@ -49,6 +49,9 @@ void bring_to_front(QWidget *window)
 
 void move_to_start_position(QWidget *window, bool fixed, int &pos_x, int &pos_y)
 {
+    window->ensurePolished();
+    if (window->layout())
+        window->layout()->activate();
     if (fixed) {
         const QRect area = desktop();
         const int w = window->width();

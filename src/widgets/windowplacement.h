@@ -16,7 +16,9 @@ void show_panel(QMainWindow *window, QWidget *panel, bool on);
 // Shows, raises and activates `window` (a click on the tray icon).
 void bring_to_front(QWidget *window);
 
-// The main window's place at start, after its remembered position: the
+// The main window's place at start, after its remembered position, checked
+// with the window's fixed size (its layout is run first; until then it has
+// the form's size): the
 // configured fixed position when `fixed`, with `pos_x` and `pos_y` first
 // pulled back so that the window stays on the desktop (and above a 40 pixel
 // task bar; the corrected values are kept). A window whose centre then lies
