@@ -36,6 +36,8 @@ private slots:
     void starts_in_the_tray();
     void close_hides_to_tray_and_leaves_dr_window();
     void close_quits_without_tray();
+    void balloon_and_platform_quit_data();
+    void balloon_and_platform_quit();
     void closing_dr_window_in_tray_keeps_running();
     void display_actions_switch_panels();
     void settings_survive_a_restart();
@@ -334,6 +336,47 @@ void TestPelzanoWindow::close_quits_without_tray()
     QCOMPARE(quit.count(), 1);
     // Quitting this way writes the settings too.
     QVERIFY(PelzanoBed::settings()->value("show_details").toBool());
+}
+
+void TestPelzanoWindow::balloon_and_platform_quit_data()
+{
+    QTest::addColumn<QByteArray>("bubble");
+    QTest::addColumn<int>("balloons");
+    QTest::newRow("bubble yes") << QByteArray("yes") << 1;
+    QTest::newRow("bubble no") << QByteArray("no") << 0;
+}
+
+// Closed by the user, the window goes to the tray (saying so when `bubble`
+// is on); the close that the platform's quit brings is no such hiding, and
+// the settings are written however the loop ends.
+void TestPelzanoWindow::balloon_and_platform_quit()
+{
+    QFETCH(QByteArray, bubble);
+    QFETCH(int, balloons);
+    bed->writeConfig(PelzanoBed::config("data_input = none\nbubble = " + bubble + "\n"));
+    class Window : public PelzanoProbe
+    {
+    public:
+        using PelzanoProbe::PelzanoProbe;
+        int balloons = 0;
+        void show_tray_balloon() override { ++balloons; }
+    };
+    Window window(QStringList{});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.close());
+    QCOMPARE(window.balloons, balloons);
+    // A window already in the tray says nothing.
+    window.close();
+    QCOMPARE(window.balloons, balloons);
+    window.show();
+    window.actionGPS->setChecked(true);
+    QTimer::singleShot(0, &window,
+                       [] { QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit)); });
+    QTimer::singleShot(2000, &window, [] { QCoreApplication::exit(7); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(window.balloons, balloons);
+    QVERIFY(PelzanoBed::settings()->value("show_gps").toBool());
 }
 
 // The application as the entry sets it up: closing the last visible window
