@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 
+class DeviceControl;
 class DeviceLink;
 class QTimer;
 class QUdpSocket;
@@ -51,6 +52,8 @@ public:
     Simulator(const SimulatorOptions &options, const StatusCycle &cycle, const ReplyTable &replies,
               QObject *parent = nullptr);
 
+    // The device's dead-reckoning and mounting-position model.
+    void setControl(DeviceControl *deviceControl);
     bool start(QString *error);
 
 signals:
@@ -61,11 +64,13 @@ private:
     void sendCycle();
     void sendNextChunk();
     void handleCommand(const QByteArray &command);
+    void sendReplies(const QList<QByteArray> &sentences);
 
     SimulatorOptions options;
     StatusCycle cycle;
     ReplyTable replies;
     DeviceLink *link = nullptr;
+    DeviceControl *control = nullptr;
     QUdpSocket *resetSocket = nullptr;
     QTimer *cycleTimer;
     QTimer *chunkTimer;

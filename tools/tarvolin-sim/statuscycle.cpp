@@ -52,6 +52,8 @@ StatusCycle::StatusCycle()
 
 bool StatusCycle::setValue(const QString &key, const QString &value)
 {
+    if (otherValue && otherValue(key, value))
+        return true;
     bool ok = false;
     if (key == QLatin1String("cycle")) {
         cycleOrder = value.split(u',', Qt::SkipEmptyParts);
@@ -101,7 +103,7 @@ bool StatusCycle::loadValues(const QString &fileName, QString *error)
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0 || !setValue(line.left(eq).trimmed(), line.mid(eq + 1))) {
             *error = QStringLiteral("%1:%2: expected NAME.N=value, INTT.up_step=, "
-                                    "INTT.down_step= or cycle=")
+                                    "INTT.down_step=, cycle= or a key of --print-values")
                          .arg(fileName)
                          .arg(lineNumber);
             return false;
@@ -125,7 +127,15 @@ QByteArray StatusCycle::valuesText() const
         for (int i = 0; i < fields.size(); ++i)
             text += QStringLiteral("%1.%2=%3\n").arg(name).arg(i).arg(fields.at(i)).toLatin1();
     }
+    if (otherValuesText)
+        text += otherValuesText();
     return text;
+}
+
+QString StatusCycle::value(const QString &key) const
+{
+    const qsizetype dot = key.lastIndexOf(u'.');
+    return entries(key.left(dot)).value(key.mid(dot + 1).toInt());
 }
 
 QStringList StatusCycle::entries(const QString &name) const
