@@ -60,6 +60,7 @@ private slots:
     void continuation_joins_its_record_data();
     void continuation_joins_its_record();
     void datagrams_only_from_device();
+    void foreign_senders_are_bounded();
     void empty_datagram_does_not_block();
     void udp_bind_failure_is_shown();
     void link_change_empties_queue();
@@ -286,6 +287,32 @@ void TestLinks::datagrams_only_from_device()
 
     device->send(gga);
     QTRY_COMPARE_WITH_TIMEOUT(device->datagrams.size(), 3, 2000);
+}
+
+void TestLinks::foreign_senders_are_bounded()
+{
+    window->useUdp(*device);
+    QTRY_COMPARE(device->datagrams.size(), 2);
+    const int bound = KestrovaProbe::udp_foreign_senders_max;
+    // Spoofed senders, many more than are remembered.
+    for (int i = 1; i <= bound + 20; ++i) {
+        QUdpSocket stranger;
+        QVERIFY(stranger.bind(QHostAddress(QStringLiteral("127.0.1.%1").arg(i)), 0));
+        stranger.writeDatagram(gga, program_ip, device->udpPort());
+        stranger.writeDatagram(gga, program_ip, device->udpPort());
+    }
+    // The device's own sentence comes after them and is still taken.
+    device->send(gga);
+    QTRY_COMPARE_WITH_TIMEOUT(device->datagrams.size(), 3, 3000);
+
+    QCOMPARE(window->udp_foreign_senders.size(), bound);
+    QCOMPARE(window->debugCount(QStringLiteral("UDP Daten von fremdem Absender verworfen: ")),
+             bound);
+    QCOMPARE(window->debugCount(QStringLiteral("Weitere fremde Absender werden nicht gemeldet")),
+             1);
+    // A link change starts a fresh list.
+    window->useUdp(*device);
+    QVERIFY(window->udp_foreign_senders.isEmpty());
 }
 
 void TestLinks::empty_datagram_does_not_block()

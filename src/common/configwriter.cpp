@@ -1,5 +1,7 @@
 #include "configwriter.h"
 
+#include "filewrite.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -166,9 +168,9 @@ bool write_file_atomically(const QString &fileName, const QByteArray &content, Q
             *errorString = file.errorString();
         return false;
     }
-    if (file.write(content) != content.size()) {
-        if (errorString)
-            *errorString = file.errorString();
+    // Checked to the end: a write error that stays in the buffer would
+    // otherwise let the commit replace the file with a cut copy.
+    if (!write_all(file, content, errorString)) {
         file.cancelWriting();
         return false;
     }

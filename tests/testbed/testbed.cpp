@@ -10,6 +10,11 @@
 #include <QMessageBox>
 #include <QTextEdit>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 namespace {
 
 void copyTree(const QString &from, const QString &to)
@@ -88,6 +93,40 @@ QSettings *TestBed::settings()
     delete store;
     store = new QSettings(QStringLiteral("Brunsel"), QStringLiteral("Kestrova"));
     return store;
+}
+
+SmallDisk::SmallDisk(const QString &path, const QByteArray &size) : m_path(path)
+{
+    QDir().mkpath(path);
+    const QByteArray options = "size=" + size;
+    if (::mount("tarvolin-test", QFile::encodeName(path).constData(), "tmpfs", 0,
+                options.constData()) == 0) {
+        m_mounted = true;
+    } else {
+        m_reason = QStringLiteral("no tmpfs can be mounted here (%1); the simulated full disk "
+                                  "covers the same writers")
+                       .arg(qt_error_string(errno));
+    }
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+}
+
+void SmallDisk::fill() const
+{
+    const int fd = ::open(QFile::encodeName(filePath(QStringLiteral("filler"))).constData(),
+                          O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd < 0)
+        return;
+    const QByteArray block(4096, 'x');
+    while (::write(fd, block.constData(), block.size()) > 0) {
+    }
+    while (::write(fd, "x", 1) > 0) {
+    }
+    ::close(fd);
 }
 
 BoxCatcher::BoxCatcher()
