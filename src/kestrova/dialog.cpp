@@ -6,8 +6,6 @@
 
 #include <QCompleter>
 #include <QCoreApplication>
-#include <QDebug>
-#include <QMessageBox>
 
 std::function<QList<SerialPortName>()> &Dialog::enumerated_ports = serial_port_enumeration;
 
