@@ -5,7 +5,6 @@
 #include <QDebug>
 #include <QHostAddress>
 #include <QNetworkDatagram>
-#include <QRegularExpression>
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QTimer>
@@ -17,15 +16,6 @@ namespace {
 
 constexpr int tcp_retry_first = 1000;
 constexpr int tcp_retry_longest = 10000;
-
-// Credentials in WLAN commands never reach the debug window.
-QString masked_command(const QString &command)
-{
-    static const QRegularExpression secret(QStringLiteral("( (?:psk|password) ).*$"));
-    QString text = command;
-    text.replace(secret, QStringLiteral("\\1***"));
-    return text;
-}
 
 } // namespace
 
