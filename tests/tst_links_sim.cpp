@@ -51,13 +51,14 @@ void TestLinksSim::udp_link()
     const quint16 port = free_udp_port();
     QVERIFY(sim->start({"--link", "udp", "--udp-port", QString::number(port), "--rate", "200"}));
     window->change_udp(device_ip, QStringLiteral("udp"), program_ip, port, {}, {}, {});
-    QTRY_COMPARE_WITH_TIMEOUT(sim->commands().size(), 3, 3000);
-    QCOMPARE(sim->commands(),
-             QList<QByteArray>({"FXCTL:gpi", "FXCTL:ekfsettings", "SHELL: wlan devs"}));
+    // The WLAN interface's answer brings the request for its status.
+    QTRY_COMPARE_WITH_TIMEOUT(sim->commands().size(), 4, 3000);
+    QCOMPARE(sim->commands(), QList<QByteArray>({"FXCTL:gpi", "FXCTL:ekfsettings",
+                                                 "SHELL: wlan devs", "SHELL: wlan status wlan0"}));
     QVERIFY(!window->wlan_query_pending);
     // The stream keeps flowing without asking again.
     QTest::qWait(500);
-    QCOMPARE(sim->commands().size(), 3);
+    QCOMPARE(sim->commands().size(), 4);
 }
 
 void TestLinksSim::udp_stranger_is_ignored()
@@ -78,17 +79,18 @@ void TestLinksSim::tcp_link_and_paced_commands()
     const quint16 port = free_tcp_port();
     QVERIFY(sim->start({"--link", "tcp", "--tcp-port", QString::number(port), "--rate", "200"}));
     window->change_tcp(QStringLiteral("tcp"), device_ip, port, {}, {});
-    QTRY_COMPARE_WITH_TIMEOUT(sim->commands().size(), 2, 3000);
-    QCOMPARE(sim->commands(), QList<QByteArray>({"FXCTL:ekfsettings", "SHELL: wlan devs"}));
+    QTRY_COMPARE_WITH_TIMEOUT(sim->commands().size(), 3, 3000);
+    QCOMPARE(sim->commands(), QList<QByteArray>({"FXCTL:ekfsettings", "SHELL: wlan devs",
+                                                 "SHELL: wlan status wlan0"}));
     // The reply to the settings request came back in the stream.
     QTRY_VERIFY(window->debugText().contains(QStringLiteral("$GPTXT,FXCTL, EKF enabled: yes")));
 
     window->send_device_command(QStringLiteral("SHELL: orientation"));
     window->send_device_command(QStringLiteral("SHELL: gyro"));
-    QTRY_COMPARE(sim->commands().size(), 4);
-    QCOMPARE(sim->commands().mid(2), QList<QByteArray>({"SHELL: orientation", "SHELL: gyro"}));
+    QTRY_COMPARE(sim->commands().size(), 5);
+    QCOMPARE(sim->commands().mid(3), QList<QByteArray>({"SHELL: orientation", "SHELL: gyro"}));
     const QList<qint64> at = sim->times("CMD ");
-    QVERIFY2(at[3] - at[2] >= 140, QByteArray::number(at[3] - at[2]));
+    QVERIFY2(at[4] - at[3] >= 140, QByteArray::number(at[4] - at[3]));
     QCOMPARE(sim->count("CONNECTED"), 1);
 }
 
@@ -150,9 +152,10 @@ void TestLinksSim::serial_link()
     window->change_serial(device_ip, QStringLiteral("serial"), pty, QStringLiteral("38400"));
     QVERIFY(window->serport->isOpen());
     // The stream arrives on the line; the request leaves as a datagram.
-    QTRY_COMPARE_WITH_TIMEOUT(sim->commands(), QList<QByteArray>({"SHELL: wlan devs"}), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        sim->commands(), QList<QByteArray>({"SHELL: wlan devs", "SHELL: wlan status wlan0"}), 3000);
     window->send_device_command(QStringLiteral("SHELL: orientation"));
-    QTRY_COMPARE(sim->commands().size(), 2);
+    QTRY_COMPARE(sim->commands().size(), 3);
     QCOMPARE(sim->commands().last(), QByteArray("SHELL: orientation"));
 }
 
