@@ -29,18 +29,21 @@ public:
     using kestrova::demo;
     using kestrova::demo_data;
     using kestrova::demo_polling;
+    using kestrova::dr_udp_socket;
+    using kestrova::msg_queue;
     using kestrova::port_open;
     using kestrova::queue_msg;
     using kestrova::record;
     using kestrova::run_demo;
     using kestrova::split_lines;
-    using kestrova::msg_queue;
     using kestrova::tcp_bound;
     using kestrova::tcpport;
     using kestrova::timer_demo;
     using kestrova::timer_polling;
     using kestrova::timer_reconnect;
     using kestrova::udpport;
+    using kestrova::wlan_query_pending;
+    using kestrova::wlan_state;
     using kestrova::write_log_file;
 
     int debugCount(const QString &text) const { return debug_window->toPlainText().count(text); }
@@ -112,6 +115,8 @@ private slots:
     void demo_empties_the_stream();
     void demo_closes_and_reopens_the_link_data();
     void demo_closes_and_reopens_the_link();
+    void demo_sends_no_commands_data();
+    void demo_sends_no_commands();
     void demo_stop_ends_playback();
     void demo_start_failure_leaves_demo_mode_data();
     void demo_start_failure_leaves_demo_mode();
@@ -440,8 +445,7 @@ void TestLogDemo::demo_closes_and_reopens_the_link()
     window.actionDemo->trigger();
     QVERIFY(window.demo);
     QVERIFY(!window.bound && !window.tcp_bound && !window.port_open);
-    // The link's port is free again (played sentences may still send
-    // commands from some other port).
+    // The link's port is free again.
     {
         QUdpSocket taker;
         QVERIFY(
@@ -458,12 +462,61 @@ void TestLogDemo::demo_closes_and_reopens_the_link()
     if (link == "udp") {
         QVERIFY(window.bound);
         QTRY_COMPARE(udp.setups(), 2);
-        // Listening on the link's port again, whatever the demo sent.
         QCOMPARE(window.udpport->localPort(), udp.port());
     } else {
         QVERIFY(window.tcp_bound);
         QVERIFY(tcp.waitForNewConnection(2000));
     }
+    QVERIFY(catcher->boxes.isEmpty());
+}
+
+void TestLogDemo::demo_sends_no_commands_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::newRow("udp") << "udp";
+    QTest::newRow("tcp") << "tcp";
+    QTest::newRow("serial") << "serial";
+}
+
+void TestLogDemo::demo_sends_no_commands()
+{
+    QFETCH(QString, link);
+    Probe window;
+    window.cfg.demo_rate = 100000;
+    writeLog(blocks(2));
+    UdpDevice device;
+    QTcpServer tcp;
+    QVERIFY(tcp.listen(QHostAddress("127.0.0.2"), 0));
+    window.cfg.udp_port = device.port();
+    if (link == "udp") {
+        device.useBy(window);
+        QTRY_VERIFY(device.setups() == 1 && device.received.contains("FXCTL:ekfsettings"));
+    } else if (link == "tcp") {
+        window.change_tcp("tcp", "127.0.0.2", tcp.serverPort(), {}, {});
+        QTRY_COMPARE(window.tcpport->state(), QAbstractSocket::ConnectedState);
+    } else {
+        // Commands of the serial link go out as datagrams from their own
+        // socket; the port itself need not open for this.
+        window.cfg.data_input = "serial";
+        window.cfg.device_ip = "127.0.0.2";
+    }
+    const int before = int(device.received.size());
+    // The first played status sentence asks for the WLAN devices.
+    window.wlan_state = 15;
+    window.wlan_query_pending = true;
+
+    window.actionDemo->trigger();
+    QVERIFY(window.demo);
+    QCOMPARE(window.label_cellid->text(), "cell-1");
+    QCOMPARE(window.debugCount("Demo Modus: Befehl nicht gesendet: SHELL: wlan devs"), 1);
+    QCOMPARE(window.debugCount("Befehl konnte nicht gesendet werden"), 0);
+    // No socket was bound on the way: nothing of the playback's own making
+    // could mix into it.
+    QCOMPARE(window.udpport->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(window.dr_udp_socket->state(), QAbstractSocket::UnconnectedState);
+    QTest::qWait(100);
+    device.setups();
+    QCOMPARE(device.received.size(), before);
     QVERIFY(catcher->boxes.isEmpty());
 }
 

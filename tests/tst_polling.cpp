@@ -24,6 +24,8 @@ public:
     using kestrova::demo;
     using kestrova::poll_data;
     using kestrova::process;
+    using kestrova::snmp_timeout_least;
+    using kestrova::snmp_timer;
     using kestrova::timer_polling;
 
     int debugCount(const QString &text) const { return debug_window->toPlainText().count(text); }
@@ -74,6 +76,7 @@ private slots:
     void arguments_split_and_follow_the_device();
     void slow_client_lowers_the_rate();
     void client_that_cannot_start_is_reported_once();
+    void client_that_hangs_is_ended_and_polling_goes_on();
     void demo_starts_no_client();
     void polls_a_real_snmp_agent();
 
@@ -176,27 +179,35 @@ void TestPolling::button_and_action_switch_together()
 
 void TestPolling::client_output_data()
 {
-    QTest::addColumn<QByteArray>("output");
+    // The client's script; most rows print one text at once.
+    QTest::addColumn<QByteArray>("script");
     QTest::addColumn<QStringList>("levels");
+    const auto print = [](const QByteArray &output) { return "printf '" + output + "'\n"; };
     QTest::newRow("net-snmp form")
-        << QByteArray("iso.3.6.1 = STRING: \"RX level: -67 dBm\"\n") << QStringList{"-67"};
-    QTest::newRow("plain") << QByteArray("RX level: -67 dBm\n") << QStringList{"-67"};
-    QTest::newRow("blank before the colon")
-        << QByteArray("RX level : -67 dBm\n") << QStringList{"-67"};
-    QTest::newRow("no RX level") << QByteArray("Timeout: No Response from 127.0.0.2\n")
-                                 << QStringList{};
-    QTest::newRow("lower case") << QByteArray("rx level: -67 dBm\n") << QStringList{};
-    QTest::newRow("no colon") << QByteArray("RX level -70 dBm\n") << QStringList{"RX"};
-    QTest::newRow("NUL ends the text")
-        << QByteArray("RX level: -71\\000 dBm\n") << QStringList{"-71"};
+        << print("iso.3.6.1 = STRING: \"RX level: -67 dBm\"\n") << QStringList{"-67"};
+    QTest::newRow("plain") << print("RX level: -67 dBm\n") << QStringList{"-67"};
+    QTest::newRow("blank before the colon") << print("RX level : -67 dBm\n") << QStringList{"-67"};
+    QTest::newRow("no RX level") << print("Timeout: No Response from 127.0.0.2\n") << QStringList{};
+    QTest::newRow("lower case") << print("rx level: -67 dBm\n") << QStringList{};
+    QTest::newRow("no colon") << print("RX level -70 dBm\n") << QStringList{"RX"};
+    QTest::newRow("NUL ends the text") << print("RX level: -71\\000 dBm\n") << QStringList{"-71"};
+    // The output reaches the window in several reads.
+    QTest::newRow("words split") << print("iso.3 = STRING: \"RX lev") + "sleep 0.3\n" +
+                                        print("el: -64 dBm\"\n")
+                                 << QStringList{"-64"};
+    QTest::newRow("level split") << print("RX level: -6") + "sleep 0.3\n" + print("8 dBm\n")
+                                 << QStringList{"-68"};
+    QTest::newRow("one level per run")
+        << print("RX level: -61 dBm\n") + "sleep 0.3\n" + print("RX level: -62 dBm\n")
+        << QStringList{"-61"};
 }
 
 void TestPolling::client_output()
 {
-    QFETCH(QByteArray, output);
+    QFETCH(QByteArray, script);
     QFETCH(QStringList, levels);
     Probe window;
-    window.cfg.snmp_process = writeClient("printf '" + output + "'\n");
+    window.cfg.snmp_process = writeClient(script);
     QSignalSpy finished(window.process, &QProcess::finished);
     window.poll_data();
     QVERIFY(finished.wait(2000));
@@ -268,6 +279,35 @@ void TestPolling::client_that_cannot_start_is_reported_once()
     QTest::qWait(400);
     QCOMPARE(window.debugCount(start_failure), 2);
     QVERIFY(polled.contains("-61"));
+    QVERIFY(catcher->boxes.isEmpty());
+}
+
+void TestPolling::client_that_hangs_is_ended_and_polling_goes_on()
+{
+    Probe window;
+    window.cfg.polling_rate = 100;
+    // The first client hangs after printing a level; the next ones answer.
+    window.cfg.snmp_process = writeClient("if [ ! -e \"$0.hung\" ]; then\n"
+                                          "  touch \"$0.hung\"\n"
+                                          "  echo 'RX level: -55 dBm'\n"
+                                          "  exec sleep 60\n"
+                                          "fi\n"
+                                          "echo 'RX level: -66 dBm'\n");
+    // The 5 s least is shortened, so that the test need not wait for it.
+    window.snmp_timeout_least = 0;
+    window.ButtonPolling->click();
+    QTRY_COMPARE_WITH_TIMEOUT(window.debugCount("antwortet nicht"), 1, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(polled.contains("-66"), 3000);
+    window.ButtonPolling->click();
+    QTRY_COMPARE(window.process->state(), QProcess::NotRunning);
+    // One line for the one hung client, after twice the polling interval;
+    // what it printed before is not used.
+    QCOMPARE(window.debugCount("antwortet nicht"), 1);
+    QCOMPARE(window.debugCount("SNMP Client \"" + window.cfg.snmp_process +
+                               "\" antwortet nicht und wird nach 200 ms beendet"),
+             1);
+    QVERIFY(!polled.contains("-55"));
+    QVERIFY(startCount() >= 2);
     QVERIFY(catcher->boxes.isEmpty());
 }
 

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 // The widget-free part of the log, the demo playback and the SNMP poll.
 class TestStatusLog : public QObject
 {
@@ -25,6 +27,9 @@ private slots:
     void snmp_arguments();
     void rx_level_data();
     void rx_level();
+    void snmp_output_is_bounded();
+    void snmp_client_timeout_data();
+    void snmp_client_timeout();
 };
 
 void TestStatusLog::record_line_data()
@@ -202,6 +207,44 @@ void TestStatusLog::rx_level()
     QCOMPARE(hasRxLevel(text), found);
     if (found)
         QCOMPARE(rxLevelText(text), level);
+}
+
+void TestStatusLog::snmp_output_is_bounded()
+{
+    SnmpOutput output;
+    output.append("RX lev");
+    output.append("el: -67 dBm\n");
+    QCOMPARE(output.bytes(), "RX level: -67 dBm\n");
+
+    output.clear();
+    output.append(QByteArray(SnmpOutput::limit - 4, 'x'));
+    output.append("RX level: -67");
+    QCOMPARE(output.bytes().size(), SnmpOutput::limit);
+    QVERIFY(output.bytes().endsWith("xxxxRX l"));
+    output.append("more");
+    QCOMPARE(output.bytes().size(), SnmpOutput::limit);
+}
+
+void TestStatusLog::snmp_client_timeout_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("least");
+    QTest::addColumn<int>("timeout");
+    QTest::newRow("default rate: at least 5 s") << 1000 << 5000 << 5000;
+    QTest::newRow("shortest rate") << 100 << 5000 << 5000;
+    QTest::newRow("2.5 s: exactly 5 s") << 2500 << 5000 << 5000;
+    QTest::newRow("slow rate: twice the interval") << 4000 << 5000 << 8000;
+    QTest::newRow("huge rate does not wrap")
+        << std::numeric_limits<int>::max() << 5000 << std::numeric_limits<int>::max();
+    QTest::newRow("shortened floor") << 100 << 0 << 200;
+}
+
+void TestStatusLog::snmp_client_timeout()
+{
+    QFETCH(int, rate);
+    QFETCH(int, least);
+    QFETCH(int, timeout);
+    QCOMPARE(snmpClientTimeout(rate, least), timeout);
 }
 
 QTEST_GUILESS_MAIN(TestStatusLog)

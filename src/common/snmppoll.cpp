@@ -2,6 +2,8 @@
 
 #include <QLatin1StringView>
 
+#include <limits>
+
 namespace {
 const QLatin1StringView RxLevel("RX level");
 }
@@ -36,4 +38,18 @@ QString rxLevelText(const QString &text)
     if (blank >= 0)
         level.truncate(blank);
     return level;
+}
+
+void SnmpOutput::append(QByteArrayView bytes)
+{
+    const qsizetype room = limit - m_bytes.size();
+    if (room > 0)
+        m_bytes.append(bytes.first(qMin(room, bytes.size())));
+}
+
+int snmpClientTimeout(int polling_rate, int least)
+{
+    // Twice a large rate must not wrap.
+    const qint64 twice = 2 * qint64(polling_rate);
+    return int(qBound(qint64(least), twice, qint64(std::numeric_limits<int>::max())));
 }

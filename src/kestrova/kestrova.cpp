@@ -311,6 +311,8 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
         (*box)->hide();
 
     action_always_extended = new QAction(tr("Immer im erweiterten Modus öffnen"), this);
+    // Checkable from the start, so that it holds the stored "extend".
+    action_always_extended->setCheckable(true);
     gpio_analog->setRange(0, 13186);
 
     read_settings();
@@ -426,7 +428,11 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     connect(actionPolling, &QAction::triggered, this, &kestrova::start_polling);
     connect(ButtonPolling, &QPushButton::clicked, this, &kestrova::start_polling);
     connect(timer_polling, &QTimer::timeout, this, &kestrova::poll_data);
-    connect(process, &QProcess::readyReadStandardOutput, this, &kestrova::analyze_polled_data);
+    connect(process, &QProcess::readyReadStandardOutput, this, &kestrova::collect_polled_data);
+    connect(process, &QProcess::finished, this, &kestrova::analyze_polled_data);
+    snmp_timer = new QTimer(this);
+    snmp_timer->setSingleShot(true);
+    connect(snmp_timer, &QTimer::timeout, this, &kestrova::polling_timed_out);
     connect(process, &QProcess::started, this, &kestrova::polling_started);
     connect(process, &QProcess::errorOccurred, this, &kestrova::polling_failed);
     if (cfg.polling_button == QLatin1String("no"))

@@ -4,6 +4,7 @@
 #include "config.h"
 #include "continuationqueue.h"
 #include "sentenceframer.h"
+#include "snmppoll.h"
 #include "ui_kestrova.h"
 #include "ui_oriwidget.h"
 #include "wlanreplies.h"
@@ -263,9 +264,11 @@ protected slots:
     // SNMP polling (kestrova_polling.cpp)
     void start_polling();
     void poll_data();
+    void collect_polled_data();
     void analyze_polled_data();
     void polling_started();
     void polling_failed();
+    void polling_timed_out();
 
     // Log and demo (kestrova_log.cpp)
     void log_file(bool r);
@@ -356,6 +359,8 @@ protected:
     void tcp_connect();
     void open();
     void send_device_command(const QString &command);
+    // During demo playback no command leaves; each one gets a debug line.
+    bool refused_in_demo(const QString &command);
     void trim_history_list(QStringList &list);
     // Every command written to the TCP link goes through here (also the
     // direct writes of the control functions): commands carry no terminator,
@@ -399,6 +404,13 @@ protected:
 
     // --- SNMP polling (kestrova_polling.cpp)
     void get_rxlevel(QString &level);
+    // The output of the running client, parsed once it has ended.
+    SnmpOutput snmp_output;
+    // Ends a client that hangs, so that polling goes on.
+    QTimer *snmp_timer = nullptr;
+    // Seam for tests: the shortest time a client may run.
+    int snmp_timeout_least = 5000;
+    bool snmp_timed_out = false;
 
     // --- log and demo (kestrova_log.cpp)
     void write_log_file(const QString &msg);
@@ -507,6 +519,12 @@ protected:
 
     // --- acceptance test (kestrova_acceptance.cpp)
     void collect_ac_data();
+
+    // --- extended mode (kestrova_extended.cpp)
+    void enter_extended_mode();
+    // Writes pw_hash to the settings at once; false (and the user told) when
+    // the store could not be written.
+    bool store_pw_hash();
 
     // --- mounting position (kestrova_orientation.cpp)
     void handle_gyro_reply(const QString &reply);

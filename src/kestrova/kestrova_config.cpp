@@ -69,15 +69,18 @@ void kestrova::read_settings()
     for (const auto &[key, box] : panels)
         box->setChecked(settings.value(QLatin1String(key), true).toBool());
 
+    // The hash first: "extend" opens the mode only while a password guards it.
+    cfg.pw_hash = settings.value(QStringLiteral("pw"), QString()).toString();
     const bool extend = settings.value(QStringLiteral("extend"), false).toBool();
     if (action_always_extended) {
-        actionErweitert->setChecked(extend);
-        set_extended(extend);
+        const bool open_extended = extend && !cfg.pw_hash.isEmpty();
+        actionErweitert->setChecked(open_extended);
+        set_extended(open_extended);
+        // Kept as stored, so that every quit writes it back unchanged.
         action_always_extended->setChecked(extend);
     }
     gpo->setChecked(settings.value(QStringLiteral("gpo_checked"), false).toBool());
     move(settings.value(QStringLiteral("position"), QPoint(0, 0)).toPoint());
-    cfg.pw_hash = settings.value(QStringLiteral("pw"), QString()).toString();
     ip_list = list_setting(settings, QStringLiteral("ip_list"), QStringLiteral("192.168.1.3"));
     udp_ip_list =
         list_setting(settings, QStringLiteral("udp_ip_list"), QStringLiteral("192.168.1.1"));

@@ -231,8 +231,21 @@ void kestrova::read_tcp()
     add_data_tcp(data);
 }
 
+// Played sentences trigger commands as received ones do, but no device
+// listens: a datagram from the closed link socket would bind it to some port
+// whose data would mix into the playback.
+bool kestrova::refused_in_demo(const QString &command)
+{
+    if (!demo)
+        return false;
+    write_debug_window(tr("Demo Modus: Befehl nicht gesendet: ") + masked_command(command));
+    return true;
+}
+
 void kestrova::send_device_command(const QString &command)
 {
+    if (refused_in_demo(command))
+        return;
     const QByteArray bytes = command.toLatin1();
     if (cfg.data_input == QLatin1String("tcp")) {
         tcp_write_command(bytes);
@@ -250,6 +263,8 @@ void kestrova::send_device_command(const QString &command)
 
 void kestrova::tcp_write_command(const QByteArray &command)
 {
+    if (refused_in_demo(QString::fromLatin1(command)))
+        return;
     if (tcpport->state() != QAbstractSocket::ConnectedState) {
         write_debug_window(tr("Befehl konnte nicht gesendet werden: ") +
                            masked_command(QString::fromLatin1(command)) +

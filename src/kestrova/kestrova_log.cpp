@@ -84,12 +84,8 @@ void kestrova::start_demo(bool d)
     }
 
     const auto open_configured_link = [this] {
-        if (cfg.data_input == QLatin1String("udp")) {
-            // Commands of played sentences may have bound the idle socket to
-            // some free port; the link needs its own.
-            udpport->close();
+        if (cfg.data_input == QLatin1String("udp"))
             udp_connect();
-        }
         if (cfg.data_input == QLatin1String("tcp"))
             tcp_connect();
         if (cfg.data_input == QLatin1String("serial"))
