@@ -173,6 +173,8 @@ void TestDataFile::failure_box_once_per_failure()
     QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 2, 3500);
     QCOMPARE(catcher.titles(), QStringList{"Fehler"});
     QCOMPARE(catcher.texts(), QStringList{"Datenfile kann nicht geschrieben werden"});
+    // A timer raised it: the tick returned without waiting for the click.
+    QVERIFY(!catcher.boxes.first().modal);
     QVERIFY(nested);
     QVERIFY(window.df_status); // the options stay as they are
 

@@ -469,15 +469,9 @@ void TestIoDisplay::roaming_switch_guard_keeps_users_choice()
 void TestIoDisplay::roaming_warning_once_an_hour()
 {
     BoxCatcher catcher;
-    bool guard_running_while_shown = false;
-    catcher.handler = [&](QWidget *) {
-        guard_running_while_shown = window->roaming_timer->isActive();
-        return false;
-    };
     window->set_state("REGISTERED");
     window->set_roaming("enabled", "roaming", "22802");
     QCOMPARE(catcher.boxes.size(), 1);
-    QVERIFY(guard_running_while_shown);
     QVERIFY(window->roaming_timer->isActive());
     QVERIFY(window->roaming_timer->isSingleShot());
     QCOMPARE(window->roaming_timer->interval(), 3600000);
@@ -492,6 +486,7 @@ void TestIoDisplay::roaming_warning_once_an_hour()
     QCOMPARE(catcher.boxes.size(), 1);
 
     // The hour is over, but roaming never stopped: no warning.
+    catcher.answerStatusBoxes();
     window->roaming_timer->stop();
     window->set_roaming("enabled", "roaming", "22802");
     QCOMPARE(catcher.boxes.size(), 1);
@@ -509,32 +504,26 @@ void TestIoDisplay::roaming_warning_once_an_hour()
 void TestIoDisplay::roaming_warnings_never_stack()
 {
     BoxCatcher catcher;
-    int stacked = 0;
-    catcher.handler = [&](QWidget *first) {
-        // The catcher's own timer does not fire again while it is in here,
-        // so a second box is answered by this one.
-        QTimer second;
-        QObject::connect(&second, &QTimer::timeout, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (box && box != first) {
-                ++stacked;
-                box->done(0);
-            }
-        });
-        second.start(5);
-        // Data received while the box is open: roaming anew, guard gone.
-        window->set_roaming("enabled", "not roaming", "22801");
-        window->roaming_timer->stop();
-        window->set_roaming("enabled", "roaming", "22802");
-        return false;
-    };
+    // The user leaves the warning open while records keep arriving.
+    catcher.handler = [](QWidget *) { return true; };
     window->set_roaming("enabled", "roaming", "22802");
     QCOMPARE(catcher.boxes.size(), 1);
-    QCOMPARE(stacked, 0);
-    QVERIFY(!window->roaming_box_open);
+    // The handler returned at once: the box does not wait inside it.
+    QVERIFY(!catcher.boxes[0].modal);
+    QVERIFY(window->status_box_open("roaming"));
+    QTest::qWait(20);
+    QCOMPARE(catcher.openStatusBoxes().size(), 1);
+
+    // Roaming anew, guard gone, while the first box is still open.
+    window->set_roaming("enabled", "not roaming", "22801");
+    window->roaming_timer->stop();
+    window->set_roaming("enabled", "roaming", "22802");
+    QCOMPARE(catcher.boxes.size(), 1);
+    QCOMPARE(catcher.openStatusBoxes().size(), 1);
 
     // Once the box is closed, a new start of roaming warns again.
-    catcher.handler = nullptr;
+    catcher.answerStatusBoxes();
+    QVERIFY(!window->status_box_open("roaming"));
     window->set_roaming("enabled", "not roaming", "22801");
     window->roaming_timer->stop();
     window->set_roaming("enabled", "roaming", "22802");

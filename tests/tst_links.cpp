@@ -1,5 +1,6 @@
 #include "testbed.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkDatagram>
@@ -137,6 +138,7 @@ private slots:
     void serial_link_receives_and_commands_leave_as_datagrams();
     void serial_rate_outside_table_is_refused();
     void reboot_notice_stops_guard();
+    void boxes_of_received_data_leave_the_road_running();
     void trim_history_list_data();
     void trim_history_list();
 
@@ -625,6 +627,45 @@ void TestLinks::reboot_notice_stops_guard()
     QVERIFY(catcher.boxes[0].text.startsWith(
         QStringLiteral("Reboot vom Gerät wird durchgeführt.\nDie Verbindung wurde unterbrochen")));
     QVERIFY(!window->reboot_timer->isActive());
+}
+
+void TestLinks::boxes_of_received_data_leave_the_road_running()
+{
+    BoxCatcher catcher;
+    // The user leaves every box open; a modal one would hold the handler
+    // that raised it, so the catcher answers those.
+    catcher.handler = [](QWidget *widget) { return !widget->isModal(); };
+    window->useUdp(*device);
+    // Recording fails: a directory stands where the log belongs.
+    QVERIFY(QDir().mkdir(QStringLiteral("Kestrova_log.txt")));
+    window->actionSpeichern->trigger();
+    const auto satellites = [](const QByteArray &count) {
+        return sentence("GPGGA,101010.00,5030.1234,N,00820.5678,E,1," + count + ",1.2,100.0,M,,,,");
+    };
+
+    device->send(sentence("GPTXT,SHELL,REBOOT") + satellites("05"));
+    QTRY_COMPARE_WITH_TIMEOUT(catcher.boxes.size(), 2, 3000);
+    QCOMPARE(catcher.titles(), QStringList({"Fehler", "Reboot"}));
+    for (const BoxCatcher::Box &box : std::as_const(catcher.boxes))
+        QVERIFY2(!box.modal, qPrintable(box.title));
+    QTRY_COMPARE_WITH_TIMEOUT(window->label_sat->text(), QStringLiteral("5"), 3000);
+
+    // Both boxes stay open while the stream goes on: the displays and the
+    // data-file record follow it, and the same notices open nothing more.
+    for (const QByteArray count : {"06", "07", "08"}) {
+        device->send(sentence("GPTXT,SHELL,REBOOT"));
+        device->send(satellites(count));
+        QTRY_COMPARE_WITH_TIMEOUT(window->label_sat->text(), QString::number(count.toInt()), 3000);
+    }
+    QCOMPARE(catcher.openStatusBoxes().size(), 2);
+    QCOMPARE(catcher.boxes.size(), 2);
+    QVERIFY(window->df_fields.value(9).endsWith(QStringLiteral("=8")));
+
+    // Closed by the user, the notice may come again.
+    catcher.answerStatusBoxes();
+    device->send(sentence("GPTXT,SHELL,REBOOT") + satellites("09"));
+    QTRY_COMPARE_WITH_TIMEOUT(catcher.boxes.size(), 3, 3000);
+    QCOMPARE(catcher.boxes.last().title, QStringLiteral("Reboot"));
 }
 
 void TestLinks::trim_history_list_data()

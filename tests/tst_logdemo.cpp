@@ -269,6 +269,7 @@ void TestLogDemo::write_failure_shown_once_until_a_write_works()
         window.write_log_file(gga);
     QCOMPARE(catcher->titles(), QStringList{"Fehler"});
     QCOMPARE(catcher->texts(), QStringList{"Log-Datei kann nicht geschrieben werden"});
+    QVERIFY(!catcher->boxes.first().modal);
     QCOMPARE(window.debugCount(failure), 1);
     QVERIFY(window.record);
     QVERIFY(window.actionSpeichern->isChecked());
@@ -276,6 +277,7 @@ void TestLogDemo::write_failure_shown_once_until_a_write_works()
     QVERIFY(QDir(bed->path()).rmdir(log_name));
     window.write_log_file(gga);
     QCOMPARE(catcher->boxes.size(), 1);
+    catcher->answerStatusBoxes();
     QVERIFY(QFile::remove(bed->filePath(log_name)));
     QVERIFY(QDir(bed->path()).mkdir(log_name));
     window.write_log_file(gga);

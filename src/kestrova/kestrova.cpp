@@ -581,3 +581,14 @@ void kestrova::message_box(QMessageBox::Icon icon, const QString &title, const Q
     else
         show();
 }
+
+bool kestrova::status_box(const QString &kind, QMessageBox::Icon icon, const QString &title,
+                          const QString &text, std::function<void()> closed)
+{
+    // In step order with the boxes that construction queues.
+    if (constructing) {
+        QTimer::singleShot(0, this, [=] { status_boxes.show(kind, icon, title, text, closed); });
+        return true;
+    }
+    return status_boxes.show(kind, icon, title, text, std::move(closed));
+}

@@ -5,6 +5,7 @@
 #include "continuationqueue.h"
 #include "sentenceframer.h"
 #include "snmppoll.h"
+#include "statusboxes.h"
 #include "ui_kestrova.h"
 #include "ui_oriwidget.h"
 #include "wlanreplies.h"
@@ -162,7 +163,6 @@ protected:
     bool demo_links_closed = false;
     // A log write failed and was reported; a successful write re-arms it.
     bool log_failed = false;
-    bool log_box_open = false;
     // The SNMP client could not be started and that was reported.
     bool snmp_start_failed = false;
     QPushButton *ButtonPos = nullptr;
@@ -336,6 +336,19 @@ protected:
     void message_box(QMessageBox::Icon icon, const QString &title, const QString &text);
     bool constructing = true;
 
+    // Boxes raised while handling received data or a timer (reboot notice,
+    // log and data-file failures, roaming warning, reply results) go here,
+    // never to message_box: the box opens non-modally and the call returns at
+    // once, so sentences keep reaching the displays behind it. At most one box
+    // of each `kind` (a name chosen by the caller, e.g. "reboot") is open;
+    // while it is, the call shows nothing and returns false. `closed`, when
+    // given, runs once the user has closed the box. The text is shown as
+    // plain text. Boxes that answer the user's own action stay modal.
+    bool status_box(const QString &kind, QMessageBox::Icon icon, const QString &title,
+                    const QString &text, std::function<void()> closed = {});
+    bool status_box_open(const QString &kind) const { return status_boxes.isOpen(kind); }
+    StatusBoxes status_boxes{this};
+
     // --- panels and tray (kestrova_panels.cpp)
     void create_tray_icon();
     void set_icon();
@@ -400,7 +413,6 @@ protected:
     ContinuationQueue msg_queue;
     QTimer *stream_idle_timer = nullptr;
     static constexpr int stream_idle_interval = 500;
-    bool reboot_box_open = false;
 
     // --- SNMP polling (kestrova_polling.cpp)
     void get_rxlevel(QString &level);
@@ -457,8 +469,6 @@ protected:
     void set_mip(const QString &device, const QString &status);
     void set_ipsec_status(const QString &status);
     void set_roaming(const QString &state, const QString &roaming, const QString &network);
-    // The roaming warning is open: received data must not stack a second one.
-    bool roaming_box_open = false;
 
     // --- data file (kestrova_datafile.cpp)
     void init_df_fields(int width);

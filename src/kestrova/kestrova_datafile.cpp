@@ -36,12 +36,12 @@ void kestrova::update_df()
         df_write_failed = false;
         return;
     }
-    // Set before the box runs its event loop, so that ticks meanwhile and
-    // later ticks of the same failure stay silent.
+    // Later ticks of the same failure stay silent.
     if (df_write_failed)
         return;
     df_write_failed = true;
-    message_box(QMessageBox::Information, DataFileFailedTitle, DataFileFailedText);
+    status_box(QStringLiteral("datafile"), QMessageBox::Information, DataFileFailedTitle,
+               DataFileFailedText);
 }
 
 void kestrova::change_dfoptions(bool turn_on_datafile, const QString &path, int interval)

@@ -162,13 +162,12 @@ void kestrova::set_roaming(const QString &state, const QString &roaming, const Q
         set_plain_text(label_roaming1, tr("ROAMING"));
         set_plain_text(label_roaming2, tr("AKTIV!"));
         // At most one warning an hour, and never a second box over the first.
-        if (newly_roaming && !roaming_timer->isActive() && !roaming_box_open) {
+        const QString kind = QStringLiteral("roaming");
+        if (newly_roaming && !roaming_timer->isActive() && !status_box_open(kind)) {
             tray_icon_clicked(QSystemTrayIcon::Trigger);
             emit roaming_started(3600000);
-            roaming_box_open = true;
-            message_box(QMessageBox::Critical, tr("Roaming"),
-                        tr("Achtung:\nEs können hohe Roamingkosten anfallen"));
-            roaming_box_open = false;
+            status_box(kind, QMessageBox::Critical, tr("Roaming"),
+                       tr("Achtung:\nEs können hohe Roamingkosten anfallen"));
         }
     } else {
         label_roaming1->clear();

@@ -28,19 +28,15 @@ void kestrova::log_file(bool r)
 
 void kestrova::write_log_file(const QString &msg)
 {
-    // Sentences keep arriving while the box is open: the failure is shown
-    // once, and again only after a write has worked in between.
+    // The failure is shown once, and again only after a write has worked in
+    // between.
     const auto failed = [this](const QString &reason) {
         if (log_failed)
             return;
         log_failed = true;
         write_debug_window(tr("Fehler: Log-Datei kann nicht geschrieben werden (%1)").arg(reason));
-        if (log_box_open)
-            return;
-        log_box_open = true;
-        message_box(QMessageBox::Critical, tr("Fehler"),
-                    tr("Log-Datei kann nicht geschrieben werden"));
-        log_box_open = false;
+        status_box(QStringLiteral("log"), QMessageBox::Critical, tr("Fehler"),
+                   tr("Log-Datei kann nicht geschrieben werden"));
     };
 
     const QByteArray line = kestrovaLogRecord(QDateTime::currentDateTime(), msg);

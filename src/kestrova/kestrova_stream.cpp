@@ -121,12 +121,9 @@ void kestrova::analyze_msg_new(const QString &msg)
 void kestrova::reboot_reply()
 {
     reboot_timer->stop();
-    // The notice may come more than once while the device goes down.
-    if (reboot_box_open)
-        return;
-    reboot_box_open = true;
-    message_box(QMessageBox::Information, tr("Reboot"),
-                tr("Reboot vom Gerät wird durchgeführt.\nDie Verbindung wurde unterbrochen und "
-                   "wird bei erfolgreichem Neustart automatisch wieder hergestellt."));
-    reboot_box_open = false;
+    // The notice may come more than once while the device goes down; one box
+    // is enough.
+    status_box(QStringLiteral("reboot"), QMessageBox::Information, tr("Reboot"),
+               tr("Reboot vom Gerät wird durchgeführt.\nDie Verbindung wurde unterbrochen und "
+                  "wird bei erfolgreichem Neustart automatisch wieder hergestellt."));
 }

@@ -94,6 +94,35 @@ BoxCatcher::BoxCatcher()
 {
     connect(&m_timer, &QTimer::timeout, this, &BoxCatcher::poll);
     m_timer.start(5);
+    qApp->installEventFilter(this);
+}
+
+bool BoxCatcher::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show) {
+        if (auto *box = qobject_cast<QMessageBox *>(watched))
+            record(box);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void BoxCatcher::record(QMessageBox *box)
+{
+    if (m_recorded.contains(box))
+        return;
+    m_recorded.append(box);
+    boxes.append({box->windowTitle(), box->text(), box->isModal()});
+}
+
+QList<QMessageBox *> BoxCatcher::openStatusBoxes() const
+{
+    QList<QMessageBox *> open;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (box && box->isVisible() && !box->isModal())
+            open.append(box);
+    }
+    return open;
 }
 
 QStringList BoxCatcher::titles() const
@@ -114,17 +143,21 @@ QStringList BoxCatcher::texts() const
 
 void BoxCatcher::poll()
 {
+    for (QMessageBox *box : openStatusBoxes()) {
+        if (m_handled.contains(box))
+            continue;
+        m_handled.append(box);
+        if (!handler || !handler(box))
+            answer(box);
+    }
+
     QWidget *modal = QApplication::activeModalWidget();
     if (!modal)
         return;
     if (auto *message = qobject_cast<QMessageBox *>(modal)) {
-        boxes.append({message->windowTitle(), message->text()});
-        if (handler && handler(message))
-            return;
-        if (QAbstractButton *ok = message->button(QMessageBox::Ok))
-            ok->click();
-        else
-            message->done(0);
+        record(message);
+        if (!handler || !handler(message))
+            answer(message);
         return;
     }
     if (auto *files = qobject_cast<QFileDialog *>(modal)) {
@@ -148,6 +181,20 @@ void BoxCatcher::poll()
             return;
         dialog->reject();
     }
+}
+
+void BoxCatcher::answerStatusBoxes()
+{
+    for (QMessageBox *box : openStatusBoxes())
+        answer(box);
+}
+
+void BoxCatcher::answer(QMessageBox *box)
+{
+    if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+        ok->click();
+    else
+        box->done(0);
 }
 
 QString KestrovaProbe::debugText() const

@@ -4,6 +4,7 @@
 #include "kestrova.h"
 
 #include <QByteArray>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QSettings>
@@ -51,7 +52,9 @@ public:
 };
 
 // Answers every modal dialog as it appears and records what it said, so
-// that no modal box blocks a test run.
+// that no modal box blocks a test run. Message boxes shown without modality
+// (boxes raised by received data) are recorded the moment they are shown and
+// answered from the event loop, like the modal ones.
 class BoxCatcher : public QObject
 {
     Q_OBJECT
@@ -61,6 +64,7 @@ public:
     {
         QString title;
         QString text;
+        bool modal = true;
     };
 
     BoxCatcher();
@@ -68,16 +72,28 @@ public:
     QList<Box> boxes;
     // A file dialog is answered with this path, or cancelled when empty.
     QString fileAnswer;
-    // Return true when the dialog was handled; otherwise it is rejected.
+    // Return true when the dialog was handled (a non-modal box is then left
+    // as the handler left it); otherwise it is rejected.
     std::function<bool(QWidget *)> handler;
 
     QStringList titles() const;
     QStringList texts() const;
+    // Message boxes that are open without modality right now.
+    QList<QMessageBox *> openStatusBoxes() const;
+    // Clicks Ok on each of them now, as the user would.
+    void answerStatusBoxes();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void poll();
+    void record(QMessageBox *box);
+    static void answer(QMessageBox *box);
     QTimer m_timer;
     QPointer<QWidget> m_answered;
+    QList<QPointer<QMessageBox>> m_recorded;
+    QList<QPointer<QMessageBox>> m_handled;
 };
 
 // Exposes the window's protected members to the tests.
@@ -164,7 +180,6 @@ public:
     using kestrova::lat_dec;
     using kestrova::long_dec;
     using kestrova::roam_onoff_timer;
-    using kestrova::roaming_box_open;
     using kestrova::roaming_timer;
     using kestrova::sec;
     using kestrova::set_analog;
@@ -190,6 +205,7 @@ public:
     using kestrova::set_temp;
     using kestrova::set_voltage;
     using kestrova::show_gps_pos;
+    using kestrova::status_box_open;
     using kestrova::up_new;
     using kestrova::update_timer;
     using kestrova::wlan_status_before_mip;
