@@ -83,6 +83,7 @@ private slots:
     void scan_names_never_read_as_status();
     void interface_reply_with_shell_characters();
     void attempts_have_their_own_timers();
+    void lists_from_the_device_are_bounded();
     void replies_while_typing_are_ignored();
     void credential_dialogs();
     void credential_dialog_refuses_data();
@@ -97,7 +98,8 @@ private:
     QCheckBox *box(const QString &ssid) const;
     QList<QByteArray> commands() const;
     QStringList shown_boxes() const;
-    QStringList message_boxes() const;
+    QStringList message_boxes();
+    QList<bool> message_modal;
     void expect_quiet();
     void expect_no_secret();
 
@@ -249,12 +251,15 @@ QStringList TestWlan::shown_boxes() const
     return shown;
 }
 
-QStringList TestWlan::message_boxes() const
+QStringList TestWlan::message_boxes()
 {
     QStringList result;
+    message_modal.clear();
     for (const BoxCatcher::Box &box : std::as_const(catcher->boxes)) {
-        if (box.title != "Dialog"_L1)
+        if (box.title != "Dialog"_L1) {
             result << box.title + u'|' + box.text;
+            message_modal << box.modal;
+        }
     }
     return result;
 }
@@ -328,9 +333,12 @@ void TestWlan::step(const QString &line)
         answers << rest;
     } else if (word == "asked"_L1) {
         QTRY_COMPARE(dialogs.join(u' '), rest);
-    } else if (word == "box"_L1) {
+    } else if (word == "box"_L1 || word == "modal"_L1) {
+        // Boxes raised by replies and timers leave the status road free;
+        // those that answer the user's own action are modal.
         QTRY_VERIFY_WITH_TIMEOUT(message_boxes().size() > next_box, 2000);
-        QCOMPARE(message_boxes().at(next_box++), QString(rest).replace("\\n"_L1, "\n"_L1));
+        QCOMPARE(message_boxes().at(next_box), QString(rest).replace("\\n"_L1, "\n"_L1));
+        QCOMPARE(message_modal.at(next_box++), word == "modal"_L1);
     } else if (word == "fire"_L1) {
         QTimer *t = timer(rest);
         QVERIFY2(t->isActive(), qPrintable(rest));
@@ -670,7 +678,7 @@ void TestWlan::connection_data()
                            "answer cancel",
                            "< OK",
                            "> SHELL: wlan remove wlan0 4",
-                           "box WLAN-Verbindung|Verbindungsaufbau abgebrochen",
+                           "modal WLAN-Verbindung|Verbindungsaufbau abgebrochen",
                            "state 0",
                            "shows keine Verbindung|inaktiv",
                            "ticked -",
@@ -686,7 +694,7 @@ void TestWlan::connection_data()
                            "answer ",
                            "< OK",
                            "> SHELL: wlan remove wlan0 4",
-                           "box WLAN-Verbindung|Verbindungsaufbau abgebrochen",
+                           "modal WLAN-Verbindung|Verbindungsaufbau abgebrochen",
                            "state 0"};
     QTest::newRow("cancelled: a saved entry stays")
         << search + start +
@@ -697,7 +705,7 @@ void TestWlan::connection_data()
                            "> SHELL: wlan set wlan0 3 key_mgmt WPA-PSK",
                            "answer cancel",
                            "< OK",
-                           "box WLAN-Verbindung|Verbindungsaufbau abgebrochen",
+                           "modal WLAN-Verbindung|Verbindungsaufbau abgebrochen",
                            "state 0",
                            "quiet"};
 
@@ -979,6 +987,29 @@ void TestWlan::attempts_have_their_own_timers()
          // Entry 6 was saved before this attempt, entry 4 by the first one.
          "quiet", "state 0"});
     QVERIFY(window->wlan_netid == u"6"_s);
+}
+
+void TestWlan::lists_from_the_device_are_bounded()
+{
+    // A scan that never ends.
+    run({"click search", "> SHELL: wlan devs", "< wlan0", "> SHELL: wlan update wlan0", "< OK",
+         "fire scan", "> SHELL: wlan scan wlan0",
+         "< bssid / frequency / signal level / flags / ssid"});
+    for (int i = 0; i < 2000; ++i)
+        dispatch(u"$GPTXT,SHELL,WLAN,00:1a 2437 -50 [ESS] net%1"_s.arg(i));
+    QCOMPARE(window->wlan_scan.size(), 512);
+    run({"end"});
+    QCOMPARE(shown_boxes().size(), window->wlan_boxes.size());
+
+    // A list of saved entries that never ends.
+    run({"click net1", "> SHELL: wlan select wlan0 0", "< OK", "> SHELL: wlan list wlan0",
+         "< network id / ssid / bssid / flags"});
+    const QString line = u"$GPTXT,SHELL,WLAN,1 "_s + QString(200, u'x') + u" any"_s;
+    for (int i = 0; i < 2000; ++i)
+        dispatch(line);
+    QCOMPARE(window->wlan_state, 2);
+    QVERIFY(window->wlan_known_networks.size() <= 16 * 1024 + 210);
+    run({"end", "> SHELL: wlan add wlan0"});
 }
 
 void TestWlan::replies_while_typing_are_ignored()

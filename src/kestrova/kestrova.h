@@ -504,7 +504,6 @@ protected:
     void stop_wlan_attempt();
     void wlan_abandon();
     void wlan_remove_added_entry();
-    // A box raised by a reply or a timer of the WLAN functions.
     void wlan_report(QMessageBox::Icon icon, const QString &title, const QString &text);
     // Waits of the WLAN functions in ms; tests shorten them.
     int wlan_scan_delay = 5000;

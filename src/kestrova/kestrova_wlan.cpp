@@ -747,7 +747,9 @@ void kestrova::wlan_remove_added_entry()
     send_device_command("SHELL: wlan remove "_L1 + wlan_dev + u' ' + wlan_netid);
 }
 
+// Raised by a reply or a timer: shown without stopping the status road, and
+// never twice the same at a time.
 void kestrova::wlan_report(QMessageBox::Icon icon, const QString &title, const QString &text)
 {
-    message_box(icon, title, text);
+    status_box(u"wlan "_s + text, icon, title, text);
 }

@@ -12,6 +12,7 @@
 #include <QString>
 
 class DeviceLink;
+class WlanModel;
 class QTimer;
 class QUdpSocket;
 
@@ -37,6 +38,7 @@ struct SimulatorOptions
     int replyDelayMs = 0;
     int chunkGapMs = 20;
     QString commandLog;
+    QString wlanModel;
     bool hasRaw = false;
     QByteArray raw;
     QList<QByteArray> chunks;
@@ -66,6 +68,7 @@ private:
     ReplyTable replies;
     DeviceLink *link = nullptr;
     QUdpSocket *resetSocket = nullptr;
+    WlanModel *wlan = nullptr;
     QTimer *cycleTimer;
     QTimer *chunkTimer;
     QFile commandLog;
