@@ -1,3 +1,4 @@
+#include "devicefixture.h"
 #include "testbed.h"
 
 #include <QDir>
@@ -13,77 +14,11 @@
 #include <QTest>
 #include <QUdpSocket>
 
+using namespace DeviceFixture;
+
 namespace {
 
-const QHostAddress program_ip(QStringLiteral("127.0.0.1"));
-const QHostAddress device_ip(QStringLiteral("127.0.0.2"));
-
-// A status sentence with its checksum and line end.
-QByteArray sentence(const QByteArray &body)
-{
-    uchar sum = 0;
-    for (char c : body)
-        sum ^= uchar(c);
-    return '$' + body + '*' + QByteArray::number(sum, 16).rightJustified(2, '0').toUpper() + "\r\n";
-}
-
 const QByteArray gga = sentence("GPGGA,101010.00,5030.1234,N,00820.5678,E,1,07,1.2,100.0,M,,,,");
-
-// The device's end of the links: it records what the program sends.
-class Device : public QObject
-{
-public:
-    struct Chunk
-    {
-        QByteArray data;
-        qint64 at;
-    };
-
-    Device()
-    {
-        clock.start();
-        udp.bind(device_ip, 0, QAbstractSocket::DontShareAddress);
-        connect(&udp, &QUdpSocket::readyRead, this, [this] {
-            while (udp.hasPendingDatagrams()) {
-                const QNetworkDatagram d = udp.receiveDatagram();
-                datagrams << d.data();
-                senders << d.senderAddress().toString() + QLatin1Char(':') +
-                               QString::number(d.senderPort());
-            }
-        });
-        server.listen(device_ip, 0);
-        connect(&server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *peer = server.nextPendingConnection()) {
-                peers << peer;
-                accepted << clock.elapsed();
-                connect(peer, &QTcpSocket::readyRead, this, [this, peer] {
-                    received << Chunk{peer->readAll(), clock.elapsed()};
-                });
-            }
-        });
-    }
-
-    quint16 udpPort() const { return udp.localPort(); }
-    quint16 tcpPort() const { return server.serverPort(); }
-    void send(const QByteArray &data) { udp.writeDatagram(data, program_ip, udpPort()); }
-    QTcpSocket *peer() const { return peers.isEmpty() ? nullptr : peers.last(); }
-    QByteArray tcpText() const
-    {
-        QByteArray all;
-        for (const Chunk &c : received)
-            all += c.data;
-        return all;
-    }
-
-    QElapsedTimer clock;
-    QUdpSocket udp;
-    QTcpServer server;
-    QList<QByteArray> datagrams;
-    QStringList senders;
-    QList<QTcpSocket *> peers;
-    QList<qint64> accepted;
-    QList<Chunk> received;
-};
 
 } // namespace
 

@@ -85,6 +85,7 @@ private slots:
     void datagramsFile();
     void serialPseudoTerminal();
     void silentAfter();
+    void controlCommands();
     void endsWhenStdinCloses();
 
 private:
@@ -437,6 +438,61 @@ void SimulatorTest::silentAfter()
     const QList<QByteArray> reply = receiveDatagrams(receiver, 1);
     QCOMPARE(reply.size(), 1);
     QVERIFY(reply.first().startsWith("$GPTXT,FXCTL, EKF enabled: yes*"));
+}
+
+void SimulatorTest::controlCommands()
+{
+    QUdpSocket receiver;
+    const quint16 port = freeUdpPort(receiver);
+    const QByteArray values = writeFile("values.txt", "cycle=ROAMING,MGSMIA\n");
+    startSimulator({"--udp-port", QString::number(port), "--rate", "100", "--values", values,
+                    "--reboot-for", "1"});
+    QVERIFY(!waitForLine("READY").isEmpty());
+    QUdpSocket program;
+    // Reads datagrams up to the first that starts with `prefix`; what came
+    // before it is dropped, what came after it is kept for the next call.
+    QList<QByteArray> pending;
+    const auto until = [&](const QByteArray &prefix) {
+        for (int i = 0; i < 100; ++i) {
+            if (pending.isEmpty())
+                pending = receiveDatagrams(receiver, 1, 2000);
+            if (pending.isEmpty())
+                return QByteArray();
+            const QByteArray datagram = pending.takeFirst();
+            if (datagram.startsWith(prefix))
+                return datagram;
+        }
+        return QByteArray();
+    };
+
+    program.writeDatagram("FXCTL:out_on", deviceAddress, port);
+    QVERIFY(!until("$GPTXT,FXCTL,output on*").isEmpty());
+    program.writeDatagram("FXCTL:out_off", deviceAddress, port);
+    QVERIFY(!until("$GPTXT,FXCTL,output off*").isEmpty());
+
+    // The roaming switch is answered, and the following status records
+    // report the new state.
+    QVERIFY(entries(until("$GPTXT,ROAMING,")).value(2) == "disabled");
+    program.writeDatagram("SHELL: roaming enable", deviceAddress, port);
+    QVERIFY(!until("$GPTXT,SHELL,ROAMING,enabled*").isEmpty());
+    QCOMPARE(entries(until("$GPTXT,ROAMING,")).value(2), QByteArray("enabled"));
+    program.writeDatagram("SHELL: roaming disable", deviceAddress, port);
+    QCOMPARE(entries(until("$GPTXT,ROAMING,")).value(2), QByteArray("disabled"));
+
+    // A reboot: the notice, then neither cycles nor replies for a while.
+    program.writeDatagram("SHELL: reboot", deviceAddress, port);
+    QVERIFY(!until("$GPTXT,SHELL,REBOOT,").isEmpty());
+    QElapsedTimer quiet;
+    quiet.start();
+    QVERIFY(!waitForLine("REBOOTING").isEmpty());
+    program.writeDatagram("FXCTL:gpi", deviceAddress, port);
+    QVERIFY(!waitForLine("CMD FXCTL:gpi").isEmpty());
+    QVERIFY(pending.isEmpty());
+    const QList<QByteArray> next = receiveDatagrams(receiver, 1, 5000);
+    QVERIFY(!next.isEmpty());
+    QVERIFY2(quiet.elapsed() >= 500, QByteArray::number(quiet.elapsed()));
+    QVERIFY2(next.first().startsWith("$GPTXT,ROAMING,"), next.first().constData());
+    QVERIFY(!waitForLine("REBOOTED").isEmpty());
 }
 
 void SimulatorTest::endsWhenStdinCloses()

@@ -529,6 +529,12 @@ protected:
     // --- acceptance test (kestrova_acceptance.cpp)
     void collect_ac_data();
 
+    // --- output, roaming, reboot, console (kestrova_device.cpp)
+    // How long the user's roaming switch outlasts the device's reports, and
+    // how long a reboot may take to be answered.
+    int roam_onoff_interval = 10000;
+    int reboot_guard_interval = 15000;
+
     // --- extended mode (kestrova_extended.cpp)
     void enter_extended_mode();
     // Writes pw_hash to the settings at once; false (and the user told) when

@@ -114,7 +114,8 @@ int main(int argc, char *argv[])
         "and answers command texts from a reply table inside the stream.\n"
         "Standard output, one flushed line each: PTY <path> (serial without --serial),\n"
         "READY once bound or listening, CMD <text> per command received, and link events\n"
-        "(BOUND, LISTEN, CONNECTED, DISCONNECTED, RAW, CHUNKS, CYCLES, SILENT)."));
+        "(BOUND, LISTEN, CONNECTED, DISCONNECTED, RAW, CHUNKS, CYCLES, SILENT, REBOOTING,\n"
+        "REBOOTED)."));
     parser.addHelpOption();
     parser.addOptions({
         {QStringLiteral("link"), QStringLiteral("Link: udp, tcp or serial (default udp)."),
@@ -148,6 +149,10 @@ int main(int argc, char *argv[])
          QStringLiteral("n")},
         {QStringLiteral("silent-after"),
          QStringLiteral("Stop sending cycles this many seconds after start; replies go on."),
+         QStringLiteral("s")},
+        {QStringLiteral("reboot-for"),
+         QStringLiteral("After \"SHELL: reboot\" and its reply, send no cycles and answer no "
+                        "command for this many seconds (default 5)."),
          QStringLiteral("s")},
         {QStringLiteral("close-after"),
          QStringLiteral("TCP: close each connection this many seconds after accepting it."),
@@ -246,6 +251,8 @@ int main(int argc, char *argv[])
     options.silentAfterMs = millisecondsFromSeconds(parser, QStringLiteral("silent-after"));
     options.closeAfterMs = millisecondsFromSeconds(parser, QStringLiteral("close-after"));
     options.refuseForMs = millisecondsFromSeconds(parser, QStringLiteral("refuse-for"));
+    if (parser.isSet(QStringLiteral("reboot-for")))
+        options.rebootForMs = millisecondsFromSeconds(parser, QStringLiteral("reboot-for"));
     options.replyDelayMs = intValue(parser, QStringLiteral("reply-delay"), 0);
     options.chunkGapMs = intValue(parser, QStringLiteral("chunk-gap"), 0);
     options.commandLog = parser.value(QStringLiteral("command-log"));

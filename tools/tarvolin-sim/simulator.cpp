@@ -120,7 +120,8 @@ void Simulator::linkOpened()
 
 void Simulator::sendCycle()
 {
-    if (silent || !link->isOpen() || (options.cycles >= 0 && cyclesSent >= options.cycles))
+    if (silent || rebooting || !link->isOpen() ||
+        (options.cycles >= 0 && cyclesSent >= options.cycles))
         return;
     link->sendSentences(cycle.nextCycle());
     ++cyclesSent;
@@ -147,6 +148,8 @@ void Simulator::handleCommand(const QByteArray &command)
         commandLog.flush();
     }
     printLine("CMD " + shown);
+    if (rebooting)
+        return;
     if (wlan && wlan->handle(command))
         return;
 
@@ -157,11 +160,22 @@ void Simulator::handleCommand(const QByteArray &command)
         cycle.setValue(QStringLiteral("ROAMING.2"), QStringLiteral("disabled"));
 
     const QList<QByteArray> sentences = replies.reply(command);
-    if (sentences.isEmpty())
-        return;
-    if (options.replyDelayMs > 0)
-        QTimer::singleShot(options.replyDelayMs, this,
-                           [this, sentences] { link->sendSentences(sentences); });
-    else
-        link->sendSentences(sentences);
+    if (!sentences.isEmpty()) {
+        if (options.replyDelayMs > 0)
+            QTimer::singleShot(options.replyDelayMs, this,
+                               [this, sentences] { link->sendSentences(sentences); });
+        else
+            link->sendSentences(sentences);
+    }
+
+    // A reboot: the notice goes out, then the device is quiet for a while.
+    if (command == "SHELL: reboot") {
+        rebooting = true;
+        printLine("REBOOTING");
+        QTimer::singleShot(options.replyDelayMs + options.rebootForMs, this, [this] {
+            rebooting = false;
+            printLine("REBOOTED");
+            sendCycle();
+        });
+    }
 }

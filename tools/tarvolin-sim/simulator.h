@@ -35,6 +35,7 @@ struct SimulatorOptions
     int silentAfterMs = -1;
     int closeAfterMs = -1;
     int refuseForMs = -1;
+    int rebootForMs = 5000;
     int replyDelayMs = 0;
     int chunkGapMs = 20;
     QString commandLog;
@@ -75,6 +76,7 @@ private:
     int cyclesSent = 0;
     qsizetype chunksSent = 0;
     bool silent = false;
+    bool rebooting = false;
     bool rawSent = false;
 };
 
