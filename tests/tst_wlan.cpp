@@ -4,8 +4,7 @@
 // address as the datagrams they are; replies go through the dispatcher.
 
 #include "testbed.h"
-#include "wlanpskdialog.h"
-#include "wlanunpwdialog.h"
+#include "wlanfixture.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -152,36 +151,19 @@ void TestWlan::init()
     });
     catcher = new BoxCatcher;
     catcher->handler = [this](QWidget *widget) {
-        auto *psk = qobject_cast<wlanpskdialog *>(widget);
-        auto *unpw = qobject_cast<wlanunpwdialog *>(widget);
-        if (!psk && !unpw)
+        const bool credentials =
+            qobject_cast<wlanpskdialog *>(widget) || qobject_cast<wlanunpwdialog *>(widget);
+        if (!credentials)
             return false;
         if (widget == held)
             return true;
-        dialogs << (psk ? u"psk"_s : u"unpw"_s);
+        dialogs << (qobject_cast<wlanpskdialog *>(widget) ? u"psk"_s : u"unpw"_s);
         const QString answer = answers.isEmpty() ? u"cancel"_s : answers.takeFirst();
-        // Answered from the event loop: what the dialog's end shows must
-        // find this poll finished.
-        if (answer == "cancel"_L1) {
-            QMetaObject::invokeMethod(widget, "reject", Qt::QueuedConnection);
-            return true;
-        }
         if (answer == "hold"_L1) {
             held = widget;
             return true;
         }
-        QDialogButtonBox *buttons = nullptr;
-        if (psk) {
-            psk->ui.psk->setText(answer);
-            buttons = psk->ui.buttonBox;
-        } else {
-            unpw->ui.username->setText(answer.section(u'|', 0, 0));
-            unpw->ui.password->setText(answer.section(u'|', 1));
-            buttons = unpw->ui.buttonBox;
-        }
-        QMetaObject::invokeMethod(buttons->button(QDialogButtonBox::Ok), "click",
-                                  Qt::QueuedConnection);
-        return true;
+        return answer_wlan_dialog(widget, answer);
     };
     window = new Window(QStringList{});
     window->cfg.udp_port = device->localPort();

@@ -4,8 +4,7 @@
 // log and its saved entries show what reached it.
 
 #include "simfixture.h"
-#include "wlanpskdialog.h"
-#include "wlanunpwdialog.h"
+#include "wlanfixture.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -113,21 +112,7 @@ void TestWlanEndToEnd::init()
             buttons->button(QDialogButtonBox::Ok)->click();
             return true;
         }
-        const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
-        QDialogButtonBox *buttons = nullptr;
-        if (psk) {
-            psk->ui.psk->setText(answer);
-            buttons = psk->ui.buttonBox;
-        } else {
-            unpw->ui.username->setText(answer.section(u'|', 0, 0));
-            unpw->ui.password->setText(answer.section(u'|', 1));
-            buttons = unpw->ui.buttonBox;
-        }
-        // From the event loop: what follows the dialog must find this poll done.
-        QMetaObject::invokeMethod(
-            buttons->button(answer.isEmpty() ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok),
-            "click", Qt::QueuedConnection);
-        return true;
+        return answer_wlan_dialog(widget, answers.isEmpty() ? u"cancel"_s : answers.takeFirst());
     };
 }
 

@@ -488,6 +488,7 @@ protected:
     void wlan_read_list(const QString &reply);
     void wlan_send_ssid();
     void wlan_ask_credentials();
+    void wlan_credentials_refused(const QString &text);
     void wlan_credentials_done();
     void wlan_await_connection(const QString &reply);
     void wlan_connection_made();

@@ -283,9 +283,7 @@ void kestrova::wlan_connect_step(const QString &reply)
             wlan_connect_step(reply);
             break;
         }
-        wlan_report(QMessageBox::Critical, connection_title(), tr("Passwort falsch"));
-        wlan_state = 6;
-        wlan_ask_credentials();
+        wlan_credentials_refused(tr("Passwort falsch"));
         break;
     case 8:
         set_plain_text(label_wlan_status, tr("verbinden."));
@@ -297,9 +295,7 @@ void kestrova::wlan_connect_step(const QString &reply)
             break;
         }
         wlan_password.clear();
-        wlan_report(QMessageBox::Critical, connection_title(), tr("Username falsch"));
-        wlan_state = 6;
-        wlan_ask_credentials();
+        wlan_credentials_refused(tr("Username falsch"));
         break;
     case 9:
         set_plain_text(label_wlan_status, tr("verbinden.."));
@@ -308,9 +304,7 @@ void kestrova::wlan_connect_step(const QString &reply)
             wlan_connect_step(reply);
             break;
         }
-        wlan_report(QMessageBox::Critical, connection_title(), tr("Passwort falsch"));
-        wlan_state = 6;
-        wlan_ask_credentials();
+        wlan_credentials_refused(tr("Passwort falsch"));
         break;
     case 10:
         set_plain_text(label_wlan_status, tr("verbinden..."));
@@ -395,6 +389,14 @@ void kestrova::wlan_ask_credentials()
         wlan_password.clear();
         open_wlan_unpw_dialog();
     }
+}
+
+// The device refused what the user typed: say so and ask again.
+void kestrova::wlan_credentials_refused(const QString &text)
+{
+    wlan_report(QMessageBox::Critical, connection_title(), text);
+    wlan_state = 6;
+    wlan_ask_credentials();
 }
 
 // --- credential dialogs -----------------------------------------------------

@@ -2,7 +2,6 @@
 
 #include "sentence.h"
 
-#include <QFile>
 #include <QTimer>
 
 namespace {
@@ -96,71 +95,57 @@ WlanModel::WlanModel(QObject *parent) : QObject(parent), lineTimer(new QTimer(th
 
 bool WlanModel::load(const QString &fileName, QString *error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = fileName + QLatin1String(": ") + file.errorString();
-        return false;
-    }
-    int lineNumber = 0;
-    while (!file.atEnd()) {
-        ++lineNumber;
-        QByteArray line = file.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        if (line.trimmed().isEmpty() || line.startsWith('#'))
-            continue;
-        const QList<QByteArray> f = line.split('\t');
-        const QByteArray &key = f.at(0);
-        bool ok = true;
-        if (key == "interface" && f.size() == 2) {
-            interface = f.at(1);
-        } else if (key == "entry" && f.size() >= 2 && f.size() <= 4) {
-            Entry e;
-            e.id = f.at(1).toInt(&ok);
-            e.ssid = f.value(2);
-            e.disabled = f.value(3) == "DISABLED";
-            e.saved = true;
-            if (f.value(3) == "CURRENT") {
-                current = e.id;
-                wpaState = "COMPLETED";
-                ipAddress = address;
-            }
-            entries.append(e);
-        } else if (key == "network" && f.size() >= 4 && f.size() <= 5) {
-            const QByteArray bssid =
-                f.size() == 5 ? f.at(4)
-                              : "00:1a:2b:3c:4d:" + QByteArray::number(0x50 + networks.size(), 16);
-            networks.append({bssid, f.at(1), f.at(2), f.at(3)});
-        } else if (key == "psk" && f.size() == 3) {
-            psks.append({f.at(1), f.at(2)});
-        } else if (key == "login" && f.size() == 4) {
-            logins.append({f.at(1), f.at(2), f.at(3)});
-        } else if (key == "associate" && f.size() == 2) {
-            associateMs = f.at(1).toInt(&ok);
-        } else if (key == "dhcp" && f.size() == 2) {
-            dhcpMs = f.at(1).toInt(&ok);
-        } else if (key == "result" && f.size() == 2) {
-            result = f.at(1);
-        } else if (key == "address" && f.size() == 2) {
-            address = f.at(1);
-            if (current >= 0)
-                ipAddress = address;
-        } else if (key == "records" && f.size() == 2) {
-            records = f.at(1) == "yes";
-            ok = records || f.at(1) == "no";
-        } else if (key == "gap" && f.size() == 2) {
-            lineGapMs = f.at(1).toInt(&ok);
-        } else {
-            ok = false;
+    return readOptionFile(fileName, QStringLiteral("a model line (see --help)"), error,
+                          [this](const QByteArray &line) { return readLine(line); });
+}
+
+bool WlanModel::readLine(const QByteArray &line)
+{
+    const QList<QByteArray> f = line.split('\t');
+    const QByteArray &key = f.at(0);
+    bool ok = true;
+    if (key == "interface" && f.size() == 2) {
+        interface = f.at(1);
+    } else if (key == "entry" && f.size() >= 2 && f.size() <= 4) {
+        Entry e;
+        e.id = f.at(1).toInt(&ok);
+        e.ssid = f.value(2);
+        e.disabled = f.value(3) == "DISABLED";
+        e.saved = true;
+        if (f.value(3) == "CURRENT") {
+            current = e.id;
+            wpaState = "COMPLETED";
+            ipAddress = address;
         }
-        if (!ok) {
-            *error = QStringLiteral("%1:%2: expected a model line (see --help)")
-                         .arg(fileName)
-                         .arg(lineNumber);
-            return false;
-        }
+        entries.append(e);
+    } else if (key == "network" && f.size() >= 4 && f.size() <= 5) {
+        const QByteArray bssid =
+            f.size() == 5 ? f.at(4)
+                          : "00:1a:2b:3c:4d:" + QByteArray::number(0x50 + networks.size(), 16);
+        networks.append({bssid, f.at(1), f.at(2), f.at(3)});
+    } else if (key == "psk" && f.size() == 3) {
+        psks.append({f.at(1), f.at(2)});
+    } else if (key == "login" && f.size() == 4) {
+        logins.append({f.at(1), f.at(2), f.at(3)});
+    } else if (key == "associate" && f.size() == 2) {
+        associateMs = f.at(1).toInt(&ok);
+    } else if (key == "dhcp" && f.size() == 2) {
+        dhcpMs = f.at(1).toInt(&ok);
+    } else if (key == "result" && f.size() == 2) {
+        result = f.at(1);
+    } else if (key == "address" && f.size() == 2) {
+        address = f.at(1);
+        if (current >= 0)
+            ipAddress = address;
+    } else if (key == "records" && f.size() == 2) {
+        records = f.at(1) == "yes";
+        ok = records || f.at(1) == "no";
+    } else if (key == "gap" && f.size() == 2) {
+        lineGapMs = f.at(1).toInt(&ok);
+    } else {
+        ok = false;
     }
-    return true;
+    return ok;
 }
 
 void WlanModel::reply(const QList<QByteArray> &lines)
@@ -229,6 +214,15 @@ const WlanModel::Network *WlanModel::network(const QByteArray &ssid) const
     return nullptr;
 }
 
+bool WlanModel::known(const QList<QList<QByteArray>> &credentials, const QByteArray &ssid)
+{
+    for (const QList<QByteArray> &credential : credentials) {
+        if (credential.at(0) == ssid)
+            return true;
+    }
+    return false;
+}
+
 bool WlanModel::credentialsRight(const Entry &e) const
 {
     if (e.saved)
@@ -237,22 +231,13 @@ bool WlanModel::credentialsRight(const Entry &e) const
     if (!n)
         return false;
     if (n->flags.contains("PSK")) {
-        if (e.keyManagement != "WPA-PSK")
-            return false;
-        for (const QList<QByteArray> &psk : psks) {
-            if (psk.at(0) == e.ssid)
-                return psk.at(1) == e.psk;
-        }
-        return false;
+        return e.keyManagement == "WPA-PSK" && known(psks, e.ssid) &&
+               !wrongCredential(psks, e.ssid, 1, e.psk);
     }
     if (n->flags.contains("EAP")) {
-        if (e.keyManagement != "WPA-EAP")
-            return false;
-        for (const QList<QByteArray> &login : logins) {
-            if (login.at(0) == e.ssid)
-                return login.at(1) == e.identity && login.at(2) == e.password;
-        }
-        return false;
+        return e.keyManagement == "WPA-EAP" && known(logins, e.ssid) &&
+               !wrongCredential(logins, e.ssid, 1, e.identity) &&
+               !wrongCredential(logins, e.ssid, 2, e.password);
     }
     return e.keyManagement == "NONE";
 }
@@ -326,6 +311,16 @@ QList<QByteArray> WlanModel::statusLines() const
     return lines;
 }
 
+bool WlanModel::wrongCredential(const QList<QList<QByteArray>> &known, const QByteArray &ssid,
+                                int column, const QByteArray &value) const
+{
+    for (const QList<QByteArray> &credential : known) {
+        if (credential.at(0) == ssid && credential.at(column) != value)
+            return true;
+    }
+    return false;
+}
+
 QList<QByteArray> WlanModel::setField(Entry &e, const QByteArray &field, const QByteArray &value)
 {
     if (field == "ssid") {
@@ -335,26 +330,17 @@ QList<QByteArray> WlanModel::setField(Entry &e, const QByteArray &field, const Q
             return {"FAIL"};
         e.keyManagement = value;
     } else if (field == "psk") {
-        const QByteArray key = unquotedValue(value);
-        for (const QList<QByteArray> &psk : std::as_const(psks)) {
-            if (psk.at(0) == e.ssid && psk.at(1) != key)
-                return {"FAIL"};
-        }
-        e.psk = key;
+        e.psk = unquotedValue(value);
+        if (wrongCredential(psks, e.ssid, 1, e.psk))
+            return {"FAIL"};
     } else if (field == "identity") {
-        const QByteArray user = unquotedValue(value);
-        for (const QList<QByteArray> &login : std::as_const(logins)) {
-            if (login.at(0) == e.ssid && login.at(1) != user)
-                return {"FAIL"};
-        }
-        e.identity = user;
+        e.identity = unquotedValue(value);
+        if (wrongCredential(logins, e.ssid, 1, e.identity))
+            return {"FAIL"};
     } else if (field == "password") {
-        const QByteArray password = unquotedValue(value);
-        for (const QList<QByteArray> &login : std::as_const(logins)) {
-            if (login.at(0) == e.ssid && login.at(2) != password)
-                return {"FAIL"};
-        }
-        e.password = password;
+        e.password = unquotedValue(value);
+        if (wrongCredential(logins, e.ssid, 2, e.password))
+            return {"FAIL"};
     } else {
         return {"FAIL"};
     }

@@ -52,6 +52,7 @@ private:
         QByteArray ssid;
     };
 
+    bool readLine(const QByteArray &line);
     void reply(const QList<QByteArray> &lines);
     void record(const QByteArray &text);
     void sendNextLine();
@@ -59,6 +60,10 @@ private:
     Entry *entry(const QByteArray &id);
     const Network *network(const QByteArray &ssid) const;
     bool credentialsRight(const Entry &entry) const;
+    static bool known(const QList<QList<QByteArray>> &credentials, const QByteArray &ssid);
+    // The model knows the credential of `ssid` in `column`, and it is not `value`.
+    bool wrongCredential(const QList<QList<QByteArray>> &known, const QByteArray &ssid, int column,
+                         const QByteArray &value) const;
     void select(Entry *target);
     void disconnectNow();
     QList<QByteArray> statusLines() const;
