@@ -430,6 +430,22 @@ void TestWlan::connection_data()
                                "> SHELL: wlan list wlan0",
                                "< network id / ssid / bssid / flags",
                                "state 2"};
+    // Werkstatt has no entry: one is added; the dialog for its credentials comes next.
+    const QStringList eap_added = {"click Werkstatt",
+                                   "> SHELL: wlan select wlan0 0",
+                                   "< OK",
+                                   "> SHELL: wlan list wlan0",
+                                   "< network id / ssid / bssid / flags",
+                                   "end",
+                                   "> SHELL: wlan add wlan0",
+                                   "< 7",
+                                   "> SHELL: wlan set wlan0 7 ssid '\"Werkstatt\"'",
+                                   "< OK",
+                                   "> SHELL: wlan set wlan0 7 key_mgmt WPA-EAP"};
+    // Depot has no entry either: entry 4 is added for it.
+    const QStringList depot_added = {"end",  "> SHELL: wlan add wlan0",
+                                     "< 4",  "> SHELL: wlan set wlan0 4 ssid '\"Depot\"'",
+                                     "< OK", "> SHELL: wlan set wlan0 4 key_mgmt WPA-PSK"};
     const QStringList add = {"< 0 Halle any [CURRENT]",
                              "< 1 Lager any [DISABLED]",
                              "end",
@@ -490,19 +506,8 @@ void TestWlan::connection_data()
                            "> SHELL: wlan select wlan0 3",
                            "< OK"} +
                connected;
-    QTest::newRow("eap") << search +
-                                QStringList{"click Werkstatt",
-                                            "> SHELL: wlan select wlan0 0",
-                                            "< OK",
-                                            "> SHELL: wlan list wlan0",
-                                            "< network id / ssid / bssid / flags",
-                                            "end",
-                                            "> SHELL: wlan add wlan0",
-                                            "< 7",
-                                            "> SHELL: wlan set wlan0 7 ssid '\"Werkstatt\"'",
-                                            "< OK",
-                                            "> SHELL: wlan set wlan0 7 key_mgmt WPA-EAP",
-                                            "answer anna|Pa55 w0rd",
+    QTest::newRow("eap") << search + eap_added +
+                                QStringList{"answer anna|Pa55 w0rd",
                                             "< OK",
                                             "asked unpw",
                                             "> SHELL: wlan set wlan0 7 identity '\"anna\"'",
@@ -520,25 +525,15 @@ void TestWlan::connection_data()
                                             "box WLAN-Verbindung|WLAN-Verbindung ist hergestellt.",
                                             "shows Werkstatt|verbunden"};
     QTest::newRow("eap, empty password goes on")
-        << search + QStringList{"click Werkstatt",
-                                "> SHELL: wlan select wlan0 0",
-                                "< OK",
-                                "> SHELL: wlan list wlan0",
-                                "< network id / ssid / bssid / flags",
-                                "end",
-                                "> SHELL: wlan add wlan0",
-                                "< 7",
-                                "> SHELL: wlan set wlan0 7 ssid '\"Werkstatt\"'",
-                                "< OK",
-                                "> SHELL: wlan set wlan0 7 key_mgmt WPA-EAP",
-                                "answer anna|",
-                                "< OK",
-                                "> SHELL: wlan set wlan0 7 identity '\"anna\"'",
-                                "< OK",
-                                "> SHELL: wlan set wlan0 7 password '\"\"'",
-                                "< OK",
-                                "> SHELL: wlan select wlan0 7",
-                                "state 12"};
+        << search + eap_added +
+               QStringList{"answer anna|",
+                           "< OK",
+                           "> SHELL: wlan set wlan0 7 identity '\"anna\"'",
+                           "< OK",
+                           "> SHELL: wlan set wlan0 7 password '\"\"'",
+                           "< OK",
+                           "> SHELL: wlan select wlan0 7",
+                           "state 12"};
     QTest::newRow("open network") << search + QStringList{
                                                   "click Gast Netz",
                                                   "> SHELL: wlan select wlan0 0",
@@ -567,19 +562,8 @@ void TestWlan::connection_data()
                            "> SHELL: wlan set wlan0 4 psk '\"falsch-x\"'",
                            "< timed out",
                            "> SHELL: wlan select wlan0 4"};
-    QTest::newRow("eap refusals") << search +
+    QTest::newRow("eap refusals") << search + eap_added +
                                          QStringList{
-                                             "click Werkstatt",
-                                             "> SHELL: wlan select wlan0 0",
-                                             "< OK",
-                                             "> SHELL: wlan list wlan0",
-                                             "< network id / ssid / bssid / flags",
-                                             "end",
-                                             "> SHELL: wlan add wlan0",
-                                             "< 7",
-                                             "> SHELL: wlan set wlan0 7 ssid '\"Werkstatt\"'",
-                                             "< OK",
-                                             "> SHELL: wlan set wlan0 7 key_mgmt WPA-EAP",
                                              "answer bert|Pa55 w0rd",
                                              "< OK",
                                              "> SHELL: wlan set wlan0 7 identity '\"bert\"'",
@@ -627,12 +611,8 @@ void TestWlan::connection_data()
                                              "quiet"} +
                                          abandoned + QStringList{"> SHELL: wlan remove wlan0 4"};
     QTest::newRow("key management refused")
-        << search + start + QStringList{"end",    "> SHELL: wlan add wlan0",
-                                        "< 4",    "> SHELL: wlan set wlan0 4 ssid '\"Depot\"'",
-                                        "< OK",   "> SHELL: wlan set wlan0 4 key_mgmt WPA-PSK",
-                                        "< FAIL", "state 6",
-                                        "asked "} +
-               abandoned + QStringList{"> SHELL: wlan remove wlan0 4"};
+        << search + start + depot_added + QStringList{"< FAIL", "state 6", "asked "} + abandoned +
+               QStringList{"> SHELL: wlan remove wlan0 4"};
     QTest::newRow("saved entry, select never answered")
         << search + start +
                QStringList{"< 3 Depot any [DISABLED]", "end", "> SHELL: wlan select wlan0 3",
@@ -650,14 +630,8 @@ void TestWlan::connection_data()
 
     // The user gives up.
     QTest::newRow("key dialog cancelled: the added entry goes")
-        << search + start +
-               QStringList{"end",
-                           "> SHELL: wlan add wlan0",
-                           "< 4",
-                           "> SHELL: wlan set wlan0 4 ssid '\"Depot\"'",
-                           "< OK",
-                           "> SHELL: wlan set wlan0 4 key_mgmt WPA-PSK",
-                           "answer cancel",
+        << search + start + depot_added +
+               QStringList{"answer cancel",
                            "< OK",
                            "> SHELL: wlan remove wlan0 4",
                            "modal WLAN-Verbindung|Verbindungsaufbau abgebrochen",
@@ -666,18 +640,9 @@ void TestWlan::connection_data()
                            "ticked -",
                            "list free"};
     QTest::newRow("empty key counts as cancelled")
-        << search + start +
-               QStringList{"end",
-                           "> SHELL: wlan add wlan0",
-                           "< 4",
-                           "> SHELL: wlan set wlan0 4 ssid '\"Depot\"'",
-                           "< OK",
-                           "> SHELL: wlan set wlan0 4 key_mgmt WPA-PSK",
-                           "answer ",
-                           "< OK",
-                           "> SHELL: wlan remove wlan0 4",
-                           "modal WLAN-Verbindung|Verbindungsaufbau abgebrochen",
-                           "state 0"};
+        << search + start + depot_added +
+               QStringList{"answer ", "< OK", "> SHELL: wlan remove wlan0 4",
+                           "modal WLAN-Verbindung|Verbindungsaufbau abgebrochen", "state 0"};
     QTest::newRow("cancelled: a saved entry stays")
         << search + start +
                QStringList{"< 3 any",
