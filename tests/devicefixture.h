@@ -27,6 +27,27 @@ inline QByteArray sentence(const QByteArray &body)
     return '$' + body + '*' + QByteArray::number(sum, 16).rightJustified(2, '0').toUpper() + "\r\n";
 }
 
+// Commands carry no terminator: a text read from TCP is cut before each
+// command prefix.
+inline QList<QByteArray> split_commands(const QByteArray &text)
+{
+    QList<QByteArray> commands;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype next = -1;
+        for (const char *prefix : {"FXCTL:", "SHELL: "}) {
+            const qsizetype at = text.indexOf(prefix, from + 1);
+            if (at > 0 && (next < 0 || at < next))
+                next = at;
+        }
+        if (next < 0)
+            next = text.size();
+        commands << text.mid(from, next - from);
+        from = next;
+    }
+    return commands;
+}
+
 // UDP command port and TCP server of the device; what arrives is kept with
 // the time it came.
 class Device : public QObject
@@ -72,6 +93,26 @@ public:
         for (const Chunk &c : received)
             all += c.data;
         return all;
+    }
+    // Every command received on either link, in order of arrival per link.
+    QList<QByteArray> commands() const { return datagrams + split_commands(tcpText()); }
+    void forget()
+    {
+        datagrams.clear();
+        senders.clear();
+        received.clear();
+    }
+    // Sends status sentences over the TCP connection when there is one,
+    // else as datagrams.
+    void reply(const QList<QByteArray> &bodies)
+    {
+        QByteArray data;
+        for (const QByteArray &body : bodies)
+            data += sentence(body);
+        if (QTcpSocket *p = peer(); p && p->state() == QAbstractSocket::ConnectedState)
+            p->write(data);
+        else
+            send(data);
     }
 
     QElapsedTimer clock;

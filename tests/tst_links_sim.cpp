@@ -51,14 +51,19 @@ void TestLinksSim::udp_link()
     const quint16 port = free_udp_port();
     QVERIFY(sim->start({"--link", "udp", "--udp-port", QString::number(port), "--rate", "200"}));
     window->change_udp(device_ip, QStringLiteral("udp"), program_ip, port, {}, {}, {});
-    // The WLAN interface's answer brings the request for its status.
-    QTRY_COMPARE_WITH_TIMEOUT(sim->commands().size(), 4, 3000);
-    QCOMPARE(sim->commands(), QList<QByteArray>({"FXCTL:gpi", "FXCTL:ekfsettings",
-                                                 "SHELL: wlan devs", "SHELL: wlan status wlan0"}));
+    // The first status sentence asks for the WLAN devices, whose answer
+    // brings the request for their status; the settings reply (dead
+    // reckoning on) switches the EKF status messages on.
+    QTRY_COMPARE_WITH_TIMEOUT(sim->commands().size(), 5, 3000);
+    QCOMPARE(sim->commands().mid(0, 2), QList<QByteArray>({"FXCTL:gpi", "FXCTL:ekfsettings"}));
+    QList<QByteArray> followers = sim->commands().mid(2);
+    std::sort(followers.begin(), followers.end());
+    QCOMPARE(followers,
+             QList<QByteArray>({"FXCTL:ekfon", "SHELL: wlan devs", "SHELL: wlan status wlan0"}));
     QVERIFY(!window->wlan_query_pending);
     // The stream keeps flowing without asking again.
     QTest::qWait(500);
-    QCOMPARE(sim->commands().size(), 4);
+    QCOMPARE(sim->commands().size(), 5);
 }
 
 void TestLinksSim::udp_stranger_is_ignored()
@@ -79,18 +84,21 @@ void TestLinksSim::tcp_link_and_paced_commands()
     const quint16 port = free_tcp_port();
     QVERIFY(sim->start({"--link", "tcp", "--tcp-port", QString::number(port), "--rate", "200"}));
     window->change_tcp(QStringLiteral("tcp"), device_ip, port, {}, {});
-    QTRY_COMPARE_WITH_TIMEOUT(sim->commands().size(), 3, 3000);
-    QCOMPARE(sim->commands(), QList<QByteArray>({"FXCTL:ekfsettings", "SHELL: wlan devs",
-                                                 "SHELL: wlan status wlan0"}));
-    // The reply to the settings request came back in the stream.
-    QTRY_VERIFY(window->debugText().contains(QStringLiteral("$GPTXT,FXCTL, EKF enabled: yes")));
+    // The settings reply (dead reckoning on) switches the EKF status
+    // messages on; the WLAN interface's answer brings its status request.
+    QTRY_COMPARE_WITH_TIMEOUT(sim->commands().size(), 4, 3000);
+    QCOMPARE(sim->commands().first(), QByteArray("FXCTL:ekfsettings"));
+    QList<QByteArray> followers = sim->commands().mid(1);
+    std::sort(followers.begin(), followers.end());
+    QCOMPARE(followers,
+             QList<QByteArray>({"FXCTL:ekfon", "SHELL: wlan devs", "SHELL: wlan status wlan0"}));
 
     window->send_device_command(QStringLiteral("SHELL: orientation"));
     window->send_device_command(QStringLiteral("SHELL: gyro"));
-    QTRY_COMPARE(sim->commands().size(), 5);
-    QCOMPARE(sim->commands().mid(3), QList<QByteArray>({"SHELL: orientation", "SHELL: gyro"}));
+    QTRY_COMPARE(sim->commands().size(), 6);
+    QCOMPARE(sim->commands().mid(4), QList<QByteArray>({"SHELL: orientation", "SHELL: gyro"}));
     const QList<qint64> at = sim->times("CMD ");
-    QVERIFY2(at[4] - at[3] >= 140, QByteArray::number(at[4] - at[3]));
+    QVERIFY2(at[5] - at[4] >= 140, QByteArray::number(at[5] - at[4]));
     QCOMPARE(sim->count("CONNECTED"), 1);
 }
 

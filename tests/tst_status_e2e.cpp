@@ -124,10 +124,9 @@ QStringList expected_data_file(int cycles)
         "DIn300000000000000000000=OFF",
         "mobile_ip_status00000000=Connected",
         "mobile_ip_device00000000=ppp0",
-        // Written by the dead-reckoning control's tick speed, which the
-        // status stream alone does not fill.
-        "speed_ticks0000000000000=",
-        "speed_from_ticks00000000=",
+        // Ticks per period and the speed from ticks, period and factor.
+        "speed_ticks0000000000000=0.05",
+        "speed_from_ticks00000000=7086.61",
         // The file ends with the last entry's line end.
         "",
     };

@@ -4,6 +4,7 @@
 #include "configreader.h"
 #include "debuglog.h"
 #include "formfont.h"
+#include "windowwatch.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -258,6 +259,11 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     ori_timer = new QTimer(this);
     connect(this, &kestrova::ori_start, ori_timer, qOverload<int>(&QTimer::start));
     connect(ori_timer, &QTimer::timeout, this, &kestrova::update_esfsettings);
+    // However the window goes, its refresh goes with it.
+    when_hidden(ori_widget, [timer = QPointer<QTimer>(ori_timer)] {
+        if (timer)
+            timer->stop();
+    });
 
     // Acceptance report window.
     ac_widget = new QWidget;
@@ -457,6 +463,9 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     ekf_msg_pending = false;
     gps_save_pending = false;
     connect(dr_onoff, &QAbstractButton::clicked, this, &kestrova::set_dr_onoff);
+    dr_switch_timer = new QTimer(this);
+    dr_switch_timer->setSingleShot(true);
+    connect(dr_switch_timer, &QTimer::timeout, this, &kestrova::dr_switch_unanswered);
     count = 0;
     connect(ButtonDR, &QPushButton::clicked, this, &kestrova::reset_dr);
     connect(ButtonRoaming, &QPushButton::clicked, this, &kestrova::activate_roaming);

@@ -13,9 +13,11 @@
 #include <QByteArrayList>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QSerialPort>
 #include <QStringList>
@@ -29,6 +31,7 @@ class QCheckBox;
 class QFile;
 class QFrame;
 class QHostAddress;
+class QLabel;
 class QProcess;
 class QPushButton;
 class QTcpSocket;
@@ -36,6 +39,7 @@ class QTextBrowser;
 class QTextEdit;
 class QTimer;
 class QUdpSocket;
+class orientation;
 
 // The control program's main window. Its whole run state lives here; the
 // member functions are split over kestrova_*.cpp by concern. Members that
@@ -320,6 +324,7 @@ protected slots:
     void write_tcp_ekfon();
     void write_tcp_gps_save();
     void reset_dr();
+    void dr_switch_unanswered();
 
     // Output, roaming, reboot, console (kestrova_device.cpp)
     void refresh_gpi();
@@ -545,11 +550,27 @@ protected:
     // --- mounting position (kestrova_orientation.cpp)
     void handle_gyro_reply(const QString &reply);
     void set_ori_panel(const QString &calibrated, const QString &actual);
+    void show_ori_picture(QLabel *label, const QString &position);
+    // Each position picture is read from its file once.
+    QHash<QString, QPixmap> ori_pictures;
+    // The calibration result open on the screen; a later result replaces it.
+    QPointer<orientation> orientation_dialog;
+    // How long the calibration notice stays in the status bar.
+    int gyro_message_interval = 480000;
 
     // --- dead-reckoning control (kestrova_drcontrol.cpp)
     void request_ekf_settings();
     void analyze_ekf_reply(const QString &reply);
     void update_tick_speed();
+    // Whether a command reaches the device now: the TCP connection is up or
+    // the UDP socket bound (the serial line's datagrams are not tested), and
+    // no demo is playing.
+    bool device_link_up() const;
+    void refuse_without_link();
+    void end_dr_switch();
+    // Runs while a switch waits for the device; its end reports no answer.
+    QTimer *dr_switch_timer = nullptr;
+    int dr_switch_guard_interval = 20000;
 };
 
 #endif

@@ -1,18 +1,163 @@
 #include "kestrova.h"
 
-void kestrova::set_dr_onoff(bool /*check*/) {}
+#include "datafile.h"
+#include "drcontrol.h"
+#include "signalpaint.h"
 
-void kestrova::write_tcp_ekfon() {}
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUdpSocket>
 
-void kestrova::write_tcp_gps_save() {}
+void kestrova::set_dr_onoff(bool check)
+{
+    if (!device_link_up()) {
+        refuse_without_link();
+        // The box shows what it was before the click; so does dr_on.
+        dr_onoff->setChecked(!check);
+        return;
+    }
+    dr_on = check;
+    // Over TCP each further command follows the reply to the one before.
+    if (cfg.data_input == QLatin1String("tcp")) {
+        send_device_command(check ? EkfEnableCommand : EkfDisableCommand);
+    } else {
+        for (const QString &command : dr_switch_commands(check))
+            send_device_command(command);
+    }
+    dr_switch_timer->start(dr_switch_guard_interval);
+}
 
-void kestrova::reset_dr() {}
+void kestrova::write_tcp_ekfon()
+{
+    if (cfg.data_input == QLatin1String("tcp"))
+        send_device_command(EkfOnCommand);
+}
+
+void kestrova::write_tcp_gps_save()
+{
+    if (cfg.data_input == QLatin1String("tcp"))
+        send_device_command(GpsSaveCommand);
+}
+
+void kestrova::reset_dr()
+{
+    send_device_command(DrResetCommand);
+}
 
 void kestrova::request_ekf_settings()
 {
-    send_device_command(QStringLiteral("FXCTL:ekfsettings"));
+    send_device_command(EkfSettingsCommand);
 }
 
-void kestrova::analyze_ekf_reply(const QString & /*reply*/) {}
+void kestrova::analyze_ekf_reply(const QString &reply)
+{
+    switch (classify_ekf_reply(reply, ekf_msg_pending, gps_save_pending)) {
+    case EkfReply::EnabledYes:
+        dr_on = true;
+        send_device_command(EkfOnCommand);
+        set_dr_active();
+        break;
+    case EkfReply::EnabledNo:
+        dr_on = false;
+        set_dr_inactive(tr("Aus"));
+        break;
+    case EkfReply::DrEnabled:
+        gps_save_pending = true;
+        ekf_msg_pending = true;
+        dr_switch_timer->start(dr_switch_guard_interval);
+        emit tcp_ekfon();
+        break;
+    case EkfReply::StatusMessageEnabled:
+        ekf_msg_pending = false;
+        dr_switch_timer->start(dr_switch_guard_interval);
+        emit tcp_gps_save();
+        break;
+    case EkfReply::DrDisabled:
+        gps_save_pending = true;
+        dr_switch_timer->start(dr_switch_guard_interval);
+        emit tcp_gps_save();
+        break;
+    case EkfReply::Saved:
+        end_dr_switch();
+        if (dr_on) {
+            set_dr_active();
+            status_box(QStringLiteral("dr_switched_on"), QMessageBox::Information,
+                       tr("Dead Reckoning"), tr("Dead Reckoning wurde eingeschalten"));
+        } else {
+            set_dr_inactive(tr("Aus"));
+            set_df_value(DfSpeedTicks, QString());
+            status_box(QStringLiteral("dr_switched_off"), QMessageBox::Information,
+                       tr("Dead Reckoning"), tr("Dead Reckoning wurde ausgeschalten"));
+        }
+        break;
+    case EkfReply::SaveFailed:
+        end_dr_switch();
+        write_debug_window(tr("Dead Reckoning: ") + reply);
+        status_box(QStringLiteral("dr_switch_failed"), QMessageBox::Critical, tr("Fehler"),
+                   tr("Dead Reckoning konnte nicht umgeschaltet werden\nDie GPS Konfiguration "
+                      "wurde nicht gespeichert"));
+        // Whatever the device did, the panel and dr_on follow its answer.
+        request_ekf_settings();
+        break;
+    case EkfReply::NoSettings:
+        set_dr_inactive(tr("nicht verfügbar"));
+        break;
+    case EkfReply::SingleTick:
+        set_plain_text(ori_form.label_ticks, ekf_setting_value(reply));
+        break;
+    case EkfReply::Direction:
+        set_plain_text(ori_form.label_dir, ekf_setting_value(reply));
+        break;
+    case EkfReply::Other:
+        break;
+    }
+}
 
-void kestrova::update_tick_speed() {}
+void kestrova::dr_switch_unanswered()
+{
+    ekf_msg_pending = false;
+    gps_save_pending = false;
+    write_debug_window(tr("Dead Reckoning: keine Antwort vom Gerät"));
+    status_box(QStringLiteral("dr_switch_unanswered"), QMessageBox::Critical, tr("Fehler"),
+               tr("Keine Antwort vom Gerät\nDie Umschaltung von Dead Reckoning wurde nicht "
+                  "bestätigt"));
+    request_ekf_settings();
+}
+
+void kestrova::end_dr_switch()
+{
+    dr_switch_timer->stop();
+    ekf_msg_pending = false;
+    gps_save_pending = false;
+}
+
+void kestrova::update_tick_speed()
+{
+    const TickSpeed speed =
+        tick_speed(dr_speed_ticks, dr_period, dr_scale_ticks, dr_scale_ticks_pct);
+    if (speed.speed_ticks)
+        set_df_value(DfSpeedTicks, *speed.speed_ticks);
+    if (speed.speed_from_ticks)
+        set_df_value(DfSpeedFromTicks, *speed.speed_from_ticks);
+    if (speed.consumed) {
+        dr_scale_ticks = QStringLiteral("0");
+        dr_period = QStringLiteral("0");
+    }
+}
+
+bool kestrova::device_link_up() const
+{
+    if (demo)
+        return false;
+    if (cfg.data_input == QLatin1String("tcp"))
+        return tcpport && tcpport->state() == QAbstractSocket::ConnectedState;
+    if (cfg.data_input == QLatin1String("udp"))
+        return udpport && udpport->state() == QAbstractSocket::BoundState;
+    return true;
+}
+
+void kestrova::refuse_without_link()
+{
+    message_box(QMessageBox::Critical, tr("Fehler"),
+                tr("Keine Verbindung zum Gerät\nFunktion kann nicht ausgeführt werden"));
+}

@@ -2,6 +2,7 @@
 // status stream over UDP, TCP or a serial line, answers command texts from a
 // reply table and reports every command on standard output.
 
+#include "devicecontrol.h"
 #include "sentence.h"
 #include "simulator.h"
 
@@ -212,6 +213,11 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     StatusCycle cycle;
+    DeviceControl control;
+    cycle.otherValue = [&control](const QString &key, const QString &value) {
+        return control.setValue(key, value);
+    };
+    cycle.otherValuesText = [&control] { return control.valuesText(); };
     ReplyTable replies;
     QString error;
     if (parser.isSet(QStringLiteral("values")) &&
@@ -296,6 +302,7 @@ int main(int argc, char *argv[])
     }
 
     Simulator simulator(options, cycle, replies);
+    simulator.setControl(&control);
     QObject::connect(&simulator, &Simulator::failed, &app, [](const QString &text) {
         std::fprintf(stderr, "tarvolin-sim: %s\n", qPrintable(text));
         QCoreApplication::exit(1);

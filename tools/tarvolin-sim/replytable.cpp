@@ -5,9 +5,10 @@
 namespace {
 
 // Answers as far as the programs test them; status lines in wpa_cli's order.
+// The dead-reckoning settings, the orientation and the gyro calibration are
+// answered by the device model (devicecontrol.h) from its state.
 const char *const defaultReplies[][2] = {
     {"FXCTL:gpi", "$GPTXT,FXCTL,1,0,0,0,0"},
-    {"FXCTL:ekfsettings", "$GPTXT,FXCTL, EKF enabled: yes"},
     {"FXCTL:ekfon", "$GPTXT,FXCTL,EKF status message enabled."},
     {"FXCTL:ekfenable", "$GPTXT,FXCTL,Dead Reckoning enabled"},
     {"FXCTL:ekfdisable", "$GPTXT,FXCTL,Dead Reckoning disabled"},
@@ -36,9 +37,6 @@ const char *const defaultReplies[][2] = {
     {"SHELL: wlan set *", "$GPTXT,SHELL,WLAN,OK"},
     {"SHELL: wlan select *", "$GPTXT,SHELL,WLAN,OK"},
     {"SHELL: wlan remove *", "$GPTXT,SHELL,WLAN,OK"},
-    {"SHELL: orientation", "$GPTXT,SHELL,orientation,2,2"},
-    {"SHELL: gyro",
-     "$GPTXT,SHELL,GYRO,calibration done: position 2\\n$GPTXT,SHELL,GYRO,GPS configuration saved"},
     {"SHELL: roaming enable", "$GPTXT,SHELL,ROAMING,enabled"},
     {"SHELL: roaming disable", "$GPTXT,SHELL,ROAMING,disabled"},
     {"SHELL: reboot", "$GPTXT,SHELL,REBOOT,rebooting"},

@@ -1,5 +1,6 @@
 #include "simulator.h"
 
+#include "devicecontrol.h"
 #include "links.h"
 #include "wlanmodel.h"
 #include "wlanreplies.h"
@@ -26,6 +27,13 @@ Simulator::Simulator(const SimulatorOptions &options, const StatusCycle &cycle,
     connect(cycleTimer, &QTimer::timeout, this, &Simulator::sendCycle);
     chunkTimer->setInterval(options.chunkGapMs);
     connect(chunkTimer, &QTimer::timeout, this, &Simulator::sendNextChunk);
+}
+
+void Simulator::setControl(DeviceControl *deviceControl)
+{
+    control = deviceControl;
+    control->attach(&cycle);
+    connect(control, &DeviceControl::replies, this, &Simulator::sendReplies);
 }
 
 bool Simulator::start(QString *error)
@@ -159,14 +167,8 @@ void Simulator::handleCommand(const QByteArray &command)
     else if (command == "SHELL: roaming disable")
         cycle.setValue(QStringLiteral("ROAMING.2"), QStringLiteral("disabled"));
 
-    const QList<QByteArray> sentences = replies.reply(command);
-    if (!sentences.isEmpty()) {
-        if (options.replyDelayMs > 0)
-            QTimer::singleShot(options.replyDelayMs, this,
-                               [this, sentences] { link->sendSentences(sentences); });
-        else
-            link->sendSentences(sentences);
-    }
+    if (!control || !control->handle(command))
+        sendReplies(replies.reply(command));
 
     // A reboot: the notice goes out, then the device is quiet for a while.
     if (command == "SHELL: reboot") {
@@ -178,4 +180,15 @@ void Simulator::handleCommand(const QByteArray &command)
             sendCycle();
         });
     }
+}
+
+void Simulator::sendReplies(const QList<QByteArray> &sentences)
+{
+    if (sentences.isEmpty())
+        return;
+    if (options.replyDelayMs > 0)
+        QTimer::singleShot(options.replyDelayMs, this,
+                           [this, sentences] { link->sendSentences(sentences); });
+    else
+        link->sendSentences(sentences);
 }

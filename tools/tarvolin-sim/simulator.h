@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 
+class DeviceControl;
 class DeviceLink;
 class WlanModel;
 class QTimer;
@@ -53,6 +54,8 @@ public:
     Simulator(const SimulatorOptions &options, const StatusCycle &cycle, const ReplyTable &replies,
               QObject *parent = nullptr);
 
+    // The device's dead-reckoning and mounting-position model.
+    void setControl(DeviceControl *deviceControl);
     bool start(QString *error);
 
 signals:
@@ -63,11 +66,13 @@ private:
     void sendCycle();
     void sendNextChunk();
     void handleCommand(const QByteArray &command);
+    void sendReplies(const QList<QByteArray> &sentences);
 
     SimulatorOptions options;
     StatusCycle cycle;
     ReplyTable replies;
     DeviceLink *link = nullptr;
+    DeviceControl *control = nullptr;
     QUdpSocket *resetSocket = nullptr;
     WlanModel *wlan = nullptr;
     QTimer *cycleTimer;

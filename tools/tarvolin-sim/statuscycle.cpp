@@ -51,6 +51,8 @@ StatusCycle::StatusCycle()
 
 bool StatusCycle::setValue(const QString &key, const QString &value)
 {
+    if (otherValue && otherValue(key, value))
+        return true;
     bool ok = false;
     if (key == QLatin1String("cycle")) {
         cycleOrder = value.split(u',', Qt::SkipEmptyParts);
@@ -84,15 +86,17 @@ bool StatusCycle::setValue(const QString &key, const QString &value)
 
 bool StatusCycle::loadValues(const QString &fileName, QString *error)
 {
-    return readOptionFile(fileName,
-                          QStringLiteral("NAME.N=value, INTT.up_step=, INTT.down_step= or cycle="),
-                          error, [this](const QByteArray &bytes) {
-                              const QString line = QString::fromLatin1(bytes);
-                              if (line.trimmed().startsWith(u'#'))
-                                  return true;
-                              const qsizetype eq = line.indexOf(u'=');
-                              return eq >= 0 && setValue(line.left(eq).trimmed(), line.mid(eq + 1));
-                          });
+    return readOptionFile(
+        fileName,
+        QStringLiteral("NAME.N=value, INTT.up_step=, INTT.down_step=, cycle= or a key "
+                       "of --print-values"),
+        error, [this](const QByteArray &bytes) {
+            const QString line = QString::fromLatin1(bytes);
+            if (line.trimmed().startsWith(u'#'))
+                return true;
+            const qsizetype eq = line.indexOf(u'=');
+            return eq >= 0 && setValue(line.left(eq).trimmed(), line.mid(eq + 1));
+        });
 }
 
 QByteArray StatusCycle::valuesText() const
@@ -110,7 +114,15 @@ QByteArray StatusCycle::valuesText() const
         for (int i = 0; i < fields.size(); ++i)
             text += QStringLiteral("%1.%2=%3\n").arg(name).arg(i).arg(fields.at(i)).toLatin1();
     }
+    if (otherValuesText)
+        text += otherValuesText();
     return text;
+}
+
+QString StatusCycle::value(const QString &key) const
+{
+    const qsizetype dot = key.lastIndexOf(u'.');
+    return entries(key.left(dot)).value(key.mid(dot + 1).toInt());
 }
 
 QStringList StatusCycle::entries(const QString &name) const

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The sentences the device sends once per cycle. Every record is a list of
 // entries (entry 0 is the sentence type, entry 1 of a "$GPTXT" record its
@@ -19,6 +20,13 @@ public:
     bool loadValues(const QString &fileName, QString *error);
     bool setValue(const QString &key, const QString &value);
     QByteArray valuesText() const;
+    // Entry N of record NAME for the key "NAME.N" (empty when there is none).
+    QString value(const QString &key) const;
+
+    // Keys of the device models (not record entries) are offered to them
+    // first; they are listed after the records.
+    std::function<bool(const QString &key, const QString &value)> otherValue;
+    std::function<QByteArray()> otherValuesText;
 
     // The sentences of the next cycle, each complete with checksum and line end.
     QList<QByteArray> nextCycle();
