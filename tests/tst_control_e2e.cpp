@@ -68,11 +68,13 @@ void TestControlEndToEnd::orientation_calibration_and_switch_over_tcp()
     window.show();
 
     // Set-up: the settings request, whose answer (on) switches the status
-    // messages on, and the WLAN devices with the first sentence.
-    QTRY_COMPARE_WITH_TIMEOUT(logged_commands().size(), 3, 10000);
+    // messages on, and the WLAN devices with the first sentence, whose
+    // answer brings the request for the WLAN status.
+    QTRY_COMPARE_WITH_TIMEOUT(logged_commands().size(), 4, 10000);
     QCOMPARE(logged_commands().first(), QByteArray("FXCTL:ekfsettings"));
     QVERIFY(logged_commands().contains("FXCTL:ekfon"));
     QVERIFY(logged_commands().contains("SHELL: wlan devs"));
+    QVERIFY(logged_commands().contains("SHELL: wlan status wlan0"));
     QTRY_COMPARE(window.label_dr->text(), QStringLiteral("Ein"));
 
     // The mounting position: calibrated 1, actual 3 (drawn as picture 4).
@@ -149,7 +151,7 @@ void TestControlEndToEnd::orientation_calibration_and_switch_over_tcp()
              << "FXCTL:ekfon"
              << "FXCTL:gps_save"
              << "FXCTL:dixugbca";
-    QCOMPARE(logged_commands().mid(3), expected);
+    QCOMPARE(logged_commands().mid(4), expected);
     QCOMPARE(catcher->titles(),
              (QStringList{"Gyrocontrol", "erweiteter Modus", "Dead Reckoning", "Dead Reckoning"}));
 }
