@@ -3,11 +3,18 @@
 #include "configreader.h"
 #include "configwriter.h"
 #include "historylist.h"
+#include "serialchoices.h"
+
+#include "filesizelimit.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -36,11 +43,78 @@ template <typename Config> QString valueOf(const Config &config, const QString &
     return QStringLiteral("<no key %1>").arg(name);
 }
 
-// Compares "key=value" expectations; every key not named must keep its default.
+// The factory values of the configuration keys, written out as the
+// programs document them, in table order. Pelzano knows the first 26 keys;
+// only its lowest signal band differs.
+const QList<std::pair<QString, QString>> &kestrovaFactoryValues()
+{
+    static const QList<std::pair<QString, QString>> values = {
+        {"device_ip", "192.168.1.3"},
+        {"polling_rate", "1000"},
+        {"demo_rate", "15000"},
+        {"snmp_process", "snmpget"},
+        {"arguments1", "-v 2c -c PLOVER"},
+        {"arguments2", "1.3.6.1.4.1.52107.1.2.1.0"},
+        {"data_input", "udp"},
+        {"udp_ip", "192.168.1.1"},
+        {"udp_port", "13179"},
+        {"tcp_port", "13179"},
+        {"serial_port", "COM7"},
+        {"baud_rate", "38400"},
+        {"min_bar_1", "-1000"},
+        {"bar_1_2", "-90"},
+        {"bar_2_3", "-80"},
+        {"bar_3_4", "-70"},
+        {"bar_4_5", "-60"},
+        {"bar_5_6", "-50"},
+        {"max_bar_6", "-10"},
+        {"bubble", "yes"},
+        {"polling_button", "yes"},
+        {"polling_text_1", "Schnelle Datenabfrage"},
+        {"polling_text_2", "Datenabfrage beenden"},
+        {"fix_position", "no"},
+        {"pos_x", "0"},
+        {"pos_y", "0"},
+        {"gpio1", "yes"},
+        {"gpio2", "yes"},
+        {"gpio3", "yes"},
+        {"analog", "yes"},
+        {"text_1", "DIgn"},
+        {"text_2", "DIn1"},
+        {"text_3", "DIn2"},
+        {"fennrixctrl", "no"},
+        {"history_size", "4"},
+        {"wlan_size", "20"},
+        {"logsize", "100000000"},
+        {"ac_signal", "-80"},
+        {"ac_dr", "50"},
+        {"ac_voltage", "8.5"},
+        {"default_pw", ""},
+    };
+    return values;
+}
+
+QString factoryValue(const KestrovaConfig &, const QString &key)
+{
+    for (const auto &[name, value] : kestrovaFactoryValues()) {
+        if (name == key)
+            return value;
+    }
+    return QStringLiteral("<no key %1>").arg(key);
+}
+
+QString factoryValue(const PelzanoConfig &, const QString &key)
+{
+    if (key == QLatin1String("min_bar_1"))
+        return QStringLiteral("-150");
+    return factoryValue(KestrovaConfig(), key);
+}
+
+// Compares "key=value" expectations; every key not named must keep its
+// factory value.
 template <typename Config>
 void compareWithDefaults(const Config &config, const QStringList &expected)
 {
-    const Config defaults;
     QHash<QString, QString> wanted;
     for (const QString &pair : expected) {
         const qsizetype eq = pair.indexOf(QLatin1Char('='));
@@ -51,7 +125,7 @@ void compareWithDefaults(const Config &config, const QStringList &expected)
     for (const auto &key : keysOf(config)) {
         if (!wanted.contains(key.name()))
             QVERIFY2(
-                key.valueText(config) == key.valueText(defaults),
+                key.valueText(config) == factoryValue(config, key.name()),
                 qPrintable(key.name() + QLatin1String(" changed to ") + key.valueText(config)));
     }
     // `arguments` always follows the three keys it is made of.
@@ -112,6 +186,8 @@ class tst_Config : public QObject
 
 private slots:
     void keyTables();
+    void factoryValues_data();
+    void factoryValues();
     void everyKeySetsOnlyItself_data();
     void everyKeySetsOnlyItself();
     void sectionOutcome_data();
@@ -131,8 +207,12 @@ private slots:
     void rewrittenFileReadsBack();
     void saveOutcome();
     void writeFailures();
+    void writerAsksWhetherThisUserMayWrite_data();
+    void writerAsksWhetherThisUserMayWrite();
     void history_data();
     void history();
+    void serialChoices_data();
+    void serialChoices();
 };
 
 void tst_Config::keyTables()
@@ -170,6 +250,32 @@ void tst_Config::keyTables()
     QCOMPARE(KestrovaConfig().min_bar_1, -1000);
     QCOMPARE(KestrovaConfig().arguments, defaultArguments);
     QCOMPARE(PelzanoConfig().arguments, defaultArguments);
+}
+
+void tst_Config::factoryValues_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("kestrova");
+    QTest::addColumn<QString>("pelzano"); // empty: Pelzano lacks the key
+    for (int i = 0; i < kestrovaFactoryValues().size(); ++i) {
+        const auto &[key, value] = kestrovaFactoryValues().at(i);
+        const QString pelzano = i >= 26                             ? QString()
+                                : key == QLatin1String("min_bar_1") ? QStringLiteral("-150")
+                                                                    : value;
+        QTest::newRow(qPrintable(key)) << key << value << pelzano;
+    }
+}
+
+// The compiled-in values are the documented factory values, not merely
+// whatever the structures start with.
+void tst_Config::factoryValues()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, kestrova);
+    QFETCH(QString, pelzano);
+    QCOMPARE(valueOf(KestrovaConfig(), key), kestrova);
+    if (!pelzano.isEmpty())
+        QCOMPARE(valueOf(PelzanoConfig(), key), pelzano);
 }
 
 // A key that contains an earlier key of the table would be shadowed by it.
@@ -697,17 +803,71 @@ void tst_Config::writeFailures()
     QVERIFY(!write_file_atomically(dir.filePath("fehlt/config.txt"), "x", &error));
     QVERIFY(!error.isEmpty());
 
+    // The file cannot be written whole: the old one stays.
     const QString path = dir.filePath(ConfigFileName);
     const QByteArray before("[Configuration for Kestrova]\ntcp_port = 1\n");
     QVERIFY(writeFile(path, before));
-    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
-                                            QFileDevice::ReadOther));
     error.clear();
-    QCOMPARE(save_config_changes(path, KestrovaConfigHeader, {{"tcp_port", "4000"}}, &error),
-             ConfigSaveOutcome::WriteFailed);
+    {
+        FileSizeLimit limit(8);
+        QVERIFY(limit.active());
+        QCOMPARE(save_config_changes(path, KestrovaConfigHeader, {{"tcp_port", "4000"}}, &error),
+                 ConfigSaveOutcome::WriteFailed);
+    }
     QVERIFY(!error.isEmpty());
     QCOMPARE(readFile(path), before);
-    QVERIFY(!(QFile::permissions(path) & QFileDevice::WriteOwner));
+}
+
+void tst_Config::writerAsksWhetherThisUserMayWrite_data()
+{
+    QTest::addColumn<QFileDevice::Permissions>("permissions");
+    QTest::addColumn<bool>("written");
+    const QFileDevice::Permissions read =
+        QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    // The file belongs to root and to the other user's group.
+    QTest::newRow("only the owner may write") << (read | QFileDevice::WriteOwner) << false;
+    QTest::newRow("nobody may write") << read << false;
+    QTest::newRow("the group may write, the owner not") << (read | QFileDevice::WriteGroup)
+                                                       << true;
+    QTest::newRow("everyone may write")
+        << (read | QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)
+        << true;
+}
+
+void tst_Config::writerAsksWhetherThisUserMayWrite()
+{
+    QFETCH(QFileDevice::Permissions, permissions);
+    QFETCH(bool, written);
+    // Root may write every file: the check needs a second user (nobody,
+    // whose group is the file's).
+    constexpr uint other = 65534;
+    if (geteuid() != 0)
+        QSKIP("acting as another user needs root");
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    QVERIFY2(!setpriv.isEmpty(), "setpriv (util-linux) is missing");
+
+    // A folder that the other user may write into: the temporary file and
+    // its rename would succeed there.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+    const QString helper = dir.filePath("write_file_helper");
+    QVERIFY(QFile::copy(TARVOLIN_BIN_DIR "/write_file_helper", helper));
+    const QString path = dir.filePath(ConfigFileName);
+    const QByteArray before("[Configuration for Kestrova]\ntcp_port = 1\n");
+    QVERIFY(writeFile(path, before));
+    QVERIFY(chown(QFile::encodeName(path).constData(), 0, other) == 0);
+    QVERIFY(QFile::setPermissions(path, permissions));
+
+    QProcess process;
+    process.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", "--", helper, path,
+                            "tcp_port = 2"});
+    QVERIFY(process.waitForFinished(10000));
+    const QByteArray output = process.readAllStandardOutput() + process.readAllStandardError();
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() <= 1,
+             output.constData());
+    QCOMPARE(process.exitCode() == 0, written);
+    QCOMPARE(readFile(path), written ? QByteArray("tcp_port = 2") : before);
 }
 
 void tst_Config::history_data()
@@ -743,6 +903,42 @@ void tst_Config::history()
     QCOMPARE(add_to_history(entry, list, size), added);
     trim_history_list(list, size);
     QCOMPARE(list, trimmed);
+}
+
+void tst_Config::serialChoices_data()
+{
+    QTest::addColumn<QString>("configuredPort");
+    QTest::addColumn<QStringList>("ports");
+    QTest::addColumn<QString>("configuredRate");
+    QTest::addColumn<QString>("lastRate");
+
+    const QStringList both{"ttyUSB0", "ttyS1"};
+    QTest::newRow("port by name, rate in the table") << "ttyUSB0" << both << "38400"
+                                                     << "256000";
+    QTest::newRow("port by location keeps its form")
+        << "/dev/ttyUSB0" << QStringList{"/dev/ttyUSB0", "ttyS1"} << "9600"
+        << "256000";
+    QTest::newRow("port not enumerated comes last")
+        << "/dev/pts/3" << QStringList{"ttyUSB0", "ttyS1", "/dev/pts/3"} << "500000"
+        << "500000";
+    QTest::newRow("nothing configured") << "" << both << ""
+                                        << "256000";
+    QTest::newRow("rate with a blank is no table name") << "ttyS1" << both << " 9600"
+                                                        << " 9600";
+}
+
+void tst_Config::serialChoices()
+{
+    QFETCH(QString, configuredPort);
+    QFETCH(QStringList, ports);
+    QFETCH(QString, configuredRate);
+    QFETCH(QString, lastRate);
+    const QList<SerialPortName> enumerated = {{"ttyUSB0", "/dev/ttyUSB0"}, {"ttyS1", "/dev/ttyS1"}};
+    QCOMPARE(serial_port_choices(enumerated, configuredPort), ports);
+    const QStringList rates = baud_rate_choices(configuredRate);
+    QCOMPARE(rates.mid(0, 22), BaudRateName);
+    QCOMPARE(rates.last(), lastRate);
+    QCOMPARE(rates.size(), lastRate == configuredRate ? 23 : 22);
 }
 
 QTEST_GUILESS_MAIN(tst_Config)

@@ -93,15 +93,16 @@ void TestLinksSim::tcp_link_and_paced_commands()
     QCOMPARE(followers,
              QList<QByteArray>({"FXCTL:ekfon", "SHELL: wlan devs", "SHELL: wlan status wlan0"}));
 
+    // Lines are stamped when this process reads them, which a loaded machine
+    // may delay but never advance: the second command cannot be seen before
+    // one gap after the first was sent.
+    const qint64 sent = sim->clock.elapsed();
     window->send_device_command(QStringLiteral("SHELL: orientation"));
     window->send_device_command(QStringLiteral("SHELL: gyro"));
     QTRY_COMPARE(sim->commands().size(), 6);
     QCOMPARE(sim->commands().mid(4), QList<QByteArray>({"SHELL: orientation", "SHELL: gyro"}));
-    // Written back to back, both would arrive at once; paced, they arrive
-    // about 150 ms apart, as this process reads the simulator's lines (a
-    // late read of the first line shortens what is seen here).
     const QList<qint64> at = sim->times("CMD ");
-    QVERIFY2(at[5] - at[4] >= 100, QByteArray::number(at[5] - at[4]));
+    QVERIFY2(at[5] - sent >= 140, QByteArray::number(at[5] - sent));
     QCOMPARE(sim->count("CONNECTED"), 1);
 }
 

@@ -1,5 +1,7 @@
 #include "configwriter.h"
 
+#include "filewrite.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -150,23 +152,25 @@ ConfigRewriteResult rewrite_config(const QByteArray &content, const QString &hea
 
 bool write_file_atomically(const QString &fileName, const QByteArray &content, QString *errorString)
 {
-    // The rename of the temporary file would replace even a file that is
-    // marked read-only (always so for root); keep the owner's choice.
+    // The rename of the temporary file needs only the folder's permission:
+    // a file that this user may not write must stay as it is.
     const QFileInfo info(fileName);
-    if (info.exists() && info.isFile() && !(info.permissions() & QFileDevice::WriteOwner)) {
+    if (info.exists() && info.isFile() && !info.isWritable()) {
         if (errorString)
             *errorString = QStringLiteral("Die Datei %1 ist schreibgeschützt").arg(fileName);
         return false;
     }
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a short write (a full disk) shows here; commit()
+    // would replace the file all the same.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (errorString)
             *errorString = file.errorString();
         return false;
     }
-    if (file.write(content) != content.size()) {
-        if (errorString)
-            *errorString = file.errorString();
+    // Checked to the end: a write error that stays in the buffer would
+    // otherwise let the commit replace the file with a cut copy.
+    if (!write_all(file, content, errorString)) {
         file.cancelWriting();
         return false;
     }

@@ -40,7 +40,7 @@ ConfigRewriteResult rewrite_config(const QByteArray &content, const QString &hea
 QString get_comment(const QString &line);
 
 // Writes the whole file at once through a temporary file, so an error never
-// leaves half a file. A file without write permission is refused.
+// leaves half a file. A file that this user may not write is refused.
 bool write_file_atomically(const QString &fileName, const QByteArray &content,
                            QString *errorString = nullptr);
 

@@ -400,7 +400,10 @@ protected:
     QTimer *tcp_command_timer = nullptr;
     QByteArrayList tcp_commands;
     QElapsedTimer tcp_last_command;
+    // Ignored UDP senders, each reported once. Spoofed addresses must not
+    // grow the list without end: past the bound, new ones are not reported.
     QStringList udp_foreign_senders;
+    static constexpr int udp_foreign_senders_max = 32;
 
     // --- framing, queue and dispatcher (kestrova_stream.cpp)
     void add_data(const QByteArray &a);

@@ -198,9 +198,12 @@ void kestrova::read_udp()
         const QHostAddress sender = datagram.senderAddress();
         if (!sender.isEqual(device)) {
             const QString name = sender.toString();
-            if (!udp_foreign_senders.contains(name)) {
+            if (udp_foreign_senders.size() < udp_foreign_senders_max &&
+                !udp_foreign_senders.contains(name)) {
                 udp_foreign_senders.append(name);
                 write_debug_window(tr("UDP Daten von fremdem Absender verworfen: ") + name);
+                if (udp_foreign_senders.size() == udp_foreign_senders_max)
+                    write_debug_window(tr("Weitere fremde Absender werden nicht gemeldet"));
             }
             continue;
         }
