@@ -178,6 +178,21 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+// Every key of a whole file as the reader reads it ("key=value").
+QStringList readAll(QByteArray file)
+{
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    const ConfigSectionResult section = extract_config_section(buffer, KestrovaConfigHeader);
+    KestrovaConfig config;
+    if (section.outcome == ConfigReadOutcome::SectionFound)
+        analyze_config(section.section, config);
+    QStringList values;
+    for (const auto &key : kestrova_config_keys())
+        values << key.name() + QLatin1Char('=') + key.valueText(config);
+    return values;
+}
+
 } // namespace
 
 class tst_Config : public QObject
@@ -205,6 +220,9 @@ private slots:
     void rewrite_data();
     void rewrite();
     void rewrittenFileReadsBack();
+    void saveThenRead_data();
+    void saveThenRead();
+    void readLimit();
     void saveOutcome();
     void writeFailures();
     void writerAsksWhetherThisUserMayWrite_data();
@@ -454,10 +472,10 @@ void tst_Config::lineRules_data()
         << QByteArray("udp_port=4000\n") << QStringList{"udp_port=4000"};
     QTest::newRow("many blanks and tabs")
         << QByteArray("    udp_port \t  =    4000   \n") << QStringList{"udp_port=4000"};
-    QTest::newRow("text glued before the key")
-        << QByteArray("xdevice_ip = 127.0.0.5\n")
-        << QStringList{"device_ip=127.0.0.5",
-                       "arguments=-v 2c -c PLOVER 127.0.0.5 1.3.6.1.4.1.52107.1.2.1.0"};
+    QTest::newRow("text glued before the key sets nothing")
+        << QByteArray("xdevice_ip = 127.0.0.5\nfosinserial_port = x\n") << QStringList();
+    QTest::newRow("text glued after the key sets nothing")
+        << QByteArray("serial_port_2 = x\ntext_1x = y\n") << QStringList();
     QTest::newRow("polling_text_1 is not text_1") << QByteArray("polling_text_1 = Jetzt abfragen\n")
                                                   << QStringList{"polling_text_1=Jetzt abfragen"};
     QTest::newRow("text_1 = analog sets text_1")
@@ -485,8 +503,8 @@ void tst_Config::lineRules_data()
         << QByteArray("bar_1_2 = laut\n") << QStringList{"bar_1_2=0"};
     QTest::newRow("empty values") << QByteArray("bar_1_2 =\ntext_2 =   \n")
                                   << QStringList{"bar_1_2=0", "text_2="};
-    QTest::newRow("key without = takes the whole line")
-        << QByteArray("  text_2   rot \n") << QStringList{"text_2=text_2 rot"};
+    QTest::newRow("line without = sets nothing")
+        << QByteArray("  text_2   rot \n") << QStringList();
     QTest::newRow("# inside a value cuts it")
         << QByteArray("text_2 = a # b = c\n") << QStringList{"text_2=a"};
     QTest::newRow("CR LF") << QByteArray("text_2 = rot\r\nudp_port = 4000\r\n")
@@ -550,8 +568,8 @@ void tst_Config::refusedValues_data()
         << QByteArray("device_ip = 127.0.0.300\n") << QStringList() << QStringList{"device_ip"};
     QTest::newRow("device_ip with more text")
         << QByteArray("device_ip = 127.0.0.2 -Oq\n") << QStringList() << QStringList{"device_ip"};
-    QTest::newRow("device_ip without =")
-        << QByteArray("device_ip 127.0.0.2\n") << QStringList() << QStringList{"device_ip"};
+    QTest::newRow("device_ip without = sets nothing")
+        << QByteArray("device_ip 127.0.0.2\n") << QStringList() << QStringList();
     QTest::newRow("bad device_ip keeps an earlier good one")
         << QByteArray("device_ip = 127.0.0.2\ndevice_ip =\n")
         << QStringList{"device_ip=127.0.0.2",
@@ -765,6 +783,110 @@ void tst_Config::rewrittenFileReadsBack()
 
     // Rewriting again with the same values changes nothing more.
     QCOMPARE(rewrite_config(result.content, KestrovaConfigHeader, changes).content, result.content);
+}
+
+void tst_Config::saveThenRead_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("changes");
+
+    const QByteArray head = "[Configuration for Kestrova]\n";
+    const QByteArray tail = "[Configuration for Pelzano]\nserial_port = P\n";
+    QTest::newRow("key glued behind another key's text")
+        << head + "serial_port=/dev/ttyS9\nfosinserial_port = x\n" + tail
+        << QStringList{"serial_port=/dev/ttyUSB0"};
+    QTest::newRow("longer key beginning with the key")
+        << head + "serial_port = a\nserial_port_2 = b\nudp_ip_x = 1\n" + tail
+        << QStringList{"serial_port=/dev/ttyUSB0", "udp_ip=127.0.0.1"};
+    QTest::newRow("polling_text_1 beside text_1")
+        << head + "text_1 = a\npolling_text_1 = b\n" + tail
+        << QStringList{"text_1=Z\u00fcndung", "polling_text_1=Abfrage"};
+    QTest::newRow("key without =")
+        << head + "udp_port\nudp_port 5\n" + tail << QStringList{"udp_port=4000"};
+    QTest::newRow("key in a comment and in a value")
+        << head + "# udp_port = 3\nsnmp_process = /opt/udp_port = 7\n" + tail
+        << QStringList{"udp_port=4000"};
+    QTest::newRow("key before a # with =")
+        << head + "udp_port # = 9\n" + tail << QStringList{"udp_port=4000"};
+    QTest::newRow("blanks, tabs and no blanks around =")
+        << head + " \t udp_port=1\ntcp_port \t = 2 # c\n" + tail
+        << QStringList{"udp_port=4000", "tcp_port=5000"};
+    QTest::newRow("non-breaking space before the key")
+        << head + "\xa0udp_port = 1\n" + tail << QStringList{"udp_port=4000"};
+    QTest::newRow("key on two lines")
+        << head + "device_ip = 127.0.0.3\ntext_2 = x\ndevice_ip = 127.0.0.4\n" + tail
+        << QStringList{"device_ip=127.0.0.2"};
+    QTest::newRow("duplicate sections, the last open to the end")
+        << head + "udp_port = 1\n" + tail + head + "udp_port = 2\n"
+        << QStringList{"udp_port=4000", "data_input=tcp"};
+    QTest::newRow("CR LF and a header without line end")
+        << QByteArray("# x\r\n[Configuration for Kestrova]") << QStringList{"tcp_port=5000"};
+    QTest::newRow("CR LF with keys") << QByteArray("[Configuration for Kestrova]\r\nudp_port=1\r\n"
+                                                   "fosinudp_port = 2\r\n[x]\r\n")
+                                     << QStringList{"udp_port=4000", "baud_rate=115200"};
+}
+
+// What the connection dialog saves is what the next start reads; the keys
+// it does not save read as before; saving again changes nothing.
+void tst_Config::saveThenRead()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, changes);
+
+    const QStringList before = readAll(file);
+    const ConfigRewriteResult saved =
+        rewrite_config(file, KestrovaConfigHeader, changesFrom(changes));
+    QVERIFY(saved.sectionFound);
+    const QStringList after = readAll(saved.content);
+
+    QStringList expected = before;
+    for (const ConfigChange &change : changesFrom(changes)) {
+        for (QString &value : expected) {
+            if (value.startsWith(change.key + QLatin1Char('=')))
+                value = change.key + QLatin1Char('=') + change.value;
+        }
+    }
+    QCOMPARE(after, expected);
+    QCOMPARE(rewrite_config(saved.content, KestrovaConfigHeader, changesFrom(changes)).content,
+             saved.content);
+}
+
+// Only the first MB is read, in whole lines; a larger file is not rewritten.
+void tst_Config::readLimit()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(ConfigFileName);
+    QByteArray file = "[Configuration for Kestrova]\nudp_port = 4000\n";
+    while (file.size() < ConfigReadLimit - 10)
+        file += "# " + QByteArray(60, '-') + '\n';
+    // This line crosses the limit, the next one lies beyond it.
+    file += "tcp_port = 5000 # " + QByteArray(20, '-') + "\ntext_1 = hinten\n";
+    QVERIFY(writeFile(path, file));
+
+    KestrovaConfig config;
+    QStringList debug;
+    QCOMPARE(read_config(path, config, &debug), ConfigReadOutcome::SectionFound);
+    compareWithDefaults(config, {"udp_port=4000"});
+    QCOMPARE(debug, QStringList{ConfigTooLargeDebugText});
+
+    QString error;
+    QCOMPARE(save_config_changes(path, KestrovaConfigHeader, {{"udp_port", "4001"}}, &error),
+             ConfigSaveOutcome::ReadFailed);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readFile(path), file);
+
+    // At the limit exactly, everything is read.
+    file = "[Configuration for Kestrova]\nudp_port = 4000\n";
+    const QByteArray last = "text_1 = hinten\n";
+    file += QByteArray(ConfigReadLimit - file.size() - last.size() - 1, '#') + '\n' + last;
+    QCOMPARE(file.size(), ConfigReadLimit);
+    QVERIFY(writeFile(path, file));
+    config = KestrovaConfig();
+    debug.clear();
+    QCOMPARE(read_config(path, config, &debug), ConfigReadOutcome::SectionFound);
+    compareWithDefaults(config, {"udp_port=4000", "text_1=hinten"});
+    QVERIFY(debug.isEmpty());
 }
 
 void tst_Config::saveOutcome()

@@ -24,6 +24,8 @@ private slots:
     void close_hides_to_tray_when_there_is_one();
     void close_quits_without_tray();
     void quit_ends_event_loop();
+    void platform_quit_keeps_settings_and_shows_no_balloon_data();
+    void platform_quit_keeps_settings_and_shows_no_balloon();
     void config_box_waits_for_event_loop_data();
     void config_box_waits_for_event_loop();
 
@@ -192,6 +194,46 @@ void TestMainWindow::quit_ends_event_loop()
     QTimer::singleShot(0, &window, [&] { window.quit_event(); });
     QTimer::singleShot(2000, &window, [] { QCoreApplication::exit(7); });
     QCOMPARE(QCoreApplication::exec(), 0);
+}
+
+void TestMainWindow::platform_quit_keeps_settings_and_shows_no_balloon_data()
+{
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("session end") << false;
+    QTest::newRow("Beenden") << true;
+}
+
+// Qt closes every window before the event loop ends: that close is no
+// "hide to the tray", and the settings are written however the loop ends.
+void TestMainWindow::platform_quit_keeps_settings_and_shows_no_balloon()
+{
+    QFETCH(bool, byMenu);
+    class Window : public KestrovaProbe
+    {
+    public:
+        using KestrovaProbe::KestrovaProbe;
+        int balloons = 0;
+        void show_tray_balloon() override { ++balloons; }
+    };
+    Window window(QStringList{});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Closed by the user, it goes to the tray and says so.
+    QVERIFY(!window.close());
+    QCOMPARE(window.balloons, 1);
+    window.show();
+    window.display_history->setChecked(true);
+
+    QTimer::singleShot(0, &window, [&] {
+        if (byMenu)
+            window.actionBeenden->trigger();
+        else
+            QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
+    });
+    QTimer::singleShot(2000, &window, [] { QCoreApplication::exit(7); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(window.balloons, 1);
+    QVERIFY(TestBed::settings()->value("show_history").toBool());
 }
 
 void TestMainWindow::config_box_waits_for_event_loop_data()

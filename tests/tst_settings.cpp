@@ -153,6 +153,8 @@ private slots:
     void close_to_tray_stores_nothing();
     void stored_password_hash_is_kept();
     void position_on_no_screen_moves_to_primary();
+    void position_off_an_edge_data();
+    void position_off_an_edge();
     void fixed_position_stays_on_desktop_data();
     void fixed_position_stays_on_desktop();
 
@@ -325,6 +327,46 @@ void TestSettings::position_on_no_screen_moves_to_primary()
     KestrovaProbe window(QStringList{});
     QVERIFY(QGuiApplication::screenAt(window.geometry().center()));
     QCOMPARE(window.pos(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+}
+
+void TestSettings::position_off_an_edge_data()
+{
+    QTest::addColumn<bool>("left");   // off the left edge, else off the top
+    QTest::addColumn<int>("visible"); // pixels of the window left on the screen
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("left, a sliver visible") << true << 20 << true;
+    QTest::newRow("top, a sliver visible") << false << 20 << true;
+    QTest::newRow("left, most of it visible") << true << -20 << false;
+    QTest::newRow("top, most of it visible") << false << -20 << false;
+}
+
+// The window shrinks to its fixed size; the check must use that size, not
+// the larger one of the form it was built from.
+void TestSettings::position_off_an_edge()
+{
+    QFETCH(bool, left);
+    QFETCH(int, visible);
+    QFETCH(bool, moved);
+    QSize size;
+    {
+        KestrovaProbe probe(QStringList{});
+        probe.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&probe));
+        size = probe.size();
+    }
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // A negative `visible` counts from the far edge: all but that much shows.
+    const int shown_x = visible > 0 ? visible : size.width() + visible;
+    const int shown_y = visible > 0 ? visible : size.height() + visible;
+    const QPoint stored = left ? QPoint(screen.left() - size.width() + shown_x, screen.top() + 50)
+                               : QPoint(screen.left() + 50, screen.top() - size.height() + shown_y);
+    TestBed::settings()->setValue("position", stored);
+    TestBed::settings()->sync();
+
+    KestrovaProbe window(QStringList{});
+    QCOMPARE(window.size(), size);
+    QCOMPARE(window.pos(),
+             moved ? QGuiApplication::primaryScreen()->availableGeometry().topLeft() : stored);
 }
 
 void TestSettings::fixed_position_stays_on_desktop_data()

@@ -1,5 +1,6 @@
 #include "configwriter.h"
 
+#include "configreader.h"
 #include "filewrite.h"
 
 #include <QFile>
@@ -100,14 +101,12 @@ ConfigRewriteResult rewrite_config(const QByteArray &content, const QString &hea
     QList<bool> written(changes.size(), false);
     for (qsizetype i = headerIndex + 1; i < sectionEnd; ++i) {
         const Line &line = lines.at(i);
-        const QByteArray text = visible_text(content, line);
-        qsizetype indent = 0;
-        while (indent < text.size() && (text.at(indent) == ' ' || text.at(indent) == '\t'))
-            ++indent;
+        // The line as the reader sees it, and the key it sets there.
+        const QString text = QString::fromLatin1(visible_text(content, line));
+        const QString key = config_line_key(text);
         qsizetype match = -1;
-        for (qsizetype c = 0; c < changes.size(); ++c) {
-            const QByteArray key = changes.at(c).key.toLatin1();
-            if (!key.isEmpty() && text.mid(indent).startsWith(key)) {
+        for (qsizetype c = 0; c < changes.size() && !key.isEmpty(); ++c) {
+            if (changes.at(c).key == key) {
                 match = c;
                 break;
             }
@@ -117,6 +116,9 @@ ConfigRewriteResult rewrite_config(const QByteArray &content, const QString &hea
             continue;
         }
         written[match] = true;
+        qsizetype indent = 0;
+        while (indent < text.size() && text.at(indent).isSpace())
+            ++indent;
         const QByteArray raw = content.mid(line.start, line.contentEnd - line.start);
         const qsizetype hash = raw.indexOf('#');
         const QByteArray comment = hash < 0 ? QByteArray() : raw.mid(hash);
@@ -191,8 +193,16 @@ ConfigSaveOutcome save_config_changes(const QString &fileName, const QString &he
             *errorString = file.errorString();
         return ConfigSaveOutcome::ReadFailed;
     }
-    const QByteArray data = file.readAll();
+    const QByteArray data = file.read(ConfigReadLimit + 1);
+    const bool readFailed = file.error() != QFileDevice::NoError;
     file.close();
+    // The reader sees only the beginning of a larger file; a section the
+    // rewriter found beyond it would be saved and never read.
+    if (readFailed || data.size() > ConfigReadLimit) {
+        if (errorString)
+            *errorString = readFailed ? file.errorString() : ConfigTooLargeDebugText;
+        return ConfigSaveOutcome::ReadFailed;
+    }
 
     const ConfigRewriteResult result = rewrite_config(data, header, changes);
     if (!result.sectionFound)

@@ -65,6 +65,15 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Watches the application for its Quit event (see `quitting`).
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The application is ending (quit_event, or the platform's Quit event at
+    // session end): it closes every window first, and that close must not
+    // hide the window to the tray.
+    bool quitting = false;
+    // The balloon that says the program runs on in the tray; a seam for
+    // tests, which have no tray to see it in.
+    virtual void show_tray_balloon();
 
     // --- members, in declared order -----------------------------------
     bool check_config = true;

@@ -11,7 +11,9 @@
 #include <QTextEdit>
 #include <QUrl>
 
-Q_LOGGING_CATEGORY(lcDebugWindow, "kestrova.debugwindow")
+// Off unless enabled ("kestrova.debugwindow.info=true" in QT_LOGGING_RULES):
+// a busy link would otherwise flood standard error.
+Q_LOGGING_CATEGORY(lcDebugWindow, "kestrova.debugwindow", QtWarningMsg)
 
 namespace {
 

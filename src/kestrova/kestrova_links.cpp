@@ -46,6 +46,7 @@ void kestrova::set_up_link_helpers()
         framer->debugLine = [this](const QString &line) { write_debug_window(line); };
         framer->sentence = [this](QString &line) { queue_msg(line); };
     }
+    msg_queue.debugLine = [this](const QString &line) { write_debug_window(line); };
     tcp_framer.watchdogKick = [this] {
         if (timer_reconnect)
             timer_reconnect->start(tcp_watchdog_interval);

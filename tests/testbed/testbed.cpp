@@ -115,6 +115,16 @@ SmallDisk::~SmallDisk()
         ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
 }
 
+bool SmallDisk::makeReadOnly()
+{
+    if (::mount(nullptr, QFile::encodeName(m_path).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+                nullptr) == 0)
+        return true;
+    m_reason =
+        QStringLiteral("the tmpfs cannot be made read-only (%1)").arg(qt_error_string(errno));
+    return false;
+}
+
 void SmallDisk::fill() const
 {
     const int fd = ::open(QFile::encodeName(filePath(QStringLiteral("filler"))).constData(),

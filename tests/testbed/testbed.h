@@ -67,6 +67,8 @@ public:
     QString filePath(const QString &name) const { return m_path + QLatin1Char('/') + name; }
     // Takes every free byte with a file named "filler".
     void fill() const;
+    // Mounts it again read-only; false (and reason() says why) when refused.
+    bool makeReadOnly();
 
 private:
     QString m_path;
