@@ -41,6 +41,7 @@ public:
     using pelzano::analyze_msg_new;
     using pelzano::bound;
     using pelzano::check_config;
+    using pelzano::clear_debug;
     using pelzano::closeEvent;
     using pelzano::debug_widget;
     using pelzano::debug_window;
