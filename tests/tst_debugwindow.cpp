@@ -56,6 +56,7 @@ private slots:
     void cleanup();
     void entries_are_plain_text_paragraphs();
     void window_clears_at_its_limit();
+    void long_entries_clear_it_sooner();
     void mirror_to_the_platform_log_is_off_by_default();
     void save_writes_header_time_and_text_data();
     void save_writes_header_time_and_text();
@@ -158,6 +159,26 @@ void TestDebugWindow::entries_are_plain_text_paragraphs()
     // A text with a line break is still one entry.
     QCOMPARE(w.line_count, entries.size());
     QVERIFY(w.debug_window->isReadOnly());
+}
+
+// Device text can make entries long: what the window holds stays bounded by
+// characters too, and it keeps no undo history of them.
+void TestDebugWindow::long_entries_clear_it_sooner()
+{
+    KestrovaProbe &w = *makeWindow();
+    QSignalSpy full(&w, &kestrova::debug_full);
+    const QString entry(16 * 1024, QLatin1Char('x'));
+    const qsizetype fit =
+        (DebugWindow::MaxCharacters - w.debug_widget->characters()) / entry.size();
+    for (qsizetype i = 0; i < fit; ++i)
+        w.write_debug_window(entry);
+    QCOMPARE(full.count(), 0);
+    QVERIFY(w.line_count < 4999);
+    QVERIFY(!w.debug_window->document()->isUndoAvailable());
+    w.write_debug_window(entry);
+    QCOMPARE(full.count(), 1);
+    QCOMPARE(w.debug_window->toPlainText(), QStringLiteral("Inhalt wurde gelöscht"));
+    QVERIFY(w.debug_widget->characters() < 100);
 }
 
 void TestDebugWindow::window_clears_at_its_limit()

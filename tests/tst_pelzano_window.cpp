@@ -46,6 +46,8 @@ private slots:
     void debug_window_twice_as_wide_beside_main_window_data();
     void debug_window_twice_as_wide_beside_main_window();
     void debug_window_saves_with_pelzano_header();
+    void debug_window_clears_at_its_limits_data();
+    void debug_window_clears_at_its_limits();
     void about_box_names_pelzano();
 
 private:
@@ -574,6 +576,34 @@ void TestPelzanoWindow::debug_window_saves_with_pelzano_header()
     QTRY_VERIFY(catcher->titles().contains(QStringLiteral("Debug Fenster")));
     QVERIFY(catcher->texts().contains(QStringLiteral("Keine Datei erstellt")));
     QVERIFY(window.debugText().endsWith(QStringLiteral("Inhalt wurde nicht gespeichert")));
+}
+
+void TestPelzanoWindow::debug_window_clears_at_its_limits_data()
+{
+    QTest::addColumn<int>("length"); // of each entry
+    QTest::newRow("5000 entries") << 10;
+    QTest::newRow("long entries") << 16 * 1024;
+}
+
+// The window empties itself after 5000 entries, or sooner once long entries
+// hold too many characters.
+void TestPelzanoWindow::debug_window_clears_at_its_limits()
+{
+    QFETCH(int, length);
+    PelzanoProbe window(QStringList{});
+    window.clear_debug();
+    QSignalSpy full(&window, &pelzano::debug_full);
+    const QString entry(length, QLatin1Char('x'));
+    const qsizetype fit = qMin<qsizetype>(
+        4999, (DebugWindow::MaxCharacters - window.debug_widget->characters()) / length);
+    for (qsizetype i = 0; i < fit; ++i)
+        window.write_debug_window(entry);
+    QCOMPARE(full.count(), 0);
+    QCOMPARE(window.debug_window->document()->blockCount(), fit + 1);
+    window.write_debug_window(entry);
+    QCOMPARE(full.count(), 1);
+    QCOMPARE(window.debugText(), QStringLiteral("Inhalt wurde gelöscht"));
+    QCOMPARE(window.line_count, 0);
 }
 
 void TestPelzanoWindow::about_box_names_pelzano()

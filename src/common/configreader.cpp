@@ -19,7 +19,11 @@ ConfigSectionResult extract_config_section(QIODevice &device, const QString &hea
     if (!device.isReadable())
         return result;
 
-    QByteArray data = device.read(ConfigReadLimit + 1);
+    // read() makes room for all it may read: ask a file for no more than it has.
+    qint64 wanted = ConfigReadLimit + 1;
+    if (!device.isSequential())
+        wanted = qBound<qint64>(0, device.size() - device.pos(), wanted);
+    QByteArray data = device.read(wanted);
     if (data.size() > ConfigReadLimit) {
         // A line cut at the limit could set a wrong value: it goes too.
         data.truncate(data.lastIndexOf('\n', ConfigReadLimit - 1) + 1);

@@ -193,7 +193,7 @@ ConfigSaveOutcome save_config_changes(const QString &fileName, const QString &he
             *errorString = file.errorString();
         return ConfigSaveOutcome::ReadFailed;
     }
-    const QByteArray data = file.read(ConfigReadLimit + 1);
+    const QByteArray data = file.read(qMin<qint64>(file.size(), ConfigReadLimit + 1));
     const bool readFailed = file.error() != QFileDevice::NoError;
     file.close();
     // The reader sees only the beginning of a larger file; a section the

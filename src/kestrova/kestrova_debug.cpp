@@ -7,7 +7,7 @@ void kestrova::write_debug_window(const QString &text)
 {
     debug_widget->append(text);
     ++line_count;
-    if (line_count > 4999)
+    if (line_count > 4999 || debug_widget->characters() > DebugWindow::MaxCharacters)
         emit debug_full();
 }
 

@@ -6,7 +6,7 @@ void pelzano::write_debug_window(const QString &text)
 {
     debug_widget->append(text);
     ++line_count;
-    if (line_count > 4999)
+    if (line_count > 4999 || debug_widget->characters() > DebugWindow::MaxCharacters)
         emit debug_full();
 }
 

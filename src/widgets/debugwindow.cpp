@@ -15,6 +15,8 @@ DebugWindow::DebugWindow(const QString &title, const char *category)
 {
     setWindowTitle(title);
     m_text = lay_out_text_window(this, {m_save, m_close});
+    // Nothing to undo in a log; the history would double what it holds.
+    m_text->document()->setUndoRedoEnabled(false);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -27,11 +29,13 @@ void DebugWindow::append(const QString &entry)
     if (!m_text->document()->isEmpty())
         cursor.insertBlock();
     cursor.insertText(entry);
+    m_characters += entry.size();
 }
 
 void DebugWindow::clearEntries()
 {
     m_text->clear();
+    m_characters = 0;
     append(tr("Inhalt wurde gelöscht"));
 }
 

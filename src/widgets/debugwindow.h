@@ -28,6 +28,11 @@ public:
     void append(const QString &entry);
     // Empties the window, leaving only the notice that it was emptied.
     void clearEntries();
+    // Characters of the entries since the window was last emptied. Device text
+    // can make entries long, so a program also empties the window once this
+    // passes MaxCharacters, not only after its count of entries.
+    qsizetype characters() const { return m_characters; }
+    static constexpr qsizetype MaxCharacters = 2000000;
     // Asks for a file name and saves `header`, the date and time, an empty
     // line and the entries, replacing the file whole. False when nothing was
     // saved (the dialog cancelled, or the file could not be written).
@@ -40,6 +45,7 @@ private:
     QPushButton *m_save;
     QPushButton *m_close;
     QTextEdit *m_text;
+    qsizetype m_characters = 0;
 };
 
 #endif

@@ -47,6 +47,7 @@ public:
     using pelzano::change_tcp;
     using pelzano::change_udp;
     using pelzano::check_config;
+    using pelzano::clear_debug;
     using pelzano::clear_display;
     using pelzano::closeEvent;
     using pelzano::count;

@@ -1,0 +1,95 @@
+#ifndef FAKEHANDLERS_H
+#define FAKEHANDLERS_H
+
+#include "continuationqueue.h"
+#include "dispatchfields.h"
+#include "statusdispatch.h"
+#include "statusrecorder.h"
+
+#include <QLatin1StringView>
+#include <QString>
+#include <QStringList>
+
+// Stands in for the main window: the dispatcher's state under the window's
+// member names, the glue of queue_msg and analyze_msg_new, and handlers that
+// note each call as "name(arg|arg)".
+class FakeWindow : public KestrovaStatusHandlers, public DispatchFields
+{
+public:
+    ContinuationQueue msg_queue;
+    QStringList calls;
+
+    void analyze_msg_new(const QString &msg)
+    {
+        dispatchKestrovaSentence(msg, dispatchState(), *this);
+    }
+
+    void queue_msg(const QString &msg)
+    {
+        if (std::optional<QString> due = msg_queue.push(msg))
+            analyze_msg_new(*due);
+    }
+
+    void get_coord(const QStringList &d) override { note("get_coord", {d.join(u',')}); }
+    void set_voltage(const QString &v) override { note("set_voltage", {v}); }
+    void set_data_rate(const QString &up, const QString &down) override
+    {
+        note("set_data_rate", {up, down});
+    }
+    void set_rxlevel(const QString &l) override { note("set_rxlevel", {l}); }
+    void set_temp(const QString &t) override { note("set_temp", {t}); }
+    void set_state(const QString &s) override { note("set_state", {s}); }
+    void set_sys_mode(const QString &m) override { note("set_sys_mode", {m}); }
+    void set_dr(QString dr_info) override { note("set_dr", {dr_info}); }
+    void set_gga_fields(const QStringList &d) override { note("set_gga_fields", {d.join(u',')}); }
+    void set_gps_motion(const QStringList &d) override { note("set_gps_motion", {d.join(u',')}); }
+    void set_analog(const QString &v) override { note("set_analog", {v}); }
+    void set_cellid(const QString &c) override { note("set_cellid", {c}); }
+    void set_gpio_inputs(const QString &ign, const QString &in1, const QString &in2,
+                         const QString &in3) override
+    {
+        note("set_gpio_inputs", {ign, in1, in2, in3});
+    }
+    void set_mip(const QString &device, const QString &status) override
+    {
+        note("set_mip", {device, status});
+    }
+    void set_ipsec_status(const QString &s) override { note("set_ipsec_status", {s}); }
+    void set_roaming(const QString &s, const QString &r, const QString &n) override
+    {
+        note("set_roaming", {s, r, n});
+    }
+    void set_static_position(const QString &lat, const QString &lon) override
+    {
+        note("set_static_position", {lat, lon});
+    }
+    void analyze_ekf_reply(const QString &r) override { note("analyze_ekf_reply", {r}); }
+    void set_gpio_checks(const QString &a, const QString &b, const QString &c) override
+    {
+        note("set_gpio_checks", {a, b, c});
+    }
+    void set_wlan_link_state(const QString &s) override { note("set_wlan_link_state", {s}); }
+    void wlan_connected() override { note("wlan_connected", {}); }
+    void analyze_wlan_msg(const QString &r) override { note("analyze_wlan_msg", {r}); }
+    void handle_gyro_reply(const QString &r) override { note("handle_gyro_reply", {r}); }
+    void set_ori_panel(const QString &c, const QString &a) override
+    {
+        note("set_ori_panel", {c, a});
+    }
+    void collect_ac_data() override { note("collect_ac_data", {ac_orientation}); }
+    void fill_wlan_list() override { note("fill_wlan_list", {}); }
+    void wlan_connect_step(const QString &r) override
+    {
+        note("wlan_connect_step", {r, QString::number(wlan_state)});
+    }
+    void request_wlan_devs() override { note("request_wlan_devs", {QString::number(wlan_state)}); }
+    void reboot_reply() override { note("reboot_reply", {}); }
+
+private:
+    void note(const char *name, const QStringList &args)
+    {
+        calls << QLatin1StringView(name) + u'(' + args.join(u'|') + u')';
+    }
+};
+
+#endif
