@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
+#include <QTextDocument>
 
 QColor bar_colour(BarColour colour)
 {
@@ -37,4 +38,15 @@ void set_plain_text(QLabel *label, const QString &text)
 {
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
+}
+
+QString visible_text(const QLabel *label)
+{
+    const QString text = label->text();
+    const Qt::TextFormat format = label->textFormat();
+    if (format == Qt::PlainText || (format != Qt::RichText && !Qt::mightBeRichText(text)))
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
 }
