@@ -3,11 +3,18 @@
 #include "configreader.h"
 #include "configwriter.h"
 #include "historylist.h"
+#include "serialchoices.h"
+
+#include "filesizelimit.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -36,11 +43,78 @@ template <typename Config> QString valueOf(const Config &config, const QString &
     return QStringLiteral("<no key %1>").arg(name);
 }
 
-// Compares "key=value" expectations; every key not named must keep its default.
+// The factory values of the configuration keys, written out as the
+// programs document them, in table order. Pelzano knows the first 26 keys;
+// only its lowest signal band differs.
+const QList<std::pair<QString, QString>> &kestrovaFactoryValues()
+{
+    static const QList<std::pair<QString, QString>> values = {
+        {"device_ip", "192.168.1.3"},
+        {"polling_rate", "1000"},
+        {"demo_rate", "15000"},
+        {"snmp_process", "snmpget"},
+        {"arguments1", "-v 2c -c PLOVER"},
+        {"arguments2", "1.3.6.1.4.1.52107.1.2.1.0"},
+        {"data_input", "udp"},
+        {"udp_ip", "192.168.1.1"},
+        {"udp_port", "13179"},
+        {"tcp_port", "13179"},
+        {"serial_port", "COM7"},
+        {"baud_rate", "38400"},
+        {"min_bar_1", "-1000"},
+        {"bar_1_2", "-90"},
+        {"bar_2_3", "-80"},
+        {"bar_3_4", "-70"},
+        {"bar_4_5", "-60"},
+        {"bar_5_6", "-50"},
+        {"max_bar_6", "-10"},
+        {"bubble", "yes"},
+        {"polling_button", "yes"},
+        {"polling_text_1", "Schnelle Datenabfrage"},
+        {"polling_text_2", "Datenabfrage beenden"},
+        {"fix_position", "no"},
+        {"pos_x", "0"},
+        {"pos_y", "0"},
+        {"gpio1", "yes"},
+        {"gpio2", "yes"},
+        {"gpio3", "yes"},
+        {"analog", "yes"},
+        {"text_1", "DIgn"},
+        {"text_2", "DIn1"},
+        {"text_3", "DIn2"},
+        {"fennrixctrl", "no"},
+        {"history_size", "4"},
+        {"wlan_size", "20"},
+        {"logsize", "100000000"},
+        {"ac_signal", "-80"},
+        {"ac_dr", "50"},
+        {"ac_voltage", "8.5"},
+        {"default_pw", ""},
+    };
+    return values;
+}
+
+QString factoryValue(const KestrovaConfig &, const QString &key)
+{
+    for (const auto &[name, value] : kestrovaFactoryValues()) {
+        if (name == key)
+            return value;
+    }
+    return QStringLiteral("<no key %1>").arg(key);
+}
+
+QString factoryValue(const PelzanoConfig &, const QString &key)
+{
+    if (key == QLatin1String("min_bar_1"))
+        return QStringLiteral("-150");
+    return factoryValue(KestrovaConfig(), key);
+}
+
+// Compares "key=value" expectations; every key not named must keep its
+// factory value.
 template <typename Config>
 void compareWithDefaults(const Config &config, const QStringList &expected)
 {
-    const Config defaults;
     QHash<QString, QString> wanted;
     for (const QString &pair : expected) {
         const qsizetype eq = pair.indexOf(QLatin1Char('='));
@@ -51,7 +125,7 @@ void compareWithDefaults(const Config &config, const QStringList &expected)
     for (const auto &key : keysOf(config)) {
         if (!wanted.contains(key.name()))
             QVERIFY2(
-                key.valueText(config) == key.valueText(defaults),
+                key.valueText(config) == factoryValue(config, key.name()),
                 qPrintable(key.name() + QLatin1String(" changed to ") + key.valueText(config)));
     }
     // `arguments` always follows the three keys it is made of.
@@ -104,6 +178,21 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+// Every key of a whole file as the reader reads it ("key=value").
+QStringList readAll(QByteArray file)
+{
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    const ConfigSectionResult section = extract_config_section(buffer, KestrovaConfigHeader);
+    KestrovaConfig config;
+    if (section.outcome == ConfigReadOutcome::SectionFound)
+        analyze_config(section.section, config);
+    QStringList values;
+    for (const auto &key : kestrova_config_keys())
+        values << key.name() + QLatin1Char('=') + key.valueText(config);
+    return values;
+}
+
 } // namespace
 
 class tst_Config : public QObject
@@ -112,6 +201,8 @@ class tst_Config : public QObject
 
 private slots:
     void keyTables();
+    void factoryValues_data();
+    void factoryValues();
     void everyKeySetsOnlyItself_data();
     void everyKeySetsOnlyItself();
     void sectionOutcome_data();
@@ -129,10 +220,17 @@ private slots:
     void rewrite_data();
     void rewrite();
     void rewrittenFileReadsBack();
+    void saveThenRead_data();
+    void saveThenRead();
+    void readLimit();
     void saveOutcome();
     void writeFailures();
+    void writerAsksWhetherThisUserMayWrite_data();
+    void writerAsksWhetherThisUserMayWrite();
     void history_data();
     void history();
+    void serialChoices_data();
+    void serialChoices();
 };
 
 void tst_Config::keyTables()
@@ -170,6 +268,32 @@ void tst_Config::keyTables()
     QCOMPARE(KestrovaConfig().min_bar_1, -1000);
     QCOMPARE(KestrovaConfig().arguments, defaultArguments);
     QCOMPARE(PelzanoConfig().arguments, defaultArguments);
+}
+
+void tst_Config::factoryValues_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("kestrova");
+    QTest::addColumn<QString>("pelzano"); // empty: Pelzano lacks the key
+    for (int i = 0; i < kestrovaFactoryValues().size(); ++i) {
+        const auto &[key, value] = kestrovaFactoryValues().at(i);
+        const QString pelzano = i >= 26                             ? QString()
+                                : key == QLatin1String("min_bar_1") ? QStringLiteral("-150")
+                                                                    : value;
+        QTest::newRow(qPrintable(key)) << key << value << pelzano;
+    }
+}
+
+// The compiled-in values are the documented factory values, not merely
+// whatever the structures start with.
+void tst_Config::factoryValues()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, kestrova);
+    QFETCH(QString, pelzano);
+    QCOMPARE(valueOf(KestrovaConfig(), key), kestrova);
+    if (!pelzano.isEmpty())
+        QCOMPARE(valueOf(PelzanoConfig(), key), pelzano);
 }
 
 // A key that contains an earlier key of the table would be shadowed by it.
@@ -348,10 +472,10 @@ void tst_Config::lineRules_data()
         << QByteArray("udp_port=4000\n") << QStringList{"udp_port=4000"};
     QTest::newRow("many blanks and tabs")
         << QByteArray("    udp_port \t  =    4000   \n") << QStringList{"udp_port=4000"};
-    QTest::newRow("text glued before the key")
-        << QByteArray("xdevice_ip = 127.0.0.5\n")
-        << QStringList{"device_ip=127.0.0.5",
-                       "arguments=-v 2c -c PLOVER 127.0.0.5 1.3.6.1.4.1.52107.1.2.1.0"};
+    QTest::newRow("text glued before the key sets nothing")
+        << QByteArray("xdevice_ip = 127.0.0.5\nfosinserial_port = x\n") << QStringList();
+    QTest::newRow("text glued after the key sets nothing")
+        << QByteArray("serial_port_2 = x\ntext_1x = y\n") << QStringList();
     QTest::newRow("polling_text_1 is not text_1") << QByteArray("polling_text_1 = Jetzt abfragen\n")
                                                   << QStringList{"polling_text_1=Jetzt abfragen"};
     QTest::newRow("text_1 = analog sets text_1")
@@ -379,8 +503,8 @@ void tst_Config::lineRules_data()
         << QByteArray("bar_1_2 = laut\n") << QStringList{"bar_1_2=0"};
     QTest::newRow("empty values") << QByteArray("bar_1_2 =\ntext_2 =   \n")
                                   << QStringList{"bar_1_2=0", "text_2="};
-    QTest::newRow("key without = takes the whole line")
-        << QByteArray("  text_2   rot \n") << QStringList{"text_2=text_2 rot"};
+    QTest::newRow("line without = sets nothing")
+        << QByteArray("  text_2   rot \n") << QStringList();
     QTest::newRow("# inside a value cuts it")
         << QByteArray("text_2 = a # b = c\n") << QStringList{"text_2=a"};
     QTest::newRow("CR LF") << QByteArray("text_2 = rot\r\nudp_port = 4000\r\n")
@@ -444,8 +568,8 @@ void tst_Config::refusedValues_data()
         << QByteArray("device_ip = 127.0.0.300\n") << QStringList() << QStringList{"device_ip"};
     QTest::newRow("device_ip with more text")
         << QByteArray("device_ip = 127.0.0.2 -Oq\n") << QStringList() << QStringList{"device_ip"};
-    QTest::newRow("device_ip without =")
-        << QByteArray("device_ip 127.0.0.2\n") << QStringList() << QStringList{"device_ip"};
+    QTest::newRow("device_ip without = sets nothing")
+        << QByteArray("device_ip 127.0.0.2\n") << QStringList() << QStringList();
     QTest::newRow("bad device_ip keeps an earlier good one")
         << QByteArray("device_ip = 127.0.0.2\ndevice_ip =\n")
         << QStringList{"device_ip=127.0.0.2",
@@ -661,6 +785,110 @@ void tst_Config::rewrittenFileReadsBack()
     QCOMPARE(rewrite_config(result.content, KestrovaConfigHeader, changes).content, result.content);
 }
 
+void tst_Config::saveThenRead_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("changes");
+
+    const QByteArray head = "[Configuration for Kestrova]\n";
+    const QByteArray tail = "[Configuration for Pelzano]\nserial_port = P\n";
+    QTest::newRow("key glued behind another key's text")
+        << head + "serial_port=/dev/ttyS9\nfosinserial_port = x\n" + tail
+        << QStringList{"serial_port=/dev/ttyUSB0"};
+    QTest::newRow("longer key beginning with the key")
+        << head + "serial_port = a\nserial_port_2 = b\nudp_ip_x = 1\n" + tail
+        << QStringList{"serial_port=/dev/ttyUSB0", "udp_ip=127.0.0.1"};
+    QTest::newRow("polling_text_1 beside text_1")
+        << head + "text_1 = a\npolling_text_1 = b\n" + tail
+        << QStringList{"text_1=Z\u00fcndung", "polling_text_1=Abfrage"};
+    QTest::newRow("key without =")
+        << head + "udp_port\nudp_port 5\n" + tail << QStringList{"udp_port=4000"};
+    QTest::newRow("key in a comment and in a value")
+        << head + "# udp_port = 3\nsnmp_process = /opt/udp_port = 7\n" + tail
+        << QStringList{"udp_port=4000"};
+    QTest::newRow("key before a # with =")
+        << head + "udp_port # = 9\n" + tail << QStringList{"udp_port=4000"};
+    QTest::newRow("blanks, tabs and no blanks around =")
+        << head + " \t udp_port=1\ntcp_port \t = 2 # c\n" + tail
+        << QStringList{"udp_port=4000", "tcp_port=5000"};
+    QTest::newRow("non-breaking space before the key")
+        << head + "\xa0udp_port = 1\n" + tail << QStringList{"udp_port=4000"};
+    QTest::newRow("key on two lines")
+        << head + "device_ip = 127.0.0.3\ntext_2 = x\ndevice_ip = 127.0.0.4\n" + tail
+        << QStringList{"device_ip=127.0.0.2"};
+    QTest::newRow("duplicate sections, the last open to the end")
+        << head + "udp_port = 1\n" + tail + head + "udp_port = 2\n"
+        << QStringList{"udp_port=4000", "data_input=tcp"};
+    QTest::newRow("CR LF and a header without line end")
+        << QByteArray("# x\r\n[Configuration for Kestrova]") << QStringList{"tcp_port=5000"};
+    QTest::newRow("CR LF with keys") << QByteArray("[Configuration for Kestrova]\r\nudp_port=1\r\n"
+                                                   "fosinudp_port = 2\r\n[x]\r\n")
+                                     << QStringList{"udp_port=4000", "baud_rate=115200"};
+}
+
+// What the connection dialog saves is what the next start reads; the keys
+// it does not save read as before; saving again changes nothing.
+void tst_Config::saveThenRead()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, changes);
+
+    const QStringList before = readAll(file);
+    const ConfigRewriteResult saved =
+        rewrite_config(file, KestrovaConfigHeader, changesFrom(changes));
+    QVERIFY(saved.sectionFound);
+    const QStringList after = readAll(saved.content);
+
+    QStringList expected = before;
+    for (const ConfigChange &change : changesFrom(changes)) {
+        for (QString &value : expected) {
+            if (value.startsWith(change.key + QLatin1Char('=')))
+                value = change.key + QLatin1Char('=') + change.value;
+        }
+    }
+    QCOMPARE(after, expected);
+    QCOMPARE(rewrite_config(saved.content, KestrovaConfigHeader, changesFrom(changes)).content,
+             saved.content);
+}
+
+// Only the first MB is read, in whole lines; a larger file is not rewritten.
+void tst_Config::readLimit()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(ConfigFileName);
+    QByteArray file = "[Configuration for Kestrova]\nudp_port = 4000\n";
+    while (file.size() < ConfigReadLimit - 10)
+        file += "# " + QByteArray(60, '-') + '\n';
+    // This line crosses the limit, the next one lies beyond it.
+    file += "tcp_port = 5000 # " + QByteArray(20, '-') + "\ntext_1 = hinten\n";
+    QVERIFY(writeFile(path, file));
+
+    KestrovaConfig config;
+    QStringList debug;
+    QCOMPARE(read_config(path, config, &debug), ConfigReadOutcome::SectionFound);
+    compareWithDefaults(config, {"udp_port=4000"});
+    QCOMPARE(debug, QStringList{ConfigTooLargeDebugText});
+
+    QString error;
+    QCOMPARE(save_config_changes(path, KestrovaConfigHeader, {{"udp_port", "4001"}}, &error),
+             ConfigSaveOutcome::ReadFailed);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readFile(path), file);
+
+    // At the limit exactly, everything is read.
+    file = "[Configuration for Kestrova]\nudp_port = 4000\n";
+    const QByteArray last = "text_1 = hinten\n";
+    file += QByteArray(ConfigReadLimit - file.size() - last.size() - 1, '#') + '\n' + last;
+    QCOMPARE(file.size(), ConfigReadLimit);
+    QVERIFY(writeFile(path, file));
+    config = KestrovaConfig();
+    debug.clear();
+    QCOMPARE(read_config(path, config, &debug), ConfigReadOutcome::SectionFound);
+    compareWithDefaults(config, {"udp_port=4000", "text_1=hinten"});
+    QVERIFY(debug.isEmpty());
+}
+
 void tst_Config::saveOutcome()
 {
     QTemporaryDir dir;
@@ -697,17 +925,71 @@ void tst_Config::writeFailures()
     QVERIFY(!write_file_atomically(dir.filePath("fehlt/config.txt"), "x", &error));
     QVERIFY(!error.isEmpty());
 
+    // The file cannot be written whole: the old one stays.
     const QString path = dir.filePath(ConfigFileName);
     const QByteArray before("[Configuration for Kestrova]\ntcp_port = 1\n");
     QVERIFY(writeFile(path, before));
-    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
-                                            QFileDevice::ReadOther));
     error.clear();
-    QCOMPARE(save_config_changes(path, KestrovaConfigHeader, {{"tcp_port", "4000"}}, &error),
-             ConfigSaveOutcome::WriteFailed);
+    {
+        FileSizeLimit limit(8);
+        QVERIFY(limit.active());
+        QCOMPARE(save_config_changes(path, KestrovaConfigHeader, {{"tcp_port", "4000"}}, &error),
+                 ConfigSaveOutcome::WriteFailed);
+    }
     QVERIFY(!error.isEmpty());
     QCOMPARE(readFile(path), before);
-    QVERIFY(!(QFile::permissions(path) & QFileDevice::WriteOwner));
+}
+
+void tst_Config::writerAsksWhetherThisUserMayWrite_data()
+{
+    QTest::addColumn<QFileDevice::Permissions>("permissions");
+    QTest::addColumn<bool>("written");
+    const QFileDevice::Permissions read =
+        QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    // The file belongs to root and to the other user's group.
+    QTest::newRow("only the owner may write") << (read | QFileDevice::WriteOwner) << false;
+    QTest::newRow("nobody may write") << read << false;
+    QTest::newRow("the group may write, the owner not") << (read | QFileDevice::WriteGroup)
+                                                       << true;
+    QTest::newRow("everyone may write")
+        << (read | QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)
+        << true;
+}
+
+void tst_Config::writerAsksWhetherThisUserMayWrite()
+{
+    QFETCH(QFileDevice::Permissions, permissions);
+    QFETCH(bool, written);
+    // Root may write every file: the check needs a second user (nobody,
+    // whose group is the file's).
+    constexpr uint other = 65534;
+    if (geteuid() != 0)
+        QSKIP("acting as another user needs root");
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    QVERIFY2(!setpriv.isEmpty(), "setpriv (util-linux) is missing");
+
+    // A folder that the other user may write into: the temporary file and
+    // its rename would succeed there.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+    const QString helper = dir.filePath("write_file_helper");
+    QVERIFY(QFile::copy(TARVOLIN_BIN_DIR "/write_file_helper", helper));
+    const QString path = dir.filePath(ConfigFileName);
+    const QByteArray before("[Configuration for Kestrova]\ntcp_port = 1\n");
+    QVERIFY(writeFile(path, before));
+    QVERIFY(chown(QFile::encodeName(path).constData(), 0, other) == 0);
+    QVERIFY(QFile::setPermissions(path, permissions));
+
+    QProcess process;
+    process.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", "--", helper, path,
+                            "tcp_port = 2"});
+    QVERIFY(process.waitForFinished(10000));
+    const QByteArray output = process.readAllStandardOutput() + process.readAllStandardError();
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() <= 1,
+             output.constData());
+    QCOMPARE(process.exitCode() == 0, written);
+    QCOMPARE(readFile(path), written ? QByteArray("tcp_port = 2") : before);
 }
 
 void tst_Config::history_data()
@@ -743,6 +1025,42 @@ void tst_Config::history()
     QCOMPARE(add_to_history(entry, list, size), added);
     trim_history_list(list, size);
     QCOMPARE(list, trimmed);
+}
+
+void tst_Config::serialChoices_data()
+{
+    QTest::addColumn<QString>("configuredPort");
+    QTest::addColumn<QStringList>("ports");
+    QTest::addColumn<QString>("configuredRate");
+    QTest::addColumn<QString>("lastRate");
+
+    const QStringList both{"ttyUSB0", "ttyS1"};
+    QTest::newRow("port by name, rate in the table") << "ttyUSB0" << both << "38400"
+                                                     << "256000";
+    QTest::newRow("port by location keeps its form")
+        << "/dev/ttyUSB0" << QStringList{"/dev/ttyUSB0", "ttyS1"} << "9600"
+        << "256000";
+    QTest::newRow("port not enumerated comes last")
+        << "/dev/pts/3" << QStringList{"ttyUSB0", "ttyS1", "/dev/pts/3"} << "500000"
+        << "500000";
+    QTest::newRow("nothing configured") << "" << both << ""
+                                        << "256000";
+    QTest::newRow("rate with a blank is no table name") << "ttyS1" << both << " 9600"
+                                                        << " 9600";
+}
+
+void tst_Config::serialChoices()
+{
+    QFETCH(QString, configuredPort);
+    QFETCH(QStringList, ports);
+    QFETCH(QString, configuredRate);
+    QFETCH(QString, lastRate);
+    const QList<SerialPortName> enumerated = {{"ttyUSB0", "/dev/ttyUSB0"}, {"ttyS1", "/dev/ttyS1"}};
+    QCOMPARE(serial_port_choices(enumerated, configuredPort), ports);
+    const QStringList rates = baud_rate_choices(configuredRate);
+    QCOMPARE(rates.mid(0, 22), BaudRateName);
+    QCOMPARE(rates.last(), lastRate);
+    QCOMPARE(rates.size(), lastRate == configuredRate ? 23 : 22);
 }
 
 QTEST_GUILESS_MAIN(tst_Config)

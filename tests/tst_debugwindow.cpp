@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -55,6 +56,7 @@ private slots:
     void cleanup();
     void entries_are_plain_text_paragraphs();
     void window_clears_at_its_limit();
+    void mirror_to_the_platform_log_is_off_by_default();
     void save_writes_header_time_and_text_data();
     void save_writes_header_time_and_text();
     void save_replaces_an_existing_file();
@@ -73,6 +75,31 @@ private:
     BoxCatcher *catcher = nullptr;
     KestrovaProbe *window = nullptr;
 };
+
+namespace {
+QStringList mirrored;
+void catch_mirror(QtMsgType, const QMessageLogContext &context, const QString &text)
+{
+    if (context.category && QByteArray(context.category) == "kestrova.debugwindow")
+        mirrored << text;
+}
+} // namespace
+
+void TestDebugWindow::mirror_to_the_platform_log_is_off_by_default()
+{
+    KestrovaProbe &w = *makeWindow();
+    mirrored.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(catch_mirror);
+    w.write_debug_window(QStringLiteral("leise"));
+    // The usual Qt logging rules switch it on.
+    QLoggingCategory::setFilterRules(QStringLiteral("kestrova.debugwindow.info=true"));
+    w.write_debug_window(QStringLiteral("laut"));
+    QLoggingCategory::setFilterRules(QString());
+    w.write_debug_window(QStringLiteral("wieder leise"));
+    qInstallMessageHandler(previous);
+    QCOMPARE(mirrored, QStringList{QStringLiteral("laut")});
+    QCOMPARE(w.line_count, 3);
+}
 
 void TestDebugWindow::initTestCase()
 {

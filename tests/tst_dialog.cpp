@@ -3,6 +3,8 @@
 #include "configreader.h"
 #include "configwriter.h"
 #include "dialog.h"
+#include "filesizelimit.h"
+#include "snmppoll.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -26,6 +28,15 @@ const QByteArray config_before("# Tarvolin\n"
                                "[Configuration for Pelzano]\n"
                                "device_ip = 192.168.1.3\n"
                                "data_input = udp\n");
+
+// config_before once Kestrova's section holds `section`.
+QByteArray config_after(const QByteArray &section)
+{
+    return "# Tarvolin\n[Configuration for Kestrova]\n" + section +
+           "[Configuration for Pelzano]\n"
+           "device_ip = 192.168.1.3\n"
+           "data_input = udp\n";
+}
 
 QPushButton *ok_button(Dialog &dialog)
 {
@@ -56,6 +67,12 @@ private slots:
     void shows_configured_link_data();
     void shows_configured_link();
     void configured_serial_port_is_always_offered();
+    void one_entry_per_serial_port_data();
+    void one_entry_per_serial_port();
+    void configured_rate_outside_the_table_stays();
+    void fields_are_trimmed_data();
+    void fields_are_trimmed();
+    void trimmed_device_address_reaches_the_window();
     void ok_udp_hands_over_values_and_histories();
     void ok_tcp_and_serial_hand_over_values();
     void ok_without_link_only_closes();
@@ -161,6 +178,178 @@ void TestDialog::configured_serial_port_is_always_offered()
     QVERIFY(other.BoxSerialPort->isEnabled());
     QVERIFY(!other.editUDPHost->isEnabled());
     QVERIFY(other.ButtonSave->isEnabled());
+}
+
+void TestDialog::one_entry_per_serial_port_data()
+{
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QString>("current");
+    QTest::newRow("configured by location")
+        << "/dev/ttyKESTROVA1" << QStringList{"ttyKESTROVA0", "/dev/ttyKESTROVA1"}
+        << "/dev/ttyKESTROVA1";
+    QTest::newRow("configured by name")
+        << "ttyKESTROVA1" << QStringList{"ttyKESTROVA0", "ttyKESTROVA1"} << "ttyKESTROVA1";
+    QTest::newRow("not enumerated")
+        << "/dev/pts/7" << QStringList{"ttyKESTROVA0", "ttyKESTROVA1", "/dev/pts/7"}
+        << "/dev/pts/7";
+    QTest::newRow("none configured")
+        << "" << QStringList{"ttyKESTROVA0", "ttyKESTROVA1"} << "ttyKESTROVA0";
+}
+
+void TestDialog::one_entry_per_serial_port()
+{
+    QFETCH(QString, configured);
+    QFETCH(QStringList, offered);
+    QFETCH(QString, current);
+    Dialog::enumerated_ports = [] {
+        return QList<SerialPortName>{{"ttyKESTROVA0", "/dev/ttyKESTROVA0"},
+                                     {"ttyKESTROVA1", "/dev/ttyKESTROVA1"}};
+    };
+    Dialog dialog;
+    dialog.set_data_input("serial", "0.0.0.0", 1, "127.0.0.2", 1, configured, "9600", true);
+    Dialog::enumerated_ports = nullptr;
+
+    QStringList shown;
+    for (int i = 0; i < dialog.BoxSerialPort->count(); ++i)
+        shown << dialog.BoxSerialPort->itemText(i);
+    QCOMPARE(shown, offered);
+    QCOMPARE(dialog.BoxSerialPort->currentText(), current);
+
+    // OK hands over the port as configured.
+    QSignalSpy serial(&dialog, &Dialog::request_serial_change);
+    ok_button(dialog)->click();
+    QCOMPARE(serial.count(), 1);
+    QCOMPARE(serial.at(0).at(2).toString(), current);
+}
+
+void TestDialog::configured_rate_outside_the_table_stays()
+{
+    bed->writeConfig(config_before);
+    Dialog dialog;
+    dialog.set_data_input("serial", "0.0.0.0", 1, "127.0.0.2", 1, "ttyKESTROVA0", "500000", true);
+    QCOMPARE(dialog.BoxBaudRate->count(), 23);
+    QCOMPARE(dialog.BoxBaudRate->itemText(0), QStringLiteral("50"));
+    QCOMPARE(dialog.BoxBaudRate->itemText(22), QStringLiteral("500000"));
+    QCOMPARE(dialog.BoxBaudRate->currentText(), QStringLiteral("500000"));
+
+    // Saving keeps it, and so does OK (the link then refuses it openly).
+    dialog.ButtonSave->setEnabled(true);
+    dialog.ButtonSave->click();
+    QVERIFY(bed->readFile("config.txt").contains("baud_rate = 500000 \n"));
+    QSignalSpy serial(&dialog, &Dialog::request_serial_change);
+    ok_button(dialog)->click();
+    QCOMPARE(serial.count(), 1);
+    QCOMPARE(serial.at(0).at(3).toString(), QStringLiteral("500000"));
+
+    // A second choice of the serial option lists it once more, like the table.
+    Dialog other;
+    other.set_data_input("udp", "127.0.0.1", 1, "127.0.0.2", 1, "ttyKESTROVA0", "500000", true);
+    other.radioButtonSerial->click();
+    other.radioButtonUDP->click();
+    other.radioButtonSerial->click();
+    QCOMPARE(other.BoxBaudRate->count(), 46);
+    QCOMPARE(other.BoxBaudRate->findText("500000"), 22);
+}
+
+void TestDialog::fields_are_trimmed_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QList<QVariant>>("handed");
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("udp") << "udp"
+                         << QList<QVariant>{"127.0.0.3",
+                                            "udp",
+                                            "127.0.0.1",
+                                            4000,
+                                            QStringList{"127.0.0.2", "127.0.0.3"},
+                                            QStringList{"127.0.0.1"},
+                                            QStringList{"4000"}}
+                         << QByteArray("device_ip = 127.0.0.3 # Ger\xe4t\n"
+                                       "data_input = udp \n"
+                                       "udp_port = 4000 \n"
+                                       "text_1 = DIgn\n"
+                                       "\n"
+                                       "udp_ip = 127.0.0.1 \n");
+    QTest::newRow("tcp") << "tcp"
+                         << QList<QVariant>{"tcp", "127.0.0.3", 4100,
+                                            QStringList{"127.0.0.2", "127.0.0.3"},
+                                            QStringList{"4100"}}
+                         << QByteArray("device_ip = 127.0.0.3 # Ger\xe4t\n"
+                                       "data_input = tcp \n"
+                                       "udp_port = 13179\n"
+                                       "text_1 = DIgn\n"
+                                       "\n"
+                                       "tcp_port = 4100 \n");
+    QTest::newRow("serial") << "serial"
+                            << QList<QVariant>{"127.0.0.3", "serial", "ttyKESTROVA0", "9600"}
+                            << QByteArray("device_ip = 127.0.0.3 # Ger\xe4t\n"
+                                          "data_input = serial \n"
+                                          "udp_port = 13179\n"
+                                          "text_1 = DIgn\n"
+                                          "\n"
+                                          "serial_port = ttyKESTROVA0 \n"
+                                          "baud_rate = 9600 \n");
+}
+
+void TestDialog::fields_are_trimmed()
+{
+    QFETCH(QString, input);
+    QFETCH(QList<QVariant>, handed);
+    QFETCH(QByteArray, saved);
+
+    bed->writeConfig(config_before);
+    Dialog dialog;
+    dialog.set_data_input(input, "127.0.0.1", 4001, "127.0.0.2", 4002, "ttyKESTROVA0", "9600",
+                          true);
+    dialog.set_history_lists({"127.0.0.2"}, {}, {}, {}, 4);
+    dialog.editTCPIP->setText(" 127.0.0.3 ");
+    dialog.editUDPHost->setText("\t127.0.0.1  ");
+    dialog.editUDPPort->setText(" 4000");
+    dialog.editTCPPort->setText("4100 ");
+    BoxCatcher catcher;
+
+    dialog.ButtonSave->setEnabled(true);
+    dialog.ButtonSave->click();
+    QVERIFY(catcher.boxes.isEmpty());
+    QCOMPARE(bed->readFile("config.txt"), config_after(saved));
+
+    QSignalSpy udp(&dialog, &Dialog::request_udp_change);
+    QSignalSpy tcp(&dialog, &Dialog::request_tcp_change);
+    QSignalSpy serial(&dialog, &Dialog::request_serial_change);
+    ok_button(dialog)->click();
+    QVERIFY(catcher.boxes.isEmpty());
+    QSignalSpy &spy = input == "udp" ? udp : input == "tcp" ? tcp : serial;
+    QCOMPARE(udp.count() + tcp.count() + serial.count(), 1);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0), handed);
+}
+
+void TestDialog::trimmed_device_address_reaches_the_window()
+{
+    KestrovaProbe window(QStringList{});
+    window.cfg.data_input = QStringLiteral("tcp");
+    window.cfg.device_ip = QStringLiteral("127.0.0.7");
+    window.cfg.form_arguments();
+    BoxCatcher catcher;
+    catcher.handler = [](QWidget *widget) {
+        auto *dialog = qobject_cast<Dialog *>(widget);
+        if (!dialog)
+            return false;
+        dialog->editTCPIP->setText(" 127.0.0.3 ");
+        ok_button(*dialog)->click();
+        return true;
+    };
+    window.actionVerbindungsoptionen->trigger();
+
+    QCOMPARE(window.cfg.device_ip, QStringLiteral("127.0.0.3"));
+    QCOMPARE(window.ip_list.last(), QStringLiteral("127.0.0.3"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Kestrova 127.0.0.3"));
+    // The SNMP client gets the address as one argument of its own.
+    const QStringList arguments = snmpArgumentList(window.cfg.arguments);
+    QVERIFY2(!arguments.contains(QString()), qPrintable(window.cfg.arguments));
+    QVERIFY(arguments.contains(QStringLiteral("127.0.0.3")));
 }
 
 void TestDialog::ok_udp_hands_over_values_and_histories()
@@ -360,11 +549,7 @@ void TestDialog::save_writes_the_link_keys()
 
     QVERIFY(catcher.boxes.isEmpty());
     QVERIFY(!dialog.ButtonSave->isEnabled());
-    QCOMPARE(bed->readFile("config.txt"), QByteArray("# Tarvolin\n[Configuration for Kestrova]\n") +
-                                              section +
-                                              QByteArray("[Configuration for Pelzano]\n"
-                                                         "device_ip = 192.168.1.3\n"
-                                                         "data_input = udp\n"));
+    QCOMPARE(bed->readFile("config.txt"), config_after(section));
     // Saving is not OK: the dialog is still open and nothing was handed over.
     QVERIFY(dialog.result() != QDialog::Accepted);
 }
@@ -411,10 +596,14 @@ void TestDialog::save_reports_unreadable_and_unwritable_file()
     QCOMPARE(catcher.texts(), QStringList{ConfigSaveOpenFailedText});
     QVERIFY(!QFile::exists(bed->filePath("config.txt")));
 
+    // The new file cannot be written whole (as on a full disk).
     bed->writeConfig(config_before);
-    QVERIFY(QFile::setPermissions(bed->filePath("config.txt"), QFileDevice::ReadOwner));
     catcher.boxes.clear();
-    dialog.ButtonSave->click();
+    {
+        FileSizeLimit limit(8);
+        QVERIFY(limit.active());
+        dialog.ButtonSave->click();
+    }
     QCOMPARE(catcher.titles(), QStringList{"Fehler"});
     QCOMPARE(catcher.texts(), QStringList{ConfigSaveOpenFailedText});
     QCOMPARE(bed->readFile("config.txt"), config_before);

@@ -119,6 +119,7 @@ private slots:
     void queue();
     void queueFlush();
     void queueNestedDispatch();
+    void queueBound();
     void table_data();
     void table();
     void contRecord_data();
@@ -219,6 +220,38 @@ void tst_Dispatch::queueNestedDispatch()
     queue_msg(u"$GPTXT,MGSTC,B"_s);
     QCOMPARE(out, (QStringList{u"$GPTXT,MGSTC,A"_s, u"$GPTXT,MGSTC,B"_s, u"$GPTXT,MGSTC,C"_s}));
     QCOMPARE(q.waiting(), u"$GPTXT,MGSTC,D"_s);
+}
+
+void tst_Dispatch::queueBound()
+{
+    ContinuationQueue q;
+    QStringList debug;
+    q.debugLine = [&](const QString &line) { debug << line; };
+    const QString head = u"$GPTXT,SHELL,WLAN,"_s;
+    const QString piece = QString(100, u'x');
+
+    // A flood of continuations: the sentence stops growing at the bound.
+    q.push(head);
+    for (int i = 0; i < 2000; ++i) {
+        QVERIFY(!q.push(u"$GPTXT,CONT,"_s + piece));
+        QVERIFY(q.waiting().size() <= ContinuationQueue::MaxJoined);
+    }
+    QCOMPARE(debug,
+             QStringList{u"Zu langer Satz, der Rest wird verworfen (mehr als 16384 Zeichen)"_s});
+    const std::optional<QString> joined = q.push(u"$GPVTG,1*48"_s);
+    QVERIFY(joined);
+    QCOMPARE(joined->size(), ContinuationQueue::MaxJoined);
+    QVERIFY(joined->startsWith(head + piece));
+
+    // The next sentence has the whole room again, and its own notice.
+    QVERIFY(!q.push(u"$GPTXT,CONT,"_s + QString(ContinuationQueue::MaxJoined, u'y')));
+    QCOMPARE(q.waiting().size(), ContinuationQueue::MaxJoined);
+    QCOMPARE(debug.size(), 2);
+    QCOMPARE(q.takeWaiting()->left(9), u"$GPVTG,1y"_s);
+    // A demo piece may come whole from a log line of any length.
+    q.push(QString(3 * ContinuationQueue::MaxJoined, u'z'));
+    QCOMPARE(q.waiting().size(), ContinuationQueue::MaxJoined);
+    QCOMPARE(debug.size(), 3);
 }
 
 void tst_Dispatch::table_data()

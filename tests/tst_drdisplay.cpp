@@ -116,6 +116,27 @@ void TestDrDisplay::temperature_switches_the_panel_data()
         << "dr_temp_int is wrong";
     QTest::newRow("nan is no reading") << true << QStringList{"35C", "nanC", "0C"} << false << "Aus"
                                        << "dr_temp_int is wrong";
+    QTest::newRow("device's form: value, blank, unit")
+        << false << QStringList{"0.00 C", "35.20 C"} << true << "Ein"
+        << "";
+    QTest::newRow("no unit: 0 then 35 switches on")
+        << false << QStringList{"0", "35"} << true << "Ein"
+        << "";
+    QTest::newRow("no unit: 35 then 0 switches off")
+        << true << QStringList{"35", "0"} << false << "Aus"
+        << "";
+    QTest::newRow("no unit: 35 is not 3")
+        << false << QStringList{"3", "35"} << false << "keine Daten"
+        << "";
+    QTest::newRow("degree sign") << false << QStringList{"0°C", "35°C"} << true << "Ein"
+                                 << "";
+    QTest::newRow("blanks after the number") << true << QStringList{"35   ", "0 "} << false << "Aus"
+                                             << "";
+    QTest::newRow("empty is no reading") << true << QStringList{"35", "", "0"} << false << "Aus"
+                                         << "dr_temp_int is wrong";
+    QTest::newRow("comma is no decimal point")
+        << false << QStringList{"0", "35,5"} << false << "keine Daten"
+        << "dr_temp_int is wrong";
     QTest::newRow("out of range is no reading")
         << false << QStringList{"0C", "1e12C"} << false << "keine Daten"
         << "dr_temp_int is wrong";
@@ -188,12 +209,24 @@ void TestDrDisplay::calibration_and_direction_data()
                                          << "Backward"
                                          << "Rückwärts"
                                          << "Backward";
-    QTest::newRow("text after the colon as it stands") << "98.50%"
-                                                       << "97.20%"
-                                                       << "55.00%"
-                                                       << " Forward"
-                                                       << "Rückwärts"
-                                                       << " Forward";
+    QTest::newRow("blank after the colon") << "98.50%"
+                                           << "97.20%"
+                                           << "55.00%"
+                                           << " Forward"
+                                           << "Vorwärts"
+                                           << "Forward";
+    QTest::newRow("blanks around a backward direction") << "98.50%"
+                                                        << "97.20%"
+                                                        << "55.00%"
+                                                        << "  Backward "
+                                                        << "Rückwärts"
+                                                        << "Backward";
+    QTest::newRow("forward is case-sensitive") << "98.50%"
+                                               << "97.20%"
+                                               << "55.00%"
+                                               << " forward"
+                                               << "Rückwärts"
+                                               << "forward";
     QTest::newRow("one below 10 percent") << "98.50%"
                                           << "9.50%"
                                           << "55.00%"

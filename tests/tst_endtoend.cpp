@@ -1,8 +1,12 @@
 #include "simfixture.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <memory>
+#include <unistd.h>
 
 // The real programs as separate processes: Kestrova started from a prepared
 // working directory, the simulator as its device, on loopback.
@@ -15,9 +19,10 @@ private slots:
     void cleanup();
     void udp_status_cycle_reaches_data_file();
     void second_instance_is_refused();
+    void folder_without_write_access_is_named();
 
 private:
-    void startKestrova(QProcess &process);
+    void startKestrova(QProcess &process, const QString &folder = QString());
 
     TestBed *bed = nullptr;
 };
@@ -32,14 +37,14 @@ void TestEndToEnd::cleanup()
     delete bed;
 }
 
-void TestEndToEnd::startKestrova(QProcess &process)
+void TestEndToEnd::startKestrova(QProcess &process, const QString &folder)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // The settings store of the child lies in the test's own directory.
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), bed->filePath("settings"));
     process.setProcessEnvironment(env);
-    process.setWorkingDirectory(bed->path());
+    process.setWorkingDirectory(folder.isEmpty() ? bed->path() : folder);
     process.start(QStringLiteral(TARVOLIN_BIN_DIR "/kestrova"), {});
     QVERIFY(process.waitForStarted());
 }
@@ -102,6 +107,37 @@ void TestEndToEnd::second_instance_is_refused()
     QCOMPARE(first.state(), QProcess::Running);
     first.kill();
     first.waitForFinished();
+}
+
+// No lock can be taken where the user may not write: that is said as it is,
+// not as a second instance.
+void TestEndToEnd::folder_without_write_access_is_named()
+{
+    const QString folder = bed->filePath(QStringLiteral("nur lesen"));
+    std::unique_ptr<SmallDisk> disk;
+    if (::geteuid() == 0) {
+        // Root writes anywhere the file system lets it: a read-only mount.
+        disk = std::make_unique<SmallDisk>(folder);
+        if (!disk->mounted() || !disk->makeReadOnly())
+            QSKIP(qPrintable(disk->reason()));
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    QProcess kestrova;
+    startKestrova(kestrova, folder);
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += kestrova.readAllStandardError()).contains("nicht schreiben"),
+                             10000);
+    kestrova.kill();
+    kestrova.waitForFinished();
+    const QString text = QString::fromLocal8Bit(said);
+    QVERIFY2(text.contains(folder), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("läuft bereits")));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/.kestrova.lock")));
+    if (!disk)
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
 }
 
 QTEST_MAIN(TestEndToEnd)

@@ -80,6 +80,8 @@ private slots:
     void noiseLimit();
     void overlongLine_data();
     void overlongLine();
+    void splitsDoNotMatter_data();
+    void splitsDoNotMatter();
     void reentrantFeed();
     void clearFromCallback();
     void clear();
@@ -306,6 +308,79 @@ void tst_Framing::overlongLine()
     const QStringList expected{u"debug Zu lange Zeile verworfen (mehr als 16384 Zeichen)"_s,
                                accepted(mgsta)};
     QCOMPARE(trace.events, expected);
+}
+
+// The same bytes give the same sentences and notices however they are cut
+// into datagrams or reads.
+void tst_Framing::splitsDoNotMatter_data()
+{
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QStringList>("events");
+
+    const QByteArray longest =
+        nmea("GPTXT,SHELL," + QByteArray(SentenceFramer::MaxBuffer - 16, 'a'));
+    QCOMPARE(text(longest).size(), SentenceFramer::MaxBuffer);
+    const QByteArray tooLong =
+        nmea("GPTXT,SHELL," + QByteArray(SentenceFramer::MaxBuffer - 15, 'a'));
+    const QString dropped = u"debug Zu lange Zeile verworfen (mehr als 16384 Zeichen)"_s;
+
+    QTest::newRow("longest sentence")
+        << "kestrova-udp" << longest + gga << QStringList{accepted(longest), accepted(gga)};
+    QTest::newRow("one character more")
+        << "kestrova-udp" << tooLong + gga << QStringList{dropped, accepted(gga)};
+    QTest::newRow("longest sentence, tcp")
+        << "kestrova-tcp" << longest + vtg
+        << QStringList{u"debug "_s + text(longest), u"watchdog"_s, accepted(longest), u"watchdog"_s,
+                       accepted(vtg)};
+    QTest::newRow("long noise before a sentence")
+        << "kestrova-udp" << QByteArray(20000, 'x') + gga << QStringList{accepted(gga)};
+    QTest::newRow("long noise with line ends")
+        << "kestrova-tcp" << QByteArray(3000, 'x') + "\r\n" + QByteArray(3000, 'y') + vtg
+        << QStringList{u"watchdog"_s, accepted(vtg)};
+    // The buffer reaches the noise limit with the first half of "$G" at its end.
+    QTest::newRow("start marker across the noise limit")
+        << "kestrova-tcp" << QByteArray(999, 'x') + vtg
+        << QStringList{u"watchdog"_s, accepted(vtg)};
+    QTest::newRow("three-character marker across the noise limit")
+        << "pelzano-tcp" << QByteArray(998, 'x') + gga << QStringList{accepted(gga)};
+    // The header's last byte is a "$": the header goes, the sentence stays.
+    QTest::newRow("UBX header across the noise limit")
+        << "kestrova-udp" << QByteArray(996, 'x') + "\xb5\x62\x01\x40$" + gga
+        << QStringList{accepted(gga)};
+    QTest::newRow("UBX header after noise")
+        << "kestrova-udp" << QByteArray(5000, 'x') + "\xb5\x62\x01\x40$" + gga
+        << QStringList{accepted(gga)};
+}
+
+void tst_Framing::splitsDoNotMatter()
+{
+    QFETCH(QString, rules);
+    QFETCH(QByteArray, stream);
+    QFETCH(QStringList, events);
+
+    // Whole, byte by byte, in odd pieces, and with each CR apart from its LF.
+    QList<QList<qsizetype>> cuts{{}, {}, {}, {}};
+    for (qsizetype i = 1; i < stream.size(); ++i) {
+        cuts[1] << i;
+        if (i % 997 == 0 || i % 1000 == 0)
+            cuts[2] << i;
+        if (stream.at(i - 1) == '\r')
+            cuts[3] << i;
+    }
+    for (const QList<qsizetype> &at : std::as_const(cuts)) {
+        SentenceFramer framer(rulesByName(rules));
+        Trace trace;
+        trace.attach(framer);
+        qsizetype from = 0;
+        for (qsizetype cut : at + QList<qsizetype>{stream.size()}) {
+            framer.addData(stream.mid(from, cut - from));
+            from = cut;
+            QVERIFY(framer.pending().size() <=
+                    SentenceFramer::MaxBuffer + SentenceFramer::NoiseLimit);
+        }
+        QCOMPARE(trace.events, events);
+    }
 }
 
 void tst_Framing::reentrantFeed()

@@ -115,6 +115,25 @@ void TestGpsDisplay::gga_panel_data()
     QTest::newRow("empty longitude") << gga("4723.4567", "N", "", "", "1", "03") << "3"
                                      << "keine Daten"
                                      << "keine Daten" << 0.0 << 0.0;
+    QTest::newRow("latitude below one degree")
+        << gga("0013.4500", "S", "00830.1234", "E", "1", "07") << "7"
+        << "0° 13' 27\" S"
+        << "8° 30' 7.4\" O" << -0.2241667 << 8.5020567;
+    QTest::newRow("latitude minutes 99")
+        << gga("4799.5000", "N", "00830.1234", "E", "1", "03") << "3"
+        << "keine Daten"
+        << "keine Daten" << 0.0 << 0.0;
+    QTest::newRow("longitude above 180")
+        << gga("4723.4567", "N", "18230.1234", "E", "1", "03") << "3"
+        << "keine Daten"
+        << "keine Daten" << 0.0 << 0.0;
+    QTest::newRow("no fix: zero coordinates")
+        << gga("0000.0000", "N", "00000.0000", "E", "0", "00") << "0"
+        << "keine Daten"
+        << "keine Daten" << 0.0 << 0.0;
+    QTest::newRow("no fix: empty fields") << gga("", "", "", "", "0", "") << "keine Daten"
+                                          << "keine Daten"
+                                          << "keine Daten" << 0.0 << 0.0;
     QTest::newRow("short sentence") << QStringList{"$GNGGA", "123519"} << "keine Daten"
                                     << "keine Daten"
                                     << "keine Daten" << 0.0 << 0.0;
@@ -264,6 +283,7 @@ void TestGpsDisplay::map_button_without_position_says_so()
     window->ButtonPos->click();
     QCOMPARE(catcher.titles(), QStringList{"Fehler"});
     QCOMPARE(catcher.texts(), QStringList{"Aktuelle Position ist nicht verfügbar"});
+    QCOMPARE(catcher.icons(), QList<QMessageBox::Icon>{QMessageBox::Information});
     QVERIFY(opened.isEmpty());
 }
 

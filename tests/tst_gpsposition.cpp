@@ -11,6 +11,8 @@ class tst_GpsPosition : public QObject
 private slots:
     void validity_data();
     void validity();
+    void coordinateRange_data();
+    void coordinateRange();
     void degMinSec_data();
     void degMinSec();
     void degDec_data();
@@ -49,6 +51,38 @@ void tst_GpsPosition::validity()
     QCOMPARE(is_valid_deg_min(text), valid);
 }
 
+void tst_GpsPosition::coordinateRange_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("latitude") << u"4723.4567"_s << 90 << true;
+    QTest::newRow("longitude") << u"00830.1234"_s << 180 << true;
+    QTest::newRow("below one degree") << u"0013.4500"_s << 90 << true;
+    QTest::newRow("zero") << u"0000.0000"_s << 90 << true;
+    QTest::newRow("59.9999 minutes") << u"4759.9999"_s << 90 << true;
+    QTest::newRow("60 minutes") << u"4760.0000"_s << 90 << false;
+    QTest::newRow("99 minutes") << u"4799.5000"_s << 90 << false;
+    QTest::newRow("longitude with 75 minutes") << u"00875.0000"_s << 180 << false;
+    QTest::newRow("pole") << u"9000.0000"_s << 90 << true;
+    QTest::newRow("beyond the pole") << u"9000.0001"_s << 90 << false;
+    QTest::newRow("latitude 91") << u"9100.0000"_s << 90 << false;
+    QTest::newRow("date line") << u"18000.0000"_s << 180 << true;
+    QTest::newRow("beyond the date line") << u"18000.0060"_s << 180 << false;
+    QTest::newRow("longitude 181") << u"18100.0000"_s << 180 << false;
+    QTest::newRow("huge degrees") << u"99999999999999999999900.0"_s << 180 << false;
+    QTest::newRow("not a coordinate") << u"47a3.5"_s << 90 << false;
+}
+
+void tst_GpsPosition::coordinateRange()
+{
+    QFETCH(QString, text);
+    QFETCH(int, max);
+    QFETCH(bool, valid);
+    QCOMPARE(is_valid_coordinate(text, max), valid);
+}
+
 void tst_GpsPosition::degMinSec_data()
 {
     QTest::addColumn<QString>("text");
@@ -66,7 +100,11 @@ void tst_GpsPosition::degMinSec_data()
     QTest::newRow("60 min carry into the degrees") << u"4759.99995"_s << u"48° 00' 0\" "_s;
     QTest::newRow("carry into a padded degree") << u"00859.99999"_s << u"9° 00' 0\" "_s;
     QTest::newRow("carry to three degree digits") << u"09959.99999"_s << u"100° 00' 0\" "_s;
-    QTest::newRow("minutes only") << u"47.5"_s << u"° 47' 30\" "_s;
+    QTest::newRow("latitude below one degree") << u"0013.4500"_s << u"0° 13' 27\" "_s;
+    QTest::newRow("latitude 0° 19'") << u"0019.0000"_s << u"0° 19' 0\" "_s;
+    QTest::newRow("latitude zero") << u"0000.0000"_s << u"0° 00' 0\" "_s;
+    QTest::newRow("one degree") << u"0100.0000"_s << u"1° 00' 0\" "_s;
+    QTest::newRow("minutes only") << u"47.5"_s << u"0° 47' 30\" "_s;
     QTest::newRow("invalid") << u"7.5"_s << QString();
 }
 
@@ -128,6 +166,31 @@ void tst_GpsPosition::ggaPosition_data()
         << gga(u"4723.4567"_s, u"N"_s, u"8.30"_s, u"E"_s) << false << none << none << 0.0 << 0.0;
     QTest::newRow("short sentence") << QStringList{u"$GPGGA"_s, u"1"_s, u"4723.4567"_s, u"N"_s}
                                     << false << none << none << 0.0 << 0.0;
+    QTest::newRow("south of the equator, below one degree")
+        << gga(u"0013.4500"_s, u"S"_s, u"00019.0000"_s, u"W"_s) << true << u"0° 13' 27\" S"_s
+        << u"0° 19' 0\" W"_s << -0.22416666667 << -0.31666666667;
+    QTest::newRow("latitude minutes 99") << gga(u"4799.5000"_s, u"N"_s, u"00830.1234"_s, u"E"_s)
+                                         << false << none << none << 0.0 << 0.0;
+    QTest::newRow("longitude minutes 60") << gga(u"4723.4567"_s, u"N"_s, u"00860.0000"_s, u"E"_s)
+                                          << false << none << none << 0.0 << 0.0;
+    QTest::newRow("latitude above 90") << gga(u"9130.0000"_s, u"N"_s, u"00830.1234"_s, u"E"_s)
+                                       << false << none << none << 0.0 << 0.0;
+    QTest::newRow("longitude above 180") << gga(u"4723.4567"_s, u"N"_s, u"18100.0000"_s, u"E"_s)
+                                         << false << none << none << 0.0 << 0.0;
+    QTest::newRow("pole and date line")
+        << gga(u"9000.0000"_s, u"S"_s, u"18000.0000"_s, u"W"_s) << true << u"90° 00' 0\" S"_s
+        << u"180° 00' 0\" W"_s << -90.0 << -180.0;
+    QStringList noFix = gga(u"0000.0000"_s, u"N"_s, u"00000.0000"_s, u"E"_s);
+    noFix[6] = u"0"_s;
+    QTest::newRow("fix quality 0, zero coordinates")
+        << noFix << false << none << none << 0.0 << 0.0;
+    noFix = gga(u"4723.4567"_s, u"N"_s, u"00830.1234"_s, u"E"_s);
+    noFix[6] = u"0"_s;
+    QTest::newRow("fix quality 0, last position") << noFix << false << none << none << 0.0 << 0.0;
+    QStringList deadReckoning = gga(u"4723.4567"_s, u"N"_s, u"00830.1234"_s, u"E"_s);
+    deadReckoning[6] = u"6"_s;
+    QTest::newRow("fix quality 6") << deadReckoning << true << u"47° 23' 27.4\" N"_s
+                                   << u"8° 30' 7.4\" O"_s << 47.390945 << 8.5020566667;
 }
 
 void tst_GpsPosition::ggaPosition()

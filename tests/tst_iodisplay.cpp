@@ -68,23 +68,33 @@ QString TestIoDisplay::checks() const
 
 void TestIoDisplay::io_record_inputs_data()
 {
+    QTest::addColumn<QStringList>("before"); // an earlier record
     QTest::addColumn<QStringList>("fields"); // ign, in1, in2, in3
     QTest::addColumn<QString>("lamps");
     QTest::addColumn<QStringList>("df"); // 20 to 23
 
-    QTest::newRow("0 1 0 1") << QStringList{"0", "1", "0", "1"} << "x-x"
+    const QStringList inactive = {"1", "1", "1", "1"};
+    const QStringList active = {"0", "0", "0", "0"};
+    QTest::newRow("0 1 0 1") << inactive << QStringList{"0", "1", "0", "1"} << "x-x"
                              << QStringList{"ON", "OFF", "ON", "OFF"};
-    QTest::newRow("1 0 1 0") << QStringList{"1", "0", "1", "0"} << "-x-"
+    QTest::newRow("1 0 1 0") << active << QStringList{"1", "0", "1", "0"} << "-x-"
                              << QStringList{"OFF", "ON", "OFF", "ON"};
-    QTest::newRow("no numbers count as 0")
-        << QStringList{"x", "", "1", "2"} << "xx-" << QStringList{"ON", "ON", "OFF", "OFF"};
+    // Not "ON": a field that is no number is no data.
+    QTest::newRow("no numbers keep the inactive inputs")
+        << inactive << QStringList{"x", "", " ", "2"} << "---" << QStringList{"", "", "", "OFF"};
+    QTest::newRow("no numbers keep the active inputs")
+        << active << QStringList{"x", "", "0x1", "nan"} << "xxx" << QStringList{"", "", "", ""};
+    QTest::newRow("short record") << inactive << QStringList{"0", "", "", ""} << "x--"
+                                  << QStringList{"ON", "", "", ""};
 }
 
 void TestIoDisplay::io_record_inputs()
 {
+    QFETCH(QStringList, before);
     QFETCH(QStringList, fields);
     QFETCH(QString, lamps);
     QFETCH(QStringList, df);
+    window->set_gpio_inputs(before[0], before[1], before[2], before[3]);
     window->set_gpio_inputs(fields[0], fields[1], fields[2], fields[3]);
     QCOMPARE(checks(), lamps);
     QCOMPARE((QStringList{dfValue(*window, 20), dfValue(*window, 21), dfValue(*window, 22),
@@ -96,14 +106,23 @@ void TestIoDisplay::input_reply_checks_data()
 {
     QTest::addColumn<QStringList>("fields"); // entries 2, 5, 6
     QTest::addColumn<QString>("lamps");
-    QTest::newRow("0 1 0") << QStringList{"0", "1", "0"} << "-x-";
-    QTest::newRow("2 0 x") << QStringList{"2", "0", "x"} << "x--";
+    QTest::addColumn<QString>("io_lamps"); // the same fields as an "IO" record
+    QTest::newRow("0 1 0") << QStringList{"0", "1", "0"} << "-x-"
+                           << "x-x";
+    QTest::newRow("2 0 1") << QStringList{"2", "0", "1"} << "x-x"
+                           << "-x-";
+    // A field that is no number leaves its input as it was.
+    QTest::newRow("2 0 x") << QStringList{"2", "0", "x"} << "x--"
+                           << "-x-";
+    QTest::newRow("empty fields") << QStringList{"", "", "1"} << "--x"
+                                  << "---";
 }
 
 void TestIoDisplay::input_reply_checks()
 {
     QFETCH(QStringList, fields);
     QFETCH(QString, lamps);
+    QFETCH(QString, io_lamps);
     const QStringList record = window->df_fields;
     window->set_gpio_checks(fields[0], fields[1], fields[2]);
     QCOMPARE(checks(), lamps);
@@ -111,10 +130,7 @@ void TestIoDisplay::input_reply_checks()
 
     // The "IO" record reads the same numbers the other way round.
     window->set_gpio_inputs(fields[0], fields[1], fields[2], "0");
-    QString inverse;
-    for (QChar c : lamps)
-        inverse += c == QLatin1Char('x') ? QLatin1Char('-') : QLatin1Char('x');
-    QCOMPARE(checks(), inverse);
+    QCOMPARE(checks(), io_lamps);
 }
 
 void TestIoDisplay::analog_dial_data()
@@ -142,8 +158,16 @@ void TestIoDisplay::ipsec_status_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("up") << "up"
                         << "verbunden";
-    QTest::newRow("contains up") << "tunnel_up"
-                                 << "verbunden";
+    QTest::newRow("up among other words") << "ipsec up (2 tunnels)"
+                                          << "verbunden";
+    QTest::newRow("setup_failed is no up") << "setup_failed"
+                                           << "keine Verbindung";
+    QTest::newRow("backup is no up") << "backup"
+                                     << "keine Verbindung";
+    QTest::newRow("tunnel_up is one word") << "tunnel_up"
+                                           << "keine Verbindung";
+    QTest::newRow("upper case is another word") << "UP"
+                                                << "keine Verbindung";
     QTest::newRow("not_active") << "not_active"
                                 << "nicht aktiv";
     QTest::newRow("empty") << ""
@@ -434,6 +458,7 @@ void TestIoDisplay::roaming_record()
     QCOMPARE(catcher.boxes.size(), warnings);
     if (warnings) {
         QCOMPARE(catcher.titles().first(), QStringLiteral("Roaming"));
+        QCOMPARE(catcher.icons().first(), QMessageBox::Critical);
         QCOMPARE(catcher.texts().first(),
                  QStringLiteral("Achtung:\nEs können hohe Roamingkosten anfallen"));
         const QString red = QStringLiteral("QLabel {color : red; }");

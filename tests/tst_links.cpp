@@ -57,7 +57,10 @@ private slots:
     void first_status_sentence_asks_for_wlan_devices();
     void wlan_devices_asked_once_per_setup();
     void successor_dispatches_without_waiting();
+    void continuation_joins_its_record_data();
+    void continuation_joins_its_record();
     void datagrams_only_from_device();
+    void foreign_senders_are_bounded();
     void empty_datagram_does_not_block();
     void udp_bind_failure_is_shown();
     void link_change_empties_queue();
@@ -220,6 +223,55 @@ void TestLinks::successor_dispatches_without_waiting()
     QVERIFY2(clock.elapsed() < 400, QByteArray::number(clock.elapsed()));
 }
 
+void TestLinks::continuation_joins_its_record_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("oneWrite"); // record and continuation in one datagram or write
+    QTest::newRow("udp") << "udp" << false;
+    QTest::newRow("udp, one datagram") << "udp" << true;
+    QTest::newRow("tcp") << "tcp" << false;
+}
+
+// The window's own queue glue, over a real link: a record and its
+// "$GPTXT,CONT," continuation reach the handlers as one record, either when
+// the next sentence arrives or when the data pauses.
+void TestLinks::continuation_joins_its_record()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, oneWrite);
+    QTcpSocket *peer = nullptr;
+    if (link == "udp") {
+        window->useUdp(*device);
+        QTRY_COMPARE(device->datagrams.size(), 2);
+    } else {
+        window->useTcp(*device);
+        QTRY_VERIFY(device->peer());
+        peer = device->peer();
+        QTRY_COMPARE(window->tcpport->state(), QAbstractSocket::ConnectedState);
+    }
+    const auto send = [&](const QList<QByteArray> &sentences) {
+        const QList<QByteArray> writes =
+            oneWrite ? QList<QByteArray>{sentences.join(QByteArray())} : sentences;
+        for (const QByteArray &data : writes) {
+            if (peer)
+                peer->write(data);
+            else
+                device->send(data);
+        }
+    };
+
+    // Joined, then dispatched by the sentence behind it.
+    send({sentence("GPTXT,MGSTC,NOT REGIS"), sentence("GPTXT,CONT,TERED"),
+          sentence("GPTXT,MCNTI,1,LTE")});
+    QTRY_COMPARE(window->label_mode->text(), QStringLiteral("LTE"));
+    QCOMPARE(window->label_state->text(), QStringLiteral("NOT REGISTERED"));
+
+    // Joined, then dispatched when nothing more comes.
+    send({sentence("GPTXT,MGSTC,REGIS"), sentence("GPTXT,CONT,TER"), sentence("GPTXT,CONT,ED")});
+    QTRY_COMPARE_WITH_TIMEOUT(window->label_state->text(), QStringLiteral("REGISTERED"), 3000);
+    QVERIFY(!window->msg_queue.hasWaiting());
+}
+
 void TestLinks::datagrams_only_from_device()
 {
     window->useUdp(*device);
@@ -235,6 +287,32 @@ void TestLinks::datagrams_only_from_device()
 
     device->send(gga);
     QTRY_COMPARE_WITH_TIMEOUT(device->datagrams.size(), 3, 2000);
+}
+
+void TestLinks::foreign_senders_are_bounded()
+{
+    window->useUdp(*device);
+    QTRY_COMPARE(device->datagrams.size(), 2);
+    const int bound = KestrovaProbe::udp_foreign_senders_max;
+    // Spoofed senders, many more than are remembered.
+    for (int i = 1; i <= bound + 20; ++i) {
+        QUdpSocket stranger;
+        QVERIFY(stranger.bind(QHostAddress(QStringLiteral("127.0.1.%1").arg(i)), 0));
+        stranger.writeDatagram(gga, program_ip, device->udpPort());
+        stranger.writeDatagram(gga, program_ip, device->udpPort());
+    }
+    // The device's own sentence comes after them and is still taken.
+    device->send(gga);
+    QTRY_COMPARE_WITH_TIMEOUT(device->datagrams.size(), 3, 3000);
+
+    QCOMPARE(window->udp_foreign_senders.size(), bound);
+    QCOMPARE(window->debugCount(QStringLiteral("UDP Daten von fremdem Absender verworfen: ")),
+             bound);
+    QCOMPARE(window->debugCount(QStringLiteral("Weitere fremde Absender werden nicht gemeldet")),
+             1);
+    // A link change starts a fresh list.
+    window->useUdp(*device);
+    QVERIFY(window->udp_foreign_senders.isEmpty());
 }
 
 void TestLinks::empty_datagram_does_not_block()

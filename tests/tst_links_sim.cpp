@@ -90,12 +90,16 @@ void TestLinksSim::tcp_link_and_paced_commands()
     std::sort(followers.begin(), followers.end());
     QCOMPARE(followers, QList<QByteArray>({"FXCTL:ekfon", "SHELL: wlan devs"}));
 
+    // Lines are stamped when this process reads them, which a loaded machine
+    // may delay but never advance: the second command cannot be seen before
+    // one gap after the first was sent.
+    const qint64 sent = sim->clock.elapsed();
     window->send_device_command(QStringLiteral("SHELL: orientation"));
     window->send_device_command(QStringLiteral("SHELL: gyro"));
     QTRY_COMPARE(sim->commands().size(), 5);
     QCOMPARE(sim->commands().mid(3), QList<QByteArray>({"SHELL: orientation", "SHELL: gyro"}));
     const QList<qint64> at = sim->times("CMD ");
-    QVERIFY2(at[4] - at[3] >= 140, QByteArray::number(at[4] - at[3]));
+    QVERIFY2(at[4] - sent >= 140, QByteArray::number(at[4] - sent));
     QCOMPARE(sim->count("CONNECTED"), 1);
 }
 

@@ -24,7 +24,10 @@ private slots:
     void close_hides_to_tray_when_there_is_one();
     void close_quits_without_tray();
     void quit_ends_event_loop();
-    void missing_config_box_waits_for_event_loop();
+    void platform_quit_keeps_settings_and_shows_no_balloon_data();
+    void platform_quit_keeps_settings_and_shows_no_balloon();
+    void config_box_waits_for_event_loop_data();
+    void config_box_waits_for_event_loop();
 
 private:
     WindowBed *bed = nullptr;
@@ -157,7 +160,6 @@ void TestMainWindow::close_hides_to_tray_when_there_is_one()
     KestrovaProbe window(QStringList{});
     window.show();
     window.debug_widget->show();
-    QSignalSpy quit(qApp, &QCoreApplication::aboutToQuit);
     QVERIFY(!window.close());
     QVERIFY(window.isHidden());
     QVERIFY(window.debug_widget->isHidden());
@@ -194,18 +196,83 @@ void TestMainWindow::quit_ends_event_loop()
     QCOMPARE(QCoreApplication::exec(), 0);
 }
 
-void TestMainWindow::missing_config_box_waits_for_event_loop()
+void TestMainWindow::platform_quit_keeps_settings_and_shows_no_balloon_data()
 {
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("session end") << false;
+    QTest::newRow("Beenden") << true;
+}
+
+// Qt closes every window before the event loop ends: that close is no
+// "hide to the tray", and the settings are written however the loop ends.
+void TestMainWindow::platform_quit_keeps_settings_and_shows_no_balloon()
+{
+    QFETCH(bool, byMenu);
+    class Window : public KestrovaProbe
+    {
+    public:
+        using KestrovaProbe::KestrovaProbe;
+        int balloons = 0;
+        void show_tray_balloon() override { ++balloons; }
+    };
+    Window window(QStringList{});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Closed by the user, it goes to the tray and says so.
+    QVERIFY(!window.close());
+    QCOMPARE(window.balloons, 1);
+    window.show();
+    window.display_history->setChecked(true);
+
+    QTimer::singleShot(0, &window, [&] {
+        if (byMenu)
+            window.actionBeenden->trigger();
+        else
+            QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
+    });
+    QTimer::singleShot(2000, &window, [] { QCoreApplication::exit(7); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(window.balloons, 1);
+    QVERIFY(TestBed::settings()->value("show_history").toBool());
+}
+
+void TestMainWindow::config_box_waits_for_event_loop_data()
+{
+    QTest::addColumn<QByteArray>("config"); // empty: no file
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("debug");
+    QTest::newRow("missing file")
+        << QByteArray()
+        << "Die Konfigurationsdatei konnte nicht geöffnet werden\nEs wird die "
+           "Standartkonfiguration verwendet"
+        << "Fehler bei der Konfigurationsdatei\nStandartkonfiguration wird verwendet";
+    QTest::newRow("wrong file")
+        << QByteArray("[Configuration for Pelzano]\ndevice_ip = 127.0.0.2\n")
+        << "Falsche Konfigurationsdatei\nEs wird die Standartkonfiguration verwendet"
+        << "Falsche Konfigurationsdatei\nStandartkonfiguration wird verwendet";
+}
+
+void TestMainWindow::config_box_waits_for_event_loop()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QString, text);
+    QFETCH(QString, debug);
     QFile::remove(bed->filePath("config.txt"));
+    if (!config.isEmpty())
+        bed->writeConfig(config);
     BoxCatcher catcher;
-    KestrovaProbe window(QStringList{"kestrova", "-devip", "127.0.0.2", "-di", "none"});
+    KestrovaProbe window(QStringList{"kestrova", "-devip", "127.0.0.2"});
     // Nothing modal ran inside the constructor.
     QVERIFY(catcher.boxes.isEmpty());
     QVERIFY(!window.check_config);
     QTRY_COMPARE(catcher.boxes.size(), 1);
     QCOMPARE(catcher.boxes[0].title, QStringLiteral("Fehler"));
-    QVERIFY(catcher.boxes[0].text.startsWith(
-        QStringLiteral("Die Konfigurationsdatei konnte nicht geöffnet werden")));
+    QCOMPARE(catcher.boxes[0].text, text);
+    QCOMPARE(catcher.boxes[0].icon, QMessageBox::Information);
+    for (const QString &line : debug.split(QLatin1Char('\n')))
+        QVERIFY2(window.debugText().contains(line), qPrintable(window.debugText()));
+    // The defaults are in force.
+    QCOMPARE(window.cfg.data_input, QStringLiteral("udp"));
 }
 
 QTEST_MAIN(TestMainWindow)

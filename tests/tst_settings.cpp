@@ -2,10 +2,138 @@
 
 #include "collapsiblebox.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTest>
+
+#include <functional>
+
+namespace {
+
+// One stored setting: how the user changes it away from its first-start
+// value, and what the window shows of it.
+struct SettingKey
+{
+    const char *key;
+    std::function<void(KestrovaProbe &)> change;
+    std::function<QVariant(const KestrovaProbe &)> shown;
+    QVariant changed; // what `shown` gives after the change
+};
+
+QCheckBox *displayOption(const KestrovaProbe &w, const char *key)
+{
+    const QHash<QString, QCheckBox *> boxes = {
+        {"show_history", w.display_history},   {"show_details", w.display_details},
+        {"show_datarate", w.display_datarate}, {"show_roaming", w.display_roaming},
+        {"show_gps", w.display_gps},           {"show_dr", w.display_dr},
+        {"show_gpio", w.display_gpio},         {"show_mip", w.display_mip},
+        {"show_ipsec", w.display_ipsec},       {"show_kestrova", w.display_direct}};
+    return boxes.value(QLatin1String(key));
+}
+
+CollapsibleBox *panel(const KestrovaProbe &w, const char *key)
+{
+    const QHash<QString, CollapsibleBox *> boxes = {
+        {"expand_history", w.box_history},   {"expand_details", w.box_details},
+        {"expand_datarate", w.box_datarate}, {"expand_roaming", w.box_roaming},
+        {"expand_gps", w.box_gps},           {"expand_dr", w.box_dr},
+        {"expand_gpio", w.box_gpio},         {"expand_mip", w.box_mip},
+        {"expand_ipsec", w.box_ipsec},       {"expand_gpioout", w.box_gpioout}};
+    return boxes.value(QLatin1String(key));
+}
+
+SettingKey option(const char *key)
+{
+    return {key, [key](KestrovaProbe &w) { displayOption(w, key)->setChecked(true); },
+            [key](const KestrovaProbe &w) { return QVariant(displayOption(w, key)->isChecked()); },
+            true};
+}
+
+SettingKey expanded(const char *key)
+{
+    return {key, [key](KestrovaProbe &w) { panel(w, key)->setChecked(false); },
+            [key](const KestrovaProbe &w) { return QVariant(panel(w, key)->isChecked()); }, false};
+}
+
+// Every key that a quit writes, one line each.
+const QList<SettingKey> &settingKeys()
+{
+    static const QList<SettingKey> keys = {
+        option("show_history"),
+        option("show_details"),
+        option("show_datarate"),
+        option("show_roaming"),
+        option("show_gps"),
+        option("show_dr"),
+        option("show_gpio"),
+        option("show_mip"),
+        option("show_ipsec"),
+        option("show_kestrova"),
+        expanded("expand_history"),
+        expanded("expand_details"),
+        expanded("expand_datarate"),
+        expanded("expand_roaming"),
+        expanded("expand_gps"),
+        expanded("expand_dr"),
+        expanded("expand_gpio"),
+        expanded("expand_mip"),
+        expanded("expand_ipsec"),
+        expanded("expand_gpioout"),
+        {"extend", [](KestrovaProbe &w) { w.action_always_extended->setChecked(true); },
+         [](const KestrovaProbe &w) { return QVariant(w.action_always_extended->isChecked()); },
+         true},
+        {"gpo_checked",
+         [](KestrovaProbe &w) {
+             // Switching the output would send a command.
+             const QSignalBlocker quiet(w.gpo);
+             w.gpo->setChecked(true);
+         },
+         [](const KestrovaProbe &w) { return QVariant(w.gpo->isChecked()); }, true},
+        {"position", [](KestrovaProbe &w) { w.move(55, 66); },
+         [](const KestrovaProbe &w) { return QVariant(w.pos()); }, QPoint(55, 66)},
+        {"ip_list",
+         [](KestrovaProbe &w) {
+             w.ip_list = {"127.0.0.2", "127.0.0.3"};
+         },
+         [](const KestrovaProbe &w) { return QVariant(w.ip_list); },
+         QStringList{"127.0.0.2", "127.0.0.3"}},
+        {"udp_ip_list",
+         [](KestrovaProbe &w) {
+             w.udp_ip_list = {"127.0.0.1", "127.0.0.4"};
+         },
+         [](const KestrovaProbe &w) { return QVariant(w.udp_ip_list); },
+         QStringList{"127.0.0.1", "127.0.0.4"}},
+        {"udp_port_list", [](KestrovaProbe &w) { w.udp_port_list = {"4000"}; },
+         [](const KestrovaProbe &w) { return QVariant(w.udp_port_list); }, QStringList{"4000"}},
+        {"tcp_port_list",
+         [](KestrovaProbe &w) {
+             w.tcp_port_list = {"4001", "4002"};
+         },
+         [](const KestrovaProbe &w) { return QVariant(w.tcp_port_list); },
+         QStringList{"4001", "4002"}},
+        {"df_status", [](KestrovaProbe &w) { w.df_status = true; },
+         [](const KestrovaProbe &w) { return QVariant(w.df_status); }, true},
+        {"df_path", [](KestrovaProbe &w) { w.df_path = "anders.data"; },
+         [](const KestrovaProbe &w) { return QVariant(w.df_path); }, QString("anders.data")},
+        {"df_interval", [](KestrovaProbe &w) { w.df_interval = 12; },
+         [](const KestrovaProbe &w) { return QVariant(w.df_interval); }, 12},
+    };
+    return keys;
+}
+
+const SettingKey *settingKey(const QString &key)
+{
+    for (const SettingKey &entry : settingKeys()) {
+        if (key == QLatin1String(entry.key))
+            return &entry;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 // What the user changes while Kestrova runs comes back at the next start,
 // and only a quit stores it.
@@ -19,9 +147,14 @@ private slots:
     void first_start_uses_defaults();
     void seeded_store_is_restored();
     void quit_stores_and_next_start_restores();
+    void every_key_round_trips_data();
+    void every_key_round_trips();
+    void quit_writes_only_known_keys();
     void close_to_tray_stores_nothing();
     void stored_password_hash_is_kept();
     void position_on_no_screen_moves_to_primary();
+    void position_off_an_edge_data();
+    void position_off_an_edge();
     void fixed_position_stays_on_desktop_data();
     void fixed_position_stays_on_desktop();
 
@@ -118,6 +251,49 @@ void TestSettings::quit_stores_and_next_start_restores()
     QCOMPARE(window.df_interval, 12);
 }
 
+void TestSettings::every_key_round_trips_data()
+{
+    QTest::addColumn<QString>("key");
+    for (const SettingKey &entry : settingKeys())
+        QTest::newRow(entry.key) << QString::fromLatin1(entry.key);
+}
+
+void TestSettings::every_key_round_trips()
+{
+    QFETCH(QString, key);
+    const SettingKey *entry = settingKey(key);
+    QVERIFY(entry);
+    // "extend" is honoured only while a password hash is stored.
+    TestBed::settings()->setValue("pw", "0123456789abcdef0123456789abcdef");
+    TestBed::settings()->sync();
+    {
+        KestrovaProbe window(QStringList{});
+        QVERIFY2(entry->shown(window) != entry->changed, "the change must change something");
+        entry->change(window);
+        QCOMPARE(entry->shown(window), entry->changed);
+        window.quit_event();
+    }
+    QVERIFY(TestBed::settings()->contains(key));
+    KestrovaProbe window(QStringList{});
+    QCOMPARE(entry->shown(window), entry->changed);
+}
+
+void TestSettings::quit_writes_only_known_keys()
+{
+    {
+        KestrovaProbe window(QStringList{});
+        window.quit_event();
+    }
+    QStringList written = TestBed::settings()->allKeys();
+    written.sort();
+    QStringList known;
+    for (const SettingKey &entry : settingKeys())
+        known << QString::fromLatin1(entry.key);
+    known.sort();
+    // A key the table lacks would go untested.
+    QCOMPARE(written, known);
+}
+
 void TestSettings::close_to_tray_stores_nothing()
 {
     {
@@ -151,6 +327,46 @@ void TestSettings::position_on_no_screen_moves_to_primary()
     KestrovaProbe window(QStringList{});
     QVERIFY(QGuiApplication::screenAt(window.geometry().center()));
     QCOMPARE(window.pos(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+}
+
+void TestSettings::position_off_an_edge_data()
+{
+    QTest::addColumn<bool>("left");   // off the left edge, else off the top
+    QTest::addColumn<int>("visible"); // pixels of the window left on the screen
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("left, a sliver visible") << true << 20 << true;
+    QTest::newRow("top, a sliver visible") << false << 20 << true;
+    QTest::newRow("left, most of it visible") << true << -20 << false;
+    QTest::newRow("top, most of it visible") << false << -20 << false;
+}
+
+// The window shrinks to its fixed size; the check must use that size, not
+// the larger one of the form it was built from.
+void TestSettings::position_off_an_edge()
+{
+    QFETCH(bool, left);
+    QFETCH(int, visible);
+    QFETCH(bool, moved);
+    QSize size;
+    {
+        KestrovaProbe probe(QStringList{});
+        probe.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&probe));
+        size = probe.size();
+    }
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // A negative `visible` counts from the far edge: all but that much shows.
+    const int shown_x = visible > 0 ? visible : size.width() + visible;
+    const int shown_y = visible > 0 ? visible : size.height() + visible;
+    const QPoint stored = left ? QPoint(screen.left() - size.width() + shown_x, screen.top() + 50)
+                               : QPoint(screen.left() + 50, screen.top() - size.height() + shown_y);
+    TestBed::settings()->setValue("position", stored);
+    TestBed::settings()->sync();
+
+    KestrovaProbe window(QStringList{});
+    QCOMPARE(window.size(), size);
+    QCOMPARE(window.pos(),
+             moved ? QGuiApplication::primaryScreen()->availableGeometry().topLeft() : stored);
 }
 
 void TestSettings::fixed_position_stays_on_desktop_data()

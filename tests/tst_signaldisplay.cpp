@@ -443,6 +443,13 @@ void TestSignalDisplay::technology_field_data()
                           << "HSPA";
     QTest::newRow("LTE") << "LTE"
                          << "LTE";
+    for (const char *name :
+         {"GSM", "GPRS", "EDGE", "UMTS", "HSDPA", "HSUPA", "HSDPA/HSUPA", "DC-HSPA+"})
+        QTest::newRow(name) << name << name;
+    QTest::newRow("WCDMA first") << "WCDMA/HSDPA"
+                                 << "UMTS";
+    QTest::newRow("within a longer text") << "3G (HSDPA) 21M"
+                                          << "3G (HSDPA) 21M";
     QTest::newRow("with a prefix") << "Mode LTE"
                                    << "Mode LTE";
     QTest::newRow("CDMA") << "CDMA"

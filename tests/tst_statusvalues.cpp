@@ -21,6 +21,10 @@ private slots:
     void voltage_texts();
     void data_rate_over_records_data();
     void data_rate_over_records();
+    void number_before_unit_data();
+    void number_before_unit();
+    void word_in_text_data();
+    void word_in_text();
     void qt4_remove_data();
     void qt4_remove();
 };
@@ -245,6 +249,66 @@ void TestStatusValues::data_rate_over_records()
                                                 fields.value(2) == QLatin1String("s")));
     }
     QCOMPARE(result, shown);
+}
+
+void TestStatusValues::number_before_unit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+    QTest::newRow("value, blank, unit") << " 35.20 C" << true << 35.2;
+    QTest::newRow("unit right behind") << "35C" << true << 35.0;
+    QTest::newRow("degree sign") << "35°C" << true << 35.0;
+    QTest::newRow("no unit") << "35" << true << 35.0;
+    QTest::newRow("zero without unit") << "0" << true << 0.0;
+    QTest::newRow("negative") << " -12.5 C" << true << -12.5;
+    QTest::newRow("blanks only behind") << "35   " << true << 35.0;
+    QTest::newRow("point without digits behind") << "35." << true << 35.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("blank") << " " << false << 0.0;
+    QTest::newRow("word") << "warm" << false << 0.0;
+    QTest::newRow("unit only") << "C" << false << 0.0;
+    QTest::newRow("nan") << "nan" << false << 0.0;
+    QTest::newRow("comma") << "35,5 C" << false << 0.0;
+    QTest::newRow("second number") << "35-3" << false << 0.0;
+    QTest::newRow("exponent out of range") << "1e12C" << false << 0.0;
+    QTest::newRow("above the range") << "201 C" << false << 0.0;
+    QTest::newRow("other digits") << "٣٥" << false << 0.0;
+}
+
+void TestStatusValues::number_before_unit()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+    const std::optional<double> number = device_double_before_unit(text, -100.0, 200.0);
+    QCOMPARE(number.has_value(), ok);
+    if (number)
+        QCOMPARE(*number, value);
+}
+
+void TestStatusValues::word_in_text_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("the word") << "up" << true;
+    QTest::newRow("first word") << "up (2 tunnels)" << true;
+    QTest::newRow("last word") << "tunnel up" << true;
+    QTest::newRow("behind a comma") << "x,up" << true;
+    QTest::newRow("second occurrence") << "setup up" << true;
+    QTest::newRow("inside a word") << "backup" << false;
+    QTest::newRow("joined by underscore") << "setup_failed" << false;
+    QTest::newRow("underscore before") << "tunnel_up" << false;
+    QTest::newRow("digit behind") << "up2" << false;
+    QTest::newRow("other case") << "Up" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestStatusValues::word_in_text()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, found);
+    QCOMPARE(contains_word(text, QLatin1String("up")), found);
 }
 
 void TestStatusValues::qt4_remove_data()

@@ -143,8 +143,8 @@ template <typename Config> struct ConfigKey
     }
 };
 
-// The keys in the order in which a line is tested against them; the order
-// decides which key a line sets ("polling_text_1" before "text_1").
+// The keys of each program's section, in the order of the file's table. A
+// line sets the key its key part is exactly (config_line_key).
 const QList<ConfigKey<KestrovaConfig>> &kestrova_config_keys();
 const QList<ConfigKey<PelzanoConfig>> &pelzano_config_keys();
 

@@ -19,7 +19,12 @@ ConfigSectionResult extract_config_section(QIODevice &device, const QString &hea
     if (!device.isReadable())
         return result;
 
-    const QByteArray data = device.readAll();
+    QByteArray data = device.read(ConfigReadLimit + 1);
+    if (data.size() > ConfigReadLimit) {
+        // A line cut at the limit could set a wrong value: it goes too.
+        data.truncate(data.lastIndexOf('\n', ConfigReadLimit - 1) + 1);
+        result.truncated = true;
+    }
     QString content;
     QString configSection;
     bool rightConfig = false;
@@ -59,6 +64,15 @@ ConfigSectionResult extract_config_section(QIODevice &device, const QString &hea
     if (result.outcome == ConfigReadOutcome::SectionFound)
         result.section = configSection;
     return result;
+}
+
+QString config_line_key(QStringView line)
+{
+    const qsizetype hash = line.indexOf(u'#');
+    if (hash >= 0)
+        line.truncate(hash);
+    const qsizetype equals = line.indexOf(u'=');
+    return equals < 0 ? QString() : line.first(equals).trimmed().toString();
 }
 
 namespace {
@@ -108,19 +122,21 @@ void analyze_section(const QString &section, Config &config, const QList<ConfigK
     const QStringList lines = section.split(lineBreaks);
     // Line 0 is the header.
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        QString line = lines.at(i);
-        const qsizetype hash = line.indexOf(QLatin1Char('#'));
-        if (hash >= 0)
-            line.truncate(hash);
-        // Only the text before the "=" names the key, so a value that happens
-        // to contain a key never sets that key.
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        const QString keyText = equals < 0 ? line : line.left(equals);
+        // A line sets the key that its key part is exactly, or nothing: a
+        // key that merely contains another ("fosinserial_port") sets neither.
+        const QString &line = lines.at(i);
+        const QString keyText = config_line_key(line);
+        if (keyText.isEmpty())
+            continue;
         for (const ConfigKey<Config> &key : keys) {
-            if (!keyText.contains(QLatin1String(key.key)))
+            if (keyText != QLatin1String(key.key))
                 continue;
-            const QString value = (equals < 0 ? line : line.mid(equals + 1)).simplified();
-            store_value(key, value, config, debugLines);
+            QStringView value(line);
+            const qsizetype hash = value.indexOf(u'#');
+            if (hash >= 0)
+                value.truncate(hash);
+            store_value(key, value.sliced(value.indexOf(u'=') + 1).toString().simplified(), config,
+                        debugLines);
             break;
         }
     }
@@ -136,6 +152,8 @@ ConfigReadOutcome read_config_file(const QString &fileName, const QString &heade
         return ConfigReadOutcome::FileNotOpened;
     const ConfigSectionResult result = extract_config_section(file, header);
     file.close();
+    if (result.truncated && debugLines)
+        debugLines->append(ConfigTooLargeDebugText);
     if (result.outcome == ConfigReadOutcome::SectionFound)
         analyze_config(result.section, config, debugLines);
     return result.outcome;

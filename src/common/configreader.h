@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 class QIODevice;
 
@@ -23,6 +24,17 @@ inline const QString ConfigWrongFileText =
 inline const QString ConfigWrongFileDebugText =
     QStringLiteral("Falsche Konfigurationsdatei\nStandartkonfiguration wird verwendet");
 
+// At most this much of config.txt is read; the rest counts as not there.
+inline constexpr qint64 ConfigReadLimit = 1024 * 1024;
+inline const QString ConfigTooLargeDebugText =
+    QStringLiteral("Die Konfigurationsdatei ist größer als 1 MB\nNur der Anfang wird gelesen");
+
+// The key that a line of a section sets: its text before the first "=",
+// trimmed, once the comment (from "#" on) is cut off; empty for a line
+// without "=". Reader and rewriter both go by it, so what the rewriter
+// saves is what the reader reads.
+QString config_line_key(QStringView line);
+
 enum class ConfigReadOutcome
 {
     FileNotOpened,  // open-failure box and debug line, defaults stay
@@ -36,12 +48,16 @@ struct ConfigSectionResult
     // The header line first, each line ending in "\n"; the closing "[" line
     // last, unless the section runs to the end of the file.
     QString section;
+    // The file was longer than ConfigReadLimit: only its lines within the
+    // limit were read.
+    bool truncated = false;
 };
 
 // Cuts the program's section out of an opened device: Latin-1, lines cut at
 // their first NUL, CR LF read as LF. Of several sections with the same header
-// the last one counts; a section may end at the end of the file. A device
-// that is not readable gives FileNotOpened.
+// the last one counts; a section may end at the end of the file. Only the
+// whole lines within the first ConfigReadLimit bytes are read. A device that
+// is not readable gives FileNotOpened.
 ConfigSectionResult extract_config_section(QIODevice &device, const QString &header);
 
 // Parses a section into the configuration and forms `arguments` again. A value
@@ -53,7 +69,8 @@ void analyze_config(const QString &section, PelzanoConfig &config,
                     QStringList *debugLines = nullptr);
 
 // The whole start-up step: opens `fileName`, finds the program's section and
-// analyzes it. The caller shows the box and debug line that the outcome asks for.
+// analyzes it. The caller shows the box and debug line that the outcome asks
+// for; a file cut at the read limit adds its own line to `debugLines`.
 ConfigReadOutcome read_config(const QString &fileName, KestrovaConfig &config,
                               QStringList *debugLines = nullptr);
 ConfigReadOutcome read_config(const QString &fileName, PelzanoConfig &config,

@@ -1,5 +1,8 @@
 #include "configwriter.h"
 
+#include "configreader.h"
+#include "filewrite.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -98,14 +101,12 @@ ConfigRewriteResult rewrite_config(const QByteArray &content, const QString &hea
     QList<bool> written(changes.size(), false);
     for (qsizetype i = headerIndex + 1; i < sectionEnd; ++i) {
         const Line &line = lines.at(i);
-        const QByteArray text = visible_text(content, line);
-        qsizetype indent = 0;
-        while (indent < text.size() && (text.at(indent) == ' ' || text.at(indent) == '\t'))
-            ++indent;
+        // The line as the reader sees it, and the key it sets there.
+        const QString text = QString::fromLatin1(visible_text(content, line));
+        const QString key = config_line_key(text);
         qsizetype match = -1;
-        for (qsizetype c = 0; c < changes.size(); ++c) {
-            const QByteArray key = changes.at(c).key.toLatin1();
-            if (!key.isEmpty() && text.mid(indent).startsWith(key)) {
+        for (qsizetype c = 0; c < changes.size() && !key.isEmpty(); ++c) {
+            if (changes.at(c).key == key) {
                 match = c;
                 break;
             }
@@ -115,6 +116,9 @@ ConfigRewriteResult rewrite_config(const QByteArray &content, const QString &hea
             continue;
         }
         written[match] = true;
+        qsizetype indent = 0;
+        while (indent < text.size() && text.at(indent).isSpace())
+            ++indent;
         const QByteArray raw = content.mid(line.start, line.contentEnd - line.start);
         const qsizetype hash = raw.indexOf('#');
         const QByteArray comment = hash < 0 ? QByteArray() : raw.mid(hash);
@@ -150,23 +154,25 @@ ConfigRewriteResult rewrite_config(const QByteArray &content, const QString &hea
 
 bool write_file_atomically(const QString &fileName, const QByteArray &content, QString *errorString)
 {
-    // The rename of the temporary file would replace even a file that is
-    // marked read-only (always so for root); keep the owner's choice.
+    // The rename of the temporary file needs only the folder's permission:
+    // a file that this user may not write must stay as it is.
     const QFileInfo info(fileName);
-    if (info.exists() && info.isFile() && !(info.permissions() & QFileDevice::WriteOwner)) {
+    if (info.exists() && info.isFile() && !info.isWritable()) {
         if (errorString)
             *errorString = QStringLiteral("Die Datei %1 ist schreibgeschützt").arg(fileName);
         return false;
     }
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a short write (a full disk) shows here; commit()
+    // would replace the file all the same.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (errorString)
             *errorString = file.errorString();
         return false;
     }
-    if (file.write(content) != content.size()) {
-        if (errorString)
-            *errorString = file.errorString();
+    // Checked to the end: a write error that stays in the buffer would
+    // otherwise let the commit replace the file with a cut copy.
+    if (!write_all(file, content, errorString)) {
         file.cancelWriting();
         return false;
     }
@@ -187,8 +193,16 @@ ConfigSaveOutcome save_config_changes(const QString &fileName, const QString &he
             *errorString = file.errorString();
         return ConfigSaveOutcome::ReadFailed;
     }
-    const QByteArray data = file.readAll();
+    const QByteArray data = file.read(ConfigReadLimit + 1);
+    const bool readFailed = file.error() != QFileDevice::NoError;
     file.close();
+    // The reader sees only the beginning of a larger file; a section the
+    // rewriter found beyond it would be saved and never read.
+    if (readFailed || data.size() > ConfigReadLimit) {
+        if (errorString)
+            *errorString = readFailed ? file.errorString() : ConfigTooLargeDebugText;
+        return ConfigSaveOutcome::ReadFailed;
+    }
 
     const ConfigRewriteResult result = rewrite_config(data, header, changes);
     if (!result.sectionFound)

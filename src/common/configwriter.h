@@ -27,9 +27,10 @@ struct ConfigRewriteResult
 
 // Rewrites the program's section of the file bytes (Latin-1). The section is
 // the one the reader uses: the last one with `header`, up to the next line
-// starting with "[" or the end of the file. A line that begins with a key of
-// `changes` (after optional blanks) becomes the blanks, key, " = ", value, a
-// blank and the line's former comment; the first matching change wins. A key
+// starting with "[" or the end of the file. A line that sets a key of
+// `changes` by the reader's rule (config_line_key) becomes its leading blanks,
+// the key, " = ", value, a blank and the line's former comment; the first
+// matching change wins. A key
 // that no line carries is added in the same form (key, " = ", value, a blank)
 // before the closing "[" line, or at the end of the file, in the file's
 // line-end style. Every other byte stays as it was.
@@ -40,7 +41,7 @@ ConfigRewriteResult rewrite_config(const QByteArray &content, const QString &hea
 QString get_comment(const QString &line);
 
 // Writes the whole file at once through a temporary file, so an error never
-// leaves half a file. A file without write permission is refused.
+// leaves half a file. A file that this user may not write is refused.
 bool write_file_atomically(const QString &fileName, const QByteArray &content,
                            QString *errorString = nullptr);
 
@@ -53,7 +54,8 @@ enum class ConfigSaveOutcome
 };
 
 // The save step of the connection dialog: reads `fileName`, rewrites the
-// section and writes it back atomically. `errorString` gets the system's
+// section and writes it back atomically. A file larger than the reader reads
+// (ConfigReadLimit) is not rewritten (ReadFailed). `errorString` gets the
 // reason on failure.
 ConfigSaveOutcome save_config_changes(const QString &fileName, const QString &header,
                                       const QList<ConfigChange> &changes,

@@ -9,21 +9,42 @@ std::optional<QString> ContinuationQueue::push(QString msg)
         msg.truncate(star);
 
     if (!m_hasWaiting) {
-        m_waiting = std::move(msg);
         m_hasWaiting = true;
+        append(std::move(msg));
         return std::nullopt;
     }
 
     static const QString cont = QStringLiteral("$GPTXT,CONT,");
     if (msg.contains(cont)) {
         msg.remove(cont);
-        m_waiting += msg;
+        append(std::move(msg));
         return std::nullopt;
     }
 
-    std::optional<QString> due(std::move(m_waiting));
-    m_waiting = std::move(msg);
+    std::optional<QString> due(std::exchange(m_waiting, QString()));
+    m_cut = false;
+    append(std::move(msg));
     return due;
+}
+
+// A flood of continuations must not grow the waiting sentence without end.
+void ContinuationQueue::append(QString text)
+{
+    if (m_waiting.isEmpty() && text.size() <= MaxJoined) {
+        m_waiting = std::move(text);
+        return;
+    }
+    const qsizetype room = MaxJoined - m_waiting.size();
+    if (text.size() > room) {
+        text.truncate(room);
+        if (!m_cut && debugLine) {
+            debugLine(
+                QStringLiteral("Zu langer Satz, der Rest wird verworfen (mehr als %1 Zeichen)")
+                    .arg(MaxJoined));
+        }
+        m_cut = true;
+    }
+    m_waiting += text;
 }
 
 std::optional<QString> ContinuationQueue::takeWaiting()
@@ -31,6 +52,7 @@ std::optional<QString> ContinuationQueue::takeWaiting()
     if (!m_hasWaiting)
         return std::nullopt;
     m_hasWaiting = false;
+    m_cut = false;
     return std::exchange(m_waiting, QString());
 }
 
@@ -38,4 +60,5 @@ void ContinuationQueue::clear()
 {
     m_waiting.clear();
     m_hasWaiting = false;
+    m_cut = false;
 }

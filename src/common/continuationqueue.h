@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // One-sentence look-ahead that joins "$GPTXT,CONT," records to the sentence
@@ -23,9 +24,17 @@ public:
     const QString &waiting() const { return m_waiting; }
     void clear();
 
+    // Longest sentence handed out: continuations beyond it are dropped,
+    // with one line through debugLine per sentence.
+    static constexpr qsizetype MaxJoined = 16 * 1024;
+    std::function<void(const QString &)> debugLine;
+
 private:
+    void append(QString text);
+
     QString m_waiting;
     bool m_hasWaiting = false;
+    bool m_cut = false; // the waiting sentence lost text to the bound
 };
 
 #endif

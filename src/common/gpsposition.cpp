@@ -20,6 +20,14 @@ bool is_valid_deg_min(QStringView deg_min)
            allDigits(deg_min.sliced(p + 1));
 }
 
+bool is_valid_coordinate(QStringView deg_min, int max_degrees)
+{
+    if (!is_valid_deg_min(deg_min))
+        return false;
+    const qsizetype p = deg_min.indexOf(u'.');
+    return deg_min.sliced(p - 2, 2).toInt() < 60 && get_deg_dec(deg_min.toString()) <= max_degrees;
+}
+
 double get_deg_dec(const QString &deg_min)
 {
     if (!is_valid_deg_min(deg_min))
@@ -60,10 +68,11 @@ QString get_deg_min_sec(const QString &deg_min)
         text = QString::number(degreePart.toInt() + carry);
     } else {
         QStringView degrees = degreePart;
-        // At most two leading zeros go: 008 gives 8, 047 gives 47.
-        for (int i = 0; i < 2 && degrees.startsWith(u'0'); ++i)
+        // At most two leading zeros go (008 gives 8, 047 gives 47), but one
+        // digit stays: 00 gives 0.
+        for (int i = 0; i < 2 && degrees.size() > 1 && degrees.startsWith(u'0'); ++i)
             degrees = degrees.sliced(1);
-        text = degrees.toString();
+        text = degrees.isEmpty() ? u"0"_s : degrees.toString();
     }
     text += u"° "_s;
     if (minutes == minutePart.toInt())
@@ -81,7 +90,9 @@ GpsPosition gga_position(const QStringList &msg_data)
     GpsPosition pos;
     const QString lat = msg_data.value(2);
     const QString lon = msg_data.value(4);
-    if (!is_valid_deg_min(lat) || !is_valid_deg_min(lon)) {
+    // Without a fix the receiver's fields are empty or zero: no position.
+    const bool fix = msg_data.value(6) != "0"_L1;
+    if (!fix || !is_valid_coordinate(lat, 90) || !is_valid_coordinate(lon, 180)) {
         pos.latitude_text = u"keine Daten"_s;
         pos.longitude_text = pos.latitude_text;
         return pos;

@@ -9,6 +9,11 @@
 // with at least the two minute digits before the ".".
 bool is_valid_deg_min(QStringView deg_min);
 
+// A coordinate that can be a position: valid degrees and minutes, whole
+// minutes below 60 and at most `max_degrees` (90 for a latitude, 180 for a
+// longitude) in all.
+bool is_valid_coordinate(QStringView deg_min, int max_degrees);
+
 // Decimal degrees (4723.4567 gives 47.390945); 0.0 for an invalid text.
 double get_deg_dec(const QString &deg_min);
 
@@ -17,8 +22,9 @@ double get_deg_dec(const QString &deg_min);
 QString get_deg_min_sec(const QString &deg_min);
 
 // The coordinates of a GGA sentence (entries 2 to 5) as both GPS panels show
-// them. Invalid when the latitude is missing or either coordinate is not
-// valid; then both texts are "keine Daten" and both decimals 0.0.
+// them. Invalid when the latitude is missing, either coordinate is not
+// valid or the fix quality is "0" (no fix); then both texts are
+// "keine Daten" and both decimals 0.0.
 struct GpsPosition
 {
     QString latitude_text;

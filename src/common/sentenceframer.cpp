@@ -107,6 +107,16 @@ static QString tooLongText()
         .arg(SentenceFramer::MaxBuffer);
 }
 
+// How much of a line counts against the length limit: the text from its
+// first start marker on. Text before it is noise that framing cuts off, and
+// noise may be dropped from the buffer early, so counting it would make the
+// rule depend on how the data was split.
+qsizetype SentenceFramer::framedLength(QStringView line) const
+{
+    const qsizetype start = line.indexOf(m_rules.startMarker);
+    return start < 0 ? 0 : line.size() - start;
+}
+
 // The buffer members are read afresh after every line: a callback may have fed
 // more data (and framed it) or cleared the framer meanwhile.
 void SentenceFramer::frameLines()
@@ -125,12 +135,13 @@ void SentenceFramer::frameLines()
             m_skipping = false;
             continue;
         }
-        if (end - start > MaxBuffer) {
+        const QStringView line = QStringView(m_buffer).sliced(start, end - start);
+        if (framedLength(line) > MaxBuffer) {
             if (debugLine)
                 debugLine(tooLongText());
             continue;
         }
-        frameLine(QStringView(m_buffer).sliced(start, end - start));
+        frameLine(line);
     }
 
     compact();
@@ -140,15 +151,48 @@ void SentenceFramer::frameLines()
         dropBuffer();
         return;
     }
-    if (m_buffer.size() >= NoiseLimit && !m_buffer.contains(m_rules.startMarker)) {
-        clear();
-        return;
-    }
-    if (m_buffer.size() > MaxBuffer) {
+    dropNoise();
+    // A "\r" at the end may be the first half of the line end.
+    QStringView unfinished(m_buffer);
+    if (unfinished.endsWith(u'\r'))
+        unfinished.chop(1);
+    if (framedLength(unfinished) > MaxBuffer) {
         dropBuffer();
         m_skipping = true;
         if (debugLine)
             debugLine(tooLongText());
+    }
+}
+
+// Drops text of the unfinished line that can never be part of a sentence: all
+// of it once it reaches the noise limit without a start marker, and whatever
+// stands before the first marker. A tail that may still become a marker or a
+// UBX header, once the next bytes arrive, stays.
+void SentenceFramer::dropNoise()
+{
+    static constexpr QStringView ubxHeader = u"\u00b5b\u0001@";
+    const bool ubx = m_rules.ubx == UbxHandling::RemoveHeader;
+    const qsizetype marker = m_buffer.indexOf(m_rules.startMarker);
+    qsizetype keep = 0;
+    if (marker >= 0) {
+        keep = m_buffer.size() - marker;
+        if (ubx && QStringView(m_buffer).first(marker).endsWith(ubxHeader))
+            keep += ubxHeader.size();
+    } else if (m_buffer.size() >= NoiseLimit) {
+        const QStringView text(m_buffer);
+        for (qsizetype n = qMin<qsizetype>(text.size(), ubxHeader.size()); n > 0; --n) {
+            const QStringView tail = text.last(n);
+            if (m_rules.startMarker.startsWith(tail) || (ubx && ubxHeader.startsWith(tail))) {
+                keep = n;
+                break;
+            }
+        }
+    } else {
+        return;
+    }
+    if (keep < m_buffer.size()) {
+        m_buffer.remove(0, m_buffer.size() - keep);
+        m_scanned = qMax<qsizetype>(0, m_buffer.size() - 1);
     }
 }
 

@@ -51,7 +51,8 @@ public:
         static Rules pelzanoTcp();
     };
 
-    // Longest text kept while waiting for the end of a line.
+    // Longest line, counted from its start marker, and so the longest text
+    // kept while waiting for the end of a line.
     static constexpr qsizetype MaxBuffer = 16 * 1024;
     // Noise without a start marker is thrown away once it reaches this size.
     static constexpr qsizetype NoiseLimit = 1000;
@@ -82,6 +83,8 @@ private:
     void frameLine(QStringView line);
     void compact();
     void dropBuffer();
+    void dropNoise();
+    qsizetype framedLength(QStringView line) const;
 
     Rules m_rules;
     QString m_buffer;

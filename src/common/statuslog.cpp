@@ -1,5 +1,7 @@
 #include "statuslog.h"
 
+#include "filewrite.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -71,12 +73,48 @@ bool trimLogFile(const QString &path, qint64 limit, QString *error)
         return false;
     }
     const qsizetype keep = logCutPoint(head, limit);
-    if (trimmed.write(head.constData(), keep) != keep || !trimmed.commit()) {
+    if (!write_all(trimmed, QByteArrayView(head).first(keep), error)) {
+        trimmed.cancelWriting();
+        return false;
+    }
+    if (!trimmed.commit()) {
         if (error)
             *error = trimmed.errorString();
         return false;
     }
     return true;
+}
+
+bool appendLogRecord(const QString &path, QByteArrayView record, qint64 limit, QString *error)
+{
+    // Unbuffered: the record goes to the file in one write, not in pieces.
+    const QIODevice::OpenMode mode =
+        QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered;
+    QFile log(path);
+    if (!log.open(mode)) {
+        if (error)
+            *error = log.errorString();
+        return false;
+    }
+    if (log.size() > limit) {
+        // The oldest records stay; the trimmed file replaces the log whole.
+        log.close();
+        if (!trimLogFile(path, limit / 2, error))
+            return false;
+        if (!log.open(mode)) {
+            if (error)
+                *error = log.errorString();
+            return false;
+        }
+    }
+    if (record.isEmpty())
+        return true;
+    const qint64 start = log.size();
+    if (write_all(log, record, error))
+        return true;
+    // Never half a record: playback would glue its rest to the next one.
+    log.resize(start);
+    return false;
 }
 
 QStringList logBlocks(QByteArrayView content)

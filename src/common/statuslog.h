@@ -32,6 +32,14 @@ qsizetype logCutPoint(QByteArrayView head, qsizetype limit);
 // `error` when that fails.
 bool trimLogFile(const QString &path, qint64 limit, QString *error = nullptr);
 
+// Appends `record` to the log at `path`, whole or not at all: it is written
+// in one call, and a short write (a full disk) cuts the file back to where
+// the record began. A log larger than `limit` bytes is first trimmed to
+// limit / 2 bytes (trimLogFile). An empty record only opens (so creates)
+// and trims the log. Returns false and sets `error` when that fails.
+bool appendLogRecord(const QString &path, QByteArrayView record, qint64 limit,
+                     QString *error = nullptr);
+
 // The playback blocks of a log file's content: the text up to the first NUL
 // (Latin-1), split at the end-of-data markers, empty pieces dropped.
 QStringList logBlocks(QByteArrayView content);

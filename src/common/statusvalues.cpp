@@ -1,5 +1,7 @@
 #include "statusvalues.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 std::optional<double> device_double(const QString &text, double min, double max)
@@ -18,6 +20,34 @@ std::optional<int> device_int(const QString &text, int min, int max)
     if (!ok || value < min || value > max)
         return std::nullopt;
     return value;
+}
+
+std::optional<double> device_double_before_unit(const QString &text, double min, double max)
+{
+    static const QRegularExpression number(
+        QStringLiteral(R"(^\s*([+-]?(?:[0-9]+(?:\.[0-9]*)?|\.[0-9]+)(?:[eE][+-]?[0-9]+)?)(.*)$)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString unit = match.captured(2);
+    if (!unit.isEmpty()) {
+        const QChar first = unit.front();
+        if (!first.isSpace() && !first.isLetter() && first != QChar(0x00B0))
+            return std::nullopt;
+    }
+    return device_double(match.captured(1), min, max);
+}
+
+bool contains_word(const QString &text, QLatin1StringView word)
+{
+    const auto joins = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    for (qsizetype at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + 1)) {
+        const qsizetype end = at + word.size();
+        if ((at == 0 || !joins(text.at(at - 1))) && (end == text.size() || !joins(text.at(end))))
+            return true;
+    }
+    return false;
 }
 
 std::optional<double> rx_level_value(const QString &text)

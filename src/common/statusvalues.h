@@ -1,6 +1,7 @@
 #ifndef STATUSVALUES_H
 #define STATUSVALUES_H
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -10,6 +11,15 @@
 // range all count as no value.
 std::optional<double> device_double(const QString &text, double min, double max);
 std::optional<int> device_int(const QString &text, int min, int max);
+
+// A number that a unit may follow ("35.20 C", "35C", "35°C", "35"), blanks
+// around it ignored, checked as device_double. A unit begins with a blank,
+// a letter or "°"; anything else behind the number makes it no value.
+std::optional<double> device_double_before_unit(const QString &text, double min, double max);
+
+// True when `word` stands in `text` as a word of its own: not inside
+// "setup_failed" or "backup" (letters, digits and "_" join words).
+bool contains_word(const QString &text, QLatin1StringView word);
 
 // RX level in dBm.
 std::optional<double> rx_level_value(const QString &text);

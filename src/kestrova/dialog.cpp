@@ -9,10 +9,9 @@
 #include <QDebug>
 #include <QMessageBox>
 
-namespace {
+std::function<QList<SerialPortName>()> Dialog::enumerated_ports;
 
-// The rate names offered, the same table the serial link opens with.
-const QStringList &BaudRateName2 = BaudRateName;
+namespace {
 
 bool is_port(const QString &text)
 {
@@ -46,6 +45,7 @@ void Dialog::set_data_input(const QString &input, const QString &host, int port_
 {
     config_works = config;
     configured_port = port_s;
+    configured_rate = baudrate;
     if (input == QLatin1String("udp")) {
         udp = true;
         tcp = serial = false;
@@ -75,7 +75,7 @@ void Dialog::set_data_input(const QString &input, const QString &host, int port_
         if (port >= 0)
             BoxSerialPort->setCurrentIndex(port);
         get_baudrate();
-        const int rate = BaudRateName2.indexOf(baudrate);
+        const int rate = BoxBaudRate->findText(baudrate);
         if (rate >= 0)
             BoxBaudRate->setCurrentIndex(rate);
         enable_serport(true);
@@ -156,23 +156,24 @@ void Dialog::change_settings()
     if ((udp || tcp || serial) && !check_input())
         return;
     if (udp) {
-        const QString devip = editTCPIP->text();
-        const QString host = editUDPHost->text();
-        const int port = editUDPPort->text().toInt(nullptr, 10);
+        const QString devip = field_text(editTCPIP);
+        const QString host = field_text(editUDPHost);
+        const QString port_text = field_text(editUDPPort);
+        const int port = port_text.toInt(nullptr, 10);
         list_ip = add_to_history(devip, list_ip);
         list_udp = add_to_history(host, list_udp);
-        list_udp_port = add_to_history(editUDPPort->text(), list_udp_port);
+        list_udp_port = add_to_history(port_text, list_udp_port);
         emit request_udp_change(devip, QStringLiteral("udp"), host, port, list_ip, list_udp,
                                 list_udp_port);
     } else if (tcp) {
-        const QString host_tcp = editTCPIP->text();
-        const QString port_text = editTCPPort->text();
+        const QString host_tcp = field_text(editTCPIP);
+        const QString port_text = field_text(editTCPPort);
         const int port = port_text.toInt(nullptr, 10);
         list_ip = add_to_history(host_tcp, list_ip);
         list_tcp_port = add_to_history(port_text, list_tcp_port);
         emit request_tcp_change(QStringLiteral("tcp"), host_tcp, port, list_ip, list_tcp_port);
     } else if (serial) {
-        emit request_serial_change(editTCPIP->text(), QStringLiteral("serial"),
+        emit request_serial_change(field_text(editTCPIP), QStringLiteral("serial"),
                                    BoxSerialPort->currentText(), BoxBaudRate->currentText());
     }
     accept();
@@ -253,18 +254,22 @@ void Dialog::enable_serport(bool b)
 void Dialog::get_serports()
 {
     port_info = QSerialPortInfo::availablePorts();
-    bool offered = false;
-    for (const QSerialPortInfo &info : std::as_const(port_info)) {
-        BoxSerialPort->addItem(info.portName());
-        offered = offered || info.portName() == configured_port;
-    }
-    if (!offered && !configured_port.isEmpty())
-        BoxSerialPort->addItem(configured_port);
+    QList<SerialPortName> ports;
+    for (const QSerialPortInfo &info : std::as_const(port_info))
+        ports.append({info.portName(), info.systemLocation()});
+    if (enumerated_ports)
+        ports = enumerated_ports();
+    BoxSerialPort->addItems(serial_port_choices(ports, configured_port));
 }
 
 void Dialog::get_baudrate()
 {
-    BoxBaudRate->addItems(BaudRateName2);
+    BoxBaudRate->addItems(baud_rate_choices(configured_rate));
+}
+
+QString Dialog::field_text(const QLineEdit *edit)
+{
+    return edit->text().trimmed();
 }
 
 QStringList Dialog::add_to_history(const QString &entry, QStringList list)
@@ -274,22 +279,22 @@ QStringList Dialog::add_to_history(const QString &entry, QStringList list)
 
 void Dialog::set_udp_values(QList<ConfigChange> &changes)
 {
-    changes << ConfigChange{QStringLiteral("device_ip"), editTCPIP->text()}
+    changes << ConfigChange{QStringLiteral("device_ip"), field_text(editTCPIP)}
             << ConfigChange{QStringLiteral("data_input"), QStringLiteral("udp")}
-            << ConfigChange{QStringLiteral("udp_ip"), editUDPHost->text()}
-            << ConfigChange{QStringLiteral("udp_port"), editUDPPort->text()};
+            << ConfigChange{QStringLiteral("udp_ip"), field_text(editUDPHost)}
+            << ConfigChange{QStringLiteral("udp_port"), field_text(editUDPPort)};
 }
 
 void Dialog::set_tcp_values(QList<ConfigChange> &changes)
 {
     changes << ConfigChange{QStringLiteral("data_input"), QStringLiteral("tcp")}
-            << ConfigChange{QStringLiteral("device_ip"), editTCPIP->text()}
-            << ConfigChange{QStringLiteral("tcp_port"), editTCPPort->text()};
+            << ConfigChange{QStringLiteral("device_ip"), field_text(editTCPIP)}
+            << ConfigChange{QStringLiteral("tcp_port"), field_text(editTCPPort)};
 }
 
 void Dialog::set_serial_values(QList<ConfigChange> &changes)
 {
-    changes << ConfigChange{QStringLiteral("device_ip"), editTCPIP->text()}
+    changes << ConfigChange{QStringLiteral("device_ip"), field_text(editTCPIP)}
             << ConfigChange{QStringLiteral("data_input"), QStringLiteral("serial")}
             << ConfigChange{QStringLiteral("serial_port"), BoxSerialPort->currentText()}
             << ConfigChange{QStringLiteral("baud_rate"), BoxBaudRate->currentText()};
@@ -310,7 +315,7 @@ bool Dialog::check_input()
         fields << Field{editTCPPort, "TCP Port", false};
 
     for (const Field &field : std::as_const(fields)) {
-        const QString text = field.edit->text();
+        const QString text = field_text(field.edit);
         if (field.address ? is_host_address(text) : is_port(text))
             continue;
         const QString message =

@@ -2,6 +2,7 @@
 #define DIALOG_H
 
 #include "configwriter.h"
+#include "serialchoices.h"
 #include "ui_dialog.h"
 
 #include <QDialog>
@@ -10,6 +11,8 @@
 #include <QPointer>
 #include <QSerialPortInfo>
 #include <QStringList>
+
+#include <functional>
 
 class QLineEdit;
 
@@ -52,9 +55,14 @@ public:
     QStringList list_udp_port;
     QStringList list_tcp_port;
     int history_max = 0;
-    // The port the configuration names; offered even when it is not
-    // enumerated, so that OK never switches to another port unnoticed.
+    // The port and rate the configuration names; offered even when they are
+    // not enumerated or not in the table, so that OK never switches to
+    // another port or rate unnoticed.
     QString configured_port;
+    QString configured_rate;
+
+    // Seam for tests: when set, it stands for the system's enumeration.
+    static std::function<QList<SerialPortName>()> enumerated_ports;
 
 signals:
     void request_udp_change(const QString &devip, const QString &input, const QString &host,
@@ -89,6 +97,8 @@ private:
     void set_serial_values(QList<ConfigChange> &changes);
     // Shows a box naming the first wrong field of the selected link.
     bool check_input();
+    // A field's text as it is used and stored: without surrounding blanks.
+    static QString field_text(const QLineEdit *edit);
 };
 
 #endif

@@ -97,6 +97,10 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
 
     connect(actionDatafile, &QAction::triggered, this, &kestrova::open_datafiledialog);
     connect(actionBeenden, &QAction::triggered, this, &kestrova::quit_event);
+    // However the event loop ends (also by the platform at session end), the
+    // settings are kept.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &kestrova::write_settings);
+    qApp->installEventFilter(this);
     connect(actionVerbindungsoptionen, &QAction::triggered, this, &kestrova::open_dialog);
     connect(actionSpeichern, &QAction::triggered, this, &kestrova::log_file);
     connect(actionDemo, &QAction::triggered, this, &kestrova::start_demo);
@@ -323,23 +327,6 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
 
     read_settings();
 
-    if (cfg.fix_position == QLatin1String("yes")) {
-        const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-        const int w = width();
-        const int h = height();
-        if (cfg.pos_x > desktop.width() - w)
-            cfg.pos_x = desktop.width() - w;
-        if (cfg.pos_y >= desktop.height() - h - 39)
-            cfg.pos_y = desktop.height() - h - 40;
-        move(cfg.pos_x, cfg.pos_y);
-    }
-    // A remembered or configured position on no screen would leave the
-    // window unreachable.
-    if (!QGuiApplication::screenAt(geometry().center())) {
-        const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
-        move(primary.topLeft());
-    }
-
     label_gpio1->setText(cfg.text_1);
     label_gpio2->setText(cfg.text_2);
     label_gpio3->setText(cfg.text_3);
@@ -507,6 +494,27 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     connect(this, &kestrova::reboot_start, reboot_timer, qOverload<int>(&QTimer::start));
     connect(reboot_timer, &QTimer::timeout, this, &kestrova::reboot_abort);
 
+    // The window takes its fixed size only when its layout runs; the position
+    // checks need that size, not the form's.
+    ensurePolished();
+    layout()->activate();
+    if (cfg.fix_position == QLatin1String("yes")) {
+        const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+        const int w = width();
+        const int h = height();
+        if (cfg.pos_x > desktop.width() - w)
+            cfg.pos_x = desktop.width() - w;
+        if (cfg.pos_y >= desktop.height() - h - 39)
+            cfg.pos_y = desktop.height() - h - 40;
+        move(cfg.pos_x, cfg.pos_y);
+    }
+    // A remembered or configured position on no screen would leave the
+    // window unreachable.
+    if (!QGuiApplication::screenAt(geometry().center())) {
+        const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+        move(primary.topLeft());
+    }
+
     constructing = false;
     // Without a tray nothing could bring a hidden window back.
     if (!tray_available())
@@ -555,15 +563,18 @@ kestrova::~kestrova()
 
 void kestrova::closeEvent(QCloseEvent *event)
 {
+    if (quitting) {
+        event->accept();
+        return;
+    }
     if (!tray_available() || !tray_icon || !tray_icon->isVisible()) {
         // Nothing could bring the window back: closing it ends the program.
         event->accept();
         quit_event();
         return;
     }
-    if (cfg.bubble == QLatin1String("yes"))
-        tray_icon->showMessage(QStringLiteral("Kestrova"), tr("Programm wird weiterhin ausgeführt"),
-                               QSystemTrayIcon::Information, 10000);
+    if (isVisible() && cfg.bubble == QLatin1String("yes"))
+        show_tray_balloon();
     hide();
     event->ignore();
     debug_widget->hide();
@@ -572,8 +583,22 @@ void kestrova::closeEvent(QCloseEvent *event)
     view->hide();
 }
 
+void kestrova::show_tray_balloon()
+{
+    tray_icon->showMessage(QStringLiteral("Kestrova"), tr("Programm wird weiterhin ausgeführt"),
+                           QSystemTrayIcon::Information, 10000);
+}
+
+bool kestrova::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit)
+        quitting = true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void kestrova::quit_event()
 {
+    quitting = true;
     write_settings();
     QCoreApplication::quit();
 }

@@ -64,6 +64,15 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Watches the application for its Quit event (see `quitting`).
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The application is ending (quit_event, or the platform's Quit event at
+    // session end): it closes every window first, and that close must not
+    // hide the window to the tray.
+    bool quitting = false;
+    // The balloon that says the program runs on in the tray; a seam for
+    // tests, which have no tray to see it in.
+    virtual void show_tray_balloon();
 
     // --- members, in declared order -----------------------------------
     bool check_config = true;
@@ -399,7 +408,10 @@ protected:
     QTimer *tcp_command_timer = nullptr;
     QByteArrayList tcp_commands;
     QElapsedTimer tcp_last_command;
+    // Ignored UDP senders, each reported once. Spoofed addresses must not
+    // grow the list without end: past the bound, new ones are not reported.
     QStringList udp_foreign_senders;
+    static constexpr int udp_foreign_senders_max = 32;
 
     // --- framing, queue and dispatcher (kestrova_stream.cpp)
     void add_data(const QByteArray &a);

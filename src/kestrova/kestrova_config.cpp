@@ -12,6 +12,8 @@
 void kestrova::get_config_section(QFile &config)
 {
     const ConfigSectionResult result = extract_config_section(config, KestrovaConfigHeader);
+    if (result.truncated)
+        write_debug_window(ConfigTooLargeDebugText);
     if (result.outcome == ConfigReadOutcome::SectionFound) {
         analyze_config(result.section);
     } else {

@@ -1,5 +1,6 @@
 #include "kestrova.h"
 
+#include "configwriter.h"
 #include "debuglog.h"
 
 #include <QDesktopServices>
@@ -7,11 +8,12 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextEdit>
 #include <QUrl>
 
-Q_LOGGING_CATEGORY(lcDebugWindow, "kestrova.debugwindow")
+// Off unless enabled ("kestrova.debugwindow.info=true" in QT_LOGGING_RULES):
+// a busy link would otherwise flood standard error.
+Q_LOGGING_CATEGORY(lcDebugWindow, "kestrova.debugwindow", QtWarningMsg)
 
 namespace {
 
@@ -59,13 +61,7 @@ void kestrova::save_debug_content()
     const QString content = QStringLiteral("Kestrova: Inhalt vom Debug Fenster\n") +
                             current_time_text() + QStringLiteral("\n\n") +
                             debug_window->toPlainText();
-    QSaveFile file(name);
-    bool saved = !name.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Text);
-    if (saved) {
-        file.write(content.toLatin1());
-        saved = file.commit();
-    }
-    if (!saved) {
+    if (name.isEmpty() || !write_file_atomically(name, content.toLatin1())) {
         message_box(QMessageBox::Information, tr("Debug Fenster"), tr("Keine Datei erstellt"));
         write_debug_window(tr("Inhalt wurde nicht gespeichert"));
     }

@@ -63,9 +63,12 @@ void kestrova::set_dr(QString dr_info)
 
     if (dr_info.contains(QLatin1String("Temperature"))) {
         dr_info.remove(0, dr_info.indexOf(QLatin1Char(':')) + 1);
+        // Cut before a further ":"; a unit may follow the number, or none.
         QString t = dr_info;
-        remove_counted(t, t.indexOf(QLatin1Char(':')), t.size() - 1);
-        const std::optional<double> temperature = device_double(t, -100.0, 200.0);
+        const qsizetype colon = t.indexOf(QLatin1Char(':'));
+        if (colon >= 0)
+            t.truncate(colon);
+        const std::optional<double> temperature = device_double_before_unit(t, -100.0, 200.0);
         if (!temperature) {
             write_debug_window(QStringLiteral("dr_temp_int is wrong"));
             return;
@@ -118,7 +121,8 @@ void kestrova::set_dr(QString dr_info)
     }
     if (dr_info.contains(QLatin1String("Direction"))) {
         dr_info.remove(0, dr_info.indexOf(QLatin1Char(':')) + 1);
-        const QString &direction = dr_info;
+        // The device usually puts a blank after the colon.
+        const QString direction = dr_info.trimmed();
         // The direction means something only once all three are calibrated.
         if (calibration_percent(label_cali1) > 10 && calibration_percent(label_cali2) > 10 &&
             calibration_percent(label_cali3) > 10) {

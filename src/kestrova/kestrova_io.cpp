@@ -1,8 +1,12 @@
 #include "kestrova.h"
 
 #include "signalpaint.h"
+#include "statusvalues.h"
 
+#include <QAbstractButton>
 #include <QTimer>
+
+#include <limits>
 
 namespace {
 
@@ -16,15 +20,26 @@ enum
     df_mobile_ip_device = 25
 };
 
-// Input fields that are no number count as 0.
-int input_value(const QString &field)
+// An input field that is no number is no data: the input keeps its state.
+std::optional<int> input_value(const QString &field)
 {
-    return field.toInt();
+    return device_int(field, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
+// The data file's "ON" or "OFF" of an "IO" field, empty for no data.
 QString active_low_state(const QString &field)
 {
-    return input_value(field) == 0 ? QStringLiteral("ON") : QStringLiteral("OFF");
+    const std::optional<int> value = input_value(field);
+    if (!value)
+        return QString();
+    return *value == 0 ? QStringLiteral("ON") : QStringLiteral("OFF");
+}
+
+// Sets a button whose field holds a number; `active` tells that number's sense.
+void set_input(QAbstractButton *button, const QString &field, bool (*active)(int))
+{
+    if (const std::optional<int> value = input_value(field))
+        button->setChecked(active(*value));
 }
 
 } // namespace
@@ -39,9 +54,10 @@ void kestrova::set_gpio_inputs(const QString &ign, const QString &in1, const QSt
                                const QString &in3)
 {
     // The "IO" record reports an active input as 0.
-    gpio1->setChecked(input_value(ign) == 0);
-    gpio2->setChecked(input_value(in1) == 0);
-    gpio3->setChecked(input_value(in2) == 0);
+    const auto low = [](int value) { return value == 0; };
+    set_input(gpio1, ign, low);
+    set_input(gpio2, in1, low);
+    set_input(gpio3, in2, low);
     set_df_value(df_DIgn, active_low_state(ign));
     set_df_value(df_DIn1, active_low_state(in1));
     set_df_value(df_DIn2, active_low_state(in2));
@@ -51,9 +67,10 @@ void kestrova::set_gpio_inputs(const QString &ign, const QString &in1, const QSt
 void kestrova::set_gpio_checks(const QString &in1, const QString &in2, const QString &in3)
 {
     // The reply to "FXCTL:gpi" reports an active input as non-zero.
-    gpio1->setChecked(input_value(in1) != 0);
-    gpio2->setChecked(input_value(in2) != 0);
-    gpio3->setChecked(input_value(in3) != 0);
+    const auto high = [](int value) { return value != 0; };
+    set_input(gpio1, in1, high);
+    set_input(gpio2, in2, high);
+    set_input(gpio3, in3, high);
 }
 
 void kestrova::set_mip(const QString &device, const QString &status)
@@ -105,7 +122,8 @@ void kestrova::set_mip(const QString &device, const QString &status)
 void kestrova::set_ipsec_status(const QString &status)
 {
     QString shown;
-    if (status.contains(QLatin1String("up")))
+    // "setup_failed" or "backup" are no connection.
+    if (contains_word(status, QLatin1String("up")))
         shown = tr("verbunden");
     else if (status.contains(QLatin1String("not_active")))
         shown = tr("nicht aktiv");

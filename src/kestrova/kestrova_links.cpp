@@ -56,6 +56,7 @@ void kestrova::set_up_link_helpers()
         framer->debugLine = [this](const QString &line) { write_debug_window(line); };
         framer->sentence = [this](QString &line) { queue_msg(line); };
     }
+    msg_queue.debugLine = [this](const QString &line) { write_debug_window(line); };
     tcp_framer.watchdogKick = [this] {
         if (timer_reconnect)
             timer_reconnect->start(tcp_watchdog_interval);
@@ -208,9 +209,12 @@ void kestrova::read_udp()
         const QHostAddress sender = datagram.senderAddress();
         if (!sender.isEqual(device)) {
             const QString name = sender.toString();
-            if (!udp_foreign_senders.contains(name)) {
+            if (udp_foreign_senders.size() < udp_foreign_senders_max &&
+                !udp_foreign_senders.contains(name)) {
                 udp_foreign_senders.append(name);
                 write_debug_window(tr("UDP Daten von fremdem Absender verworfen: ") + name);
+                if (udp_foreign_senders.size() == udp_foreign_senders_max)
+                    write_debug_window(tr("Weitere fremde Absender werden nicht gemeldet"));
             }
             continue;
         }

@@ -40,33 +40,13 @@ void kestrova::write_log_file(const QString &msg)
     };
 
     const QByteArray line = kestrovaLogRecord(QDateTime::currentDateTime(), msg);
-    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text;
-    QFile file(log_name);
-    if (!file.open(mode)) {
-        failed(file.errorString());
+    QString error;
+    if (!appendLogRecord(log_name, line, cfg.logsize, &error)) {
+        failed(error);
         return;
     }
-    if (file.size() > cfg.logsize) {
-        // The oldest records stay; the trimmed file replaces the log whole.
-        file.close();
-        QString error;
-        if (!trimLogFile(log_name, cfg.logsize / 2, &error)) {
-            failed(error);
-            return;
-        }
-        if (!file.open(mode)) {
-            failed(file.errorString());
-            return;
-        }
-    }
-    if (line.isEmpty())
-        return;
-    if (file.write(line) != line.size() || !file.flush()) {
-        failed(file.errorString());
-        return;
-    }
-    file.close();
-    log_failed = false;
+    if (!line.isEmpty())
+        log_failed = false;
 }
 
 void kestrova::start_demo(bool d)

@@ -1,3 +1,4 @@
+#include "instancelock.h"
 #include "kestrova.h"
 
 #include <QApplication>
@@ -19,11 +20,11 @@ int main(int argc, char **argv)
 
     // A second instance here would write the same log and data file.
     QLockFile lock(QDir::current().absoluteFilePath(QStringLiteral(".kestrova.lock")));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
-        const QString text = QObject::tr("Kestrova läuft bereits in diesem Verzeichnis.");
-        qWarning().noquote() << text;
-        QMessageBox::information(nullptr, QStringLiteral("Kestrova"), text);
+    const InstanceLockResult locked =
+        lock_working_directory(lock, QStringLiteral("Kestrova"), QDir::currentPath());
+    if (!locked.locked) {
+        qWarning().noquote() << locked.text;
+        QMessageBox::information(nullptr, QStringLiteral("Kestrova"), locked.text);
         return 1;
     }
 

@@ -10,6 +10,11 @@
 #include <QMessageBox>
 #include <QTextEdit>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 namespace {
 
 void copyTree(const QString &from, const QString &to)
@@ -90,6 +95,50 @@ QSettings *TestBed::settings()
     return store;
 }
 
+SmallDisk::SmallDisk(const QString &path, const QByteArray &size) : m_path(path)
+{
+    QDir().mkpath(path);
+    const QByteArray options = "size=" + size;
+    if (::mount("tarvolin-test", QFile::encodeName(path).constData(), "tmpfs", 0,
+                options.constData()) == 0) {
+        m_mounted = true;
+    } else {
+        m_reason = QStringLiteral("no tmpfs can be mounted here (%1); the simulated full disk "
+                                  "covers the same writers")
+                       .arg(qt_error_string(errno));
+    }
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+}
+
+bool SmallDisk::makeReadOnly()
+{
+    if (::mount(nullptr, QFile::encodeName(m_path).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+                nullptr) == 0)
+        return true;
+    m_reason =
+        QStringLiteral("the tmpfs cannot be made read-only (%1)").arg(qt_error_string(errno));
+    return false;
+}
+
+void SmallDisk::fill() const
+{
+    const int fd = ::open(QFile::encodeName(filePath(QStringLiteral("filler"))).constData(),
+                          O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd < 0)
+        return;
+    const QByteArray block(4096, 'x');
+    while (::write(fd, block.constData(), block.size()) > 0) {
+    }
+    while (::write(fd, "x", 1) > 0) {
+    }
+    ::close(fd);
+}
+
 BoxCatcher::BoxCatcher()
 {
     connect(&m_timer, &QTimer::timeout, this, &BoxCatcher::poll);
@@ -111,7 +160,7 @@ void BoxCatcher::record(QMessageBox *box)
     if (m_recorded.contains(box))
         return;
     m_recorded.append(box);
-    boxes.append({box->windowTitle(), box->text(), box->isModal()});
+    boxes.append(describe(box));
 }
 
 QList<QMessageBox *> BoxCatcher::openStatusBoxes() const
@@ -139,6 +188,19 @@ QStringList BoxCatcher::texts() const
     for (const Box &box : boxes)
         result << box.text;
     return result;
+}
+
+QList<QMessageBox::Icon> BoxCatcher::icons() const
+{
+    QList<QMessageBox::Icon> result;
+    for (const Box &box : boxes)
+        result << box.icon;
+    return result;
+}
+
+BoxCatcher::Box BoxCatcher::describe(const QMessageBox *box)
+{
+    return {box->windowTitle(), box->text(), box->isModal(), box->icon()};
 }
 
 void BoxCatcher::poll()

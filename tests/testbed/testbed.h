@@ -51,6 +51,31 @@ public:
     ~WindowBed();
 };
 
+// A small tmpfs of its own, mounted for one test, so that a full disk is a
+// real one. Mounting needs root (CI runs as root); where it is refused,
+// mounted() is false and reason() says why, for the test's skip message.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString &path, const QByteArray &size = "256k");
+    ~SmallDisk();
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString reason() const { return m_reason; }
+    QString filePath(const QString &name) const { return m_path + QLatin1Char('/') + name; }
+    // Takes every free byte with a file named "filler".
+    void fill() const;
+    // Mounts it again read-only; false (and reason() says why) when refused.
+    bool makeReadOnly();
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+    QString m_reason;
+};
+
 // Answers every modal dialog as it appears and records what it said, so
 // that no modal box blocks a test run. Message boxes shown without modality
 // (boxes raised by received data) are recorded the moment they are shown and
@@ -65,6 +90,8 @@ public:
         QString title;
         QString text;
         bool modal = true;
+        // Of a message box; other dialogs have none.
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
     };
 
     BoxCatcher();
@@ -78,6 +105,9 @@ public:
 
     QStringList titles() const;
     QStringList texts() const;
+    QList<QMessageBox::Icon> icons() const;
+    // What a message box says, as recorded, however it is shown.
+    static Box describe(const QMessageBox *box);
     // Message boxes that are open without modality right now.
     QList<QMessageBox *> openStatusBoxes() const;
     // Clicks Ok on each of them now, as the user would.
@@ -101,6 +131,7 @@ class KestrovaProbe : public kestrova
 {
 public:
     using kestrova::ac_widget;
+    using kestrova::action_always_extended;
     using kestrova::analyze_msg_new;
     using kestrova::bound;
     using kestrova::box_datarate;
@@ -155,6 +186,8 @@ public:
     using kestrova::tcp_port_list;
     using kestrova::tray_icon;
     using kestrova::tray_icon_menu;
+    using kestrova::udp_foreign_senders;
+    using kestrova::udp_foreign_senders_max;
     using kestrova::udp_ip_list;
     using kestrova::udp_port_list;
     using kestrova::update_df;
@@ -209,9 +242,11 @@ public:
     using kestrova::up_new;
     using kestrova::update_timer;
     using kestrova::wlan_status_before_mip;
+    using kestrova::write_log_file;
 
     // Links.
     using kestrova::clear_stream;
+    using kestrova::msg_queue;
     using kestrova::reboot_timer;
     using kestrova::send_device_command;
     using kestrova::serport;

@@ -1,0 +1,209 @@
+#include "configreader.h"
+#include "configwriter.h"
+#include "filewrite.h"
+#include "statuslog.h"
+#include "testbed.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+// Every writer on a full disk: a real small tmpfs filled up, and the same
+// through the simulated disk where mounting is not allowed. The old file
+// stays whole, nothing is left behind, and the failure is reported.
+class TestFullDisk : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Writer
+    {
+        DataFile,
+        ConfigSave,
+        LogAppend,
+        LogTrim,
+        DebugText
+    };
+    Q_ENUM(Writer)
+    enum Disk
+    {
+        Tmpfs,
+        NoSpace,   // simulated: not a byte more
+        ShortWrite // simulated: a few bytes, then full
+    };
+    Q_ENUM(Disk)
+
+private slots:
+    void init();
+    void cleanup();
+
+    void old_file_stays_whole_data();
+    void old_file_stays_whole();
+
+private:
+    std::unique_ptr<WindowBed> bed;
+};
+
+void TestFullDisk::init()
+{
+    bed = std::make_unique<WindowBed>();
+}
+
+void TestFullDisk::cleanup()
+{
+    simulate_free_disk_space(std::nullopt);
+    bed.reset();
+}
+
+namespace {
+
+// A log of whole records, `size` bytes long.
+QByteArray old_log(qsizetype size)
+{
+    const QByteArray record = "01.02.2024 10:00:00 $GPTXT,01,01,02,MGSMIA,1,2*11\n\n\r"
+                              "***end of data***\n\r";
+    QByteArray log;
+    while (log.size() + record.size() <= size)
+        log += record;
+    return log + QByteArray(size - log.size(), '\n');
+}
+
+QByteArray old_content(TestFullDisk::Writer writer)
+{
+    switch (writer) {
+    case TestFullDisk::ConfigSave:
+        return TestBed::loopbackConfig("udp_port = 13179\n" + QByteArray(3900, '#') + '\n');
+    case TestFullDisk::LogAppend:
+    case TestFullDisk::LogTrim:
+        return old_log(4000);
+    default:
+        return QByteArray(4000, 'o');
+    }
+}
+
+QString file_name(TestFullDisk::Writer writer)
+{
+    switch (writer) {
+    case TestFullDisk::DataFile:
+        return QStringLiteral("kestrova.data");
+    case TestFullDisk::ConfigSave:
+        return QStringLiteral("config.txt");
+    case TestFullDisk::LogAppend:
+    case TestFullDisk::LogTrim:
+        return QStringLiteral("Kestrova_log.txt");
+    case TestFullDisk::DebugText:
+        return QStringLiteral("debug.txt");
+    }
+    return {};
+}
+
+} // namespace
+
+void TestFullDisk::old_file_stays_whole_data()
+{
+    QTest::addColumn<Writer>("writer");
+    QTest::addColumn<Disk>("disk");
+    for (Writer writer : {DataFile, ConfigSave, LogAppend, LogTrim, DebugText}) {
+        for (Disk disk : {Tmpfs, NoSpace, ShortWrite}) {
+            QTest::addRow("%s on %s", QMetaEnum::fromType<Writer>().valueToKey(writer),
+                          QMetaEnum::fromType<Disk>().valueToKey(disk))
+                << writer << disk;
+        }
+    }
+}
+
+void TestFullDisk::old_file_stays_whole()
+{
+    QFETCH(Writer, writer);
+    QFETCH(Disk, disk);
+
+    KestrovaProbe window(QStringList{});
+    BoxCatcher catcher;
+    const QString dir = bed->filePath(QStringLiteral("disk"));
+    std::unique_ptr<SmallDisk> tmpfs;
+    if (disk == Tmpfs) {
+        tmpfs = std::make_unique<SmallDisk>(dir);
+        if (!tmpfs->mounted())
+            QSKIP(qPrintable(tmpfs->reason()));
+    } else {
+        QVERIFY(QDir().mkpath(dir));
+    }
+    const QString path = dir + QLatin1Char('/') + file_name(writer);
+    const QByteArray old = old_content(writer);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(old), old.size());
+    }
+    if (tmpfs)
+        tmpfs->fill();
+    else
+        simulate_free_disk_space(disk == NoSpace ? 0 : 7);
+
+    QString reported;
+    switch (writer) {
+    case DataFile:
+        window.change_dfoptions(true, path, 60);
+        window.change_dfoptions(false, path, 60);
+        reported = catcher.texts().join(QLatin1Char('|'));
+        QCOMPARE(reported, QStringLiteral("Datenfile kann nicht geschrieben werden"));
+        break;
+    case ConfigSave: {
+        QString error;
+        QCOMPARE(save_config_changes(path, KestrovaConfigHeader,
+                                     {{QStringLiteral("udp_port"), QStringLiteral("14000")}},
+                                     &error),
+                 ConfigSaveOutcome::WriteFailed);
+        QVERIFY(!error.isEmpty());
+        break;
+    }
+    case LogAppend:
+    case LogTrim: {
+        // The log lives in the working directory; a trim is due when the
+        // log is larger than the limit.
+        if (writer == LogTrim)
+            window.cfg.logsize = 1000;
+        window.actionSpeichern->trigger();
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir);
+        // Longer than what is left of the log's last page on the tmpfs, so
+        // that part of it would fit.
+        window.write_log_file(QStringLiteral("$GPTXT,01,01,02,SHELL,") +
+                              QString(200, QLatin1Char('a')) + QStringLiteral("*00"));
+        QDir::setCurrent(previous);
+        QCOMPARE(catcher.texts(), QStringList{"Log-Datei kann nicht geschrieben werden"});
+        QVERIFY(window.debugText().contains(
+            QStringLiteral("Fehler: Log-Datei kann nicht geschrieben werden")));
+        break;
+    }
+    case DebugText:
+        // The file dialog asks before it replaces the file: yes.
+        catcher.handler = [](QWidget *dialog) {
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            if (!box || !box->button(QMessageBox::Yes))
+                return false;
+            box->button(QMessageBox::Yes)->click();
+            return true;
+        };
+        window.write_debug_window(QStringLiteral("neu"));
+        catcher.fileAnswer = path;
+        window.save_debug->click();
+        QCOMPARE(catcher.texts().last(), QStringLiteral("Keine Datei erstellt"));
+        break;
+    }
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QStringList expected{file_name(writer)};
+    if (tmpfs)
+        expected << QStringLiteral("filler");
+    expected.sort(Qt::CaseInsensitive);
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), expected);
+}
+
+QTEST_MAIN(TestFullDisk)
+#include "tst_fulldisk.moc"
