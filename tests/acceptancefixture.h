@@ -20,7 +20,6 @@ public:
     using kestrova::ac_orientation;
     using kestrova::ac_timer;
     using kestrova::change_udp;
-    using kestrova::save_ac;
     using KestrovaProbe::KestrovaProbe;
 };
 
