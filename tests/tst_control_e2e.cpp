@@ -88,8 +88,7 @@ void TestControlEndToEnd::orientation_calibration_and_switch_over_tcp()
     QCOMPARE(window.ori_form.label_ticks->text(), QStringLiteral("0.0254"));
     window.ori_form.button_close_ori->click();
     QVERIFY(!window.ori_timer->isActive());
-    const int refreshes = int(logged_commands().count("FXCTL:esfsettings"));
-    QVERIFY(refreshes >= 1);
+    QVERIFY(logged_commands().contains("FXCTL:esfsettings"));
 
     // The gyro calibration, confirmed in its dialog.
     catcher->handler = answer_gyro_dialog();
@@ -138,6 +137,10 @@ void TestControlEndToEnd::orientation_calibration_and_switch_over_tcp()
     window.ButtonDR->click();
     QTRY_COMPARE_WITH_TIMEOUT(logged_commands().last(), QByteArray("FXCTL:dixugbca"), 5000);
 
+    // A refresh still paced on the link when the window closed leaves
+    // after it, but before the next command.
+    const QList<QByteArray> sent = logged_commands().mid(3);
+    const int refreshes = int(sent.mid(0, sent.indexOf("SHELL: gyro")).count("FXCTL:esfsettings"));
     QList<QByteArray> expected{"SHELL: orientation"};
     for (int i = 0; i < refreshes; ++i)
         expected << "FXCTL:esfsettings";
@@ -149,7 +152,7 @@ void TestControlEndToEnd::orientation_calibration_and_switch_over_tcp()
              << "FXCTL:ekfon"
              << "FXCTL:gps_save"
              << "FXCTL:dixugbca";
-    QCOMPARE(logged_commands().mid(3), expected);
+    QCOMPARE(sent, expected);
     QCOMPARE(catcher->titles(),
              (QStringList{"Gyrocontrol", "erweiteter Modus", "Dead Reckoning", "Dead Reckoning"}));
 }

@@ -1,6 +1,7 @@
 #include "continuationqueue.h"
 #include "dispatchfields.h"
 #include "statusdispatch.h"
+#include "statusrecorder.h"
 
 #include <QTest>
 
@@ -86,28 +87,6 @@ private:
     {
         calls << QLatin1StringView(name) + u'(' + args.join(u'|') + u')';
     }
-};
-
-// Pelzano's handler set, noted the same way.
-class FakePelzano : public StatusHandlers
-{
-public:
-    QStringList calls;
-
-    void get_coord(const QStringList &d) override
-    {
-        calls << u"get_coord("_s + d.join(u',') + u')';
-    }
-    void set_voltage(const QString &v) override { calls << u"set_voltage("_s + v + u')'; }
-    void set_data_rate(const QString &up, const QString &down) override
-    {
-        calls << u"set_data_rate("_s + up + u'|' + down + u')';
-    }
-    void set_rxlevel(const QString &l) override { calls << u"set_rxlevel("_s + l + u')'; }
-    void set_temp(const QString &t) override { calls << u"set_temp("_s + t + u')'; }
-    void set_state(const QString &s) override { calls << u"set_state("_s + s + u')'; }
-    void set_sys_mode(const QString &m) override { calls << u"set_sys_mode("_s + m + u')'; }
-    void set_dr(QString dr_info) override { calls << u"set_dr("_s + dr_info + u')'; }
 };
 
 class tst_Dispatch : public QObject

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // Handlers of the status records that both programs show. The main windows
 // implement them; the dispatch functions below only test, select and pass
 // fields.
@@ -20,6 +22,29 @@ public:
     virtual void set_state(const QString &state) = 0;
     virtual void set_sys_mode(const QString &mode) = 0;
     virtual void set_dr(QString dr_info) = 0;
+};
+
+// Hands the dispatcher's calls to the window's members of the same names.
+// The windows make it a friend: the members are not public.
+template <typename Window, typename Base = StatusHandlers> class ForwardingHandlers : public Base
+{
+public:
+    explicit ForwardingHandlers(Window *window) : w(window) {}
+
+    void get_coord(const QStringList &msg_data) override { w->get_coord(msg_data); }
+    void set_voltage(const QString &voltage) override { w->set_voltage(voltage); }
+    void set_data_rate(const QString &data_up, const QString &data_down) override
+    {
+        w->set_data_rate(data_up, data_down);
+    }
+    void set_rxlevel(const QString &level) override { w->set_rxlevel(level); }
+    void set_temp(const QString &temperature) override { w->set_temp(temperature); }
+    void set_state(const QString &state) override { w->set_state(state); }
+    void set_sys_mode(const QString &mode) override { w->set_sys_mode(mode); }
+    void set_dr(QString dr_info) override { w->set_dr(std::move(dr_info)); }
+
+protected:
+    Window *w;
 };
 
 // Kestrova's further handlers: the remaining displays and the replies to

@@ -28,6 +28,17 @@ QByteArray kestrovaLogRecord(const QDateTime &time, const QString &sentence)
     return line.toLatin1();
 }
 
+QByteArray pelzanoLogRecord(const QString &sentence)
+{
+    if (!sentence.contains(QLatin1StringView("GPTXT")) &&
+        !sentence.contains(QLatin1StringView("GPGGA")))
+        return {};
+    QString line = sentence + QLatin1Char('\n');
+    if (line.contains(QLatin1StringView("MGSMIA")))
+        line += EndOfDataLine;
+    return line.toLatin1();
+}
+
 qsizetype logCutPoint(QByteArrayView head, qsizetype limit)
 {
     if (limit <= 0)

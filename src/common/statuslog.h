@@ -20,6 +20,12 @@ inline constexpr QLatin1StringView LogEndOfData("***end of data***");
 // "GGA" sentences are).
 QByteArray kestrovaLogRecord(const QDateTime &time, const QString &sentence);
 
+// The bytes Pelzano appends for one accepted sentence: the sentence and a
+// line feed, no time stamp, followed by the end-of-data marker after an
+// "MGSMIA" record. Empty when the sentence is not recorded (only "GPTXT" and
+// "GPGGA" sentences are).
+QByteArray pelzanoLogRecord(const QString &sentence);
+
 // How many bytes of a log beginning with `head` to keep so that at most
 // `limit` bytes remain and no record is left half: the end of the last
 // end-of-data marker (with the line ends right behind it) that fits, or,

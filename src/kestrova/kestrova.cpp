@@ -1,38 +1,34 @@
 #include "kestrova.h"
 
 #include "collapsiblebox.h"
-#include "configreader.h"
-#include "debuglog.h"
+#include "configloader.h"
+#include "debugwindow.h"
 #include "formfont.h"
+#include "pollingswitch.h"
+#include "signalpaint.h"
+#include "systemtray.h"
+#include "textwindow.h"
+#include "windowplacement.h"
 #include "windowwatch.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
-#include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
-#include <QScreen>
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QTextBrowser>
-#include <QTextEdit>
 #include <QTimer>
 #include <QUdpSocket>
-#include <QUrl>
 #include <QVBoxLayout>
 
-std::optional<bool> kestrova::tray_override;
+std::optional<bool> &kestrova::tray_override = SystemTray::available_override;
 
 bool kestrova::tray_available()
 {
-    if (tray_override)
-        return *tray_override;
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return SystemTray::available();
 }
 
 namespace {
@@ -65,6 +61,10 @@ const PanelSpec panel_specs[] = {
 
 kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWindow(parent)
 {
+    reports.debug = [this](const QString &text) { write_debug_window(text); };
+    reports.box = [this](QMessageBox::Icon icon, const QString &title, const QString &text) {
+        message_box(icon, title, text);
+    };
     apply_form_font();
     setupUi(this);
     check_config = true;
@@ -72,24 +72,7 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     wlan_query_pending = true;
 
     // Level bars and history grid get plain box frames.
-    for (QFrame *bar : {bar_1, bar_2, bar_3, bar_4, bar_5, bar_6}) {
-        bar->setFrameShadow(QFrame::Plain);
-        bar->setFrameShape(QFrame::Box);
-    }
-    label_demo->setText(QString());
-    history_diagram->setFrameShadow(QFrame::Plain);
-    history_diagram->setFrameShape(QFrame::Box);
-    for (int c = 0; c < 10; ++c) {
-        for (int l = 0; l < 6; ++l)
-            h_diagram[c][l] = findChild<QFrame *>(QStringLiteral("bar%1_%2").arg(c).arg(l));
-    }
-    for (auto &column : h_diagram) {
-        for (QFrame *cell : column) {
-            cell->setFrameShadow(QFrame::Plain);
-            cell->setFrameShape(QFrame::Box);
-            cell->setStyleSheet(QStringLiteral("QFrame {color: lightGray; }"));
-        }
-    }
+    prepare_signal_display(this, h_diagram);
 
     down_new = 0;
     up_new = 0;
@@ -100,7 +83,7 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     // However the event loop ends (also by the platform at session end), the
     // settings are kept.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &kestrova::write_settings);
-    qApp->installEventFilter(this);
+    SystemTray::watch_for_quit(this, quitting);
     connect(actionVerbindungsoptionen, &QAction::triggered, this, &kestrova::open_dialog);
     connect(actionSpeichern, &QAction::triggered, this, &kestrova::log_file);
     connect(actionDemo, &QAction::triggered, this, &kestrova::start_demo);
@@ -112,24 +95,12 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     connect(actionAbout, &QAction::triggered, this, &kestrova::about);
 
     // Debug window.
-    debug_widget = new QWidget;
-    debug_widget->setWindowTitle(tr("Debugfenster Kestrova"));
+    debug_widget = new DebugWindow(tr("Debugfenster Kestrova"), "kestrova.debugwindow");
     debug_widget->setGeometry(geometry());
-    debug_window = new QTextEdit(debug_widget);
-    debug_window->setReadOnly(true);
-    save_debug = new QPushButton(tr("Inhalt speichern"), debug_widget);
-    close_debug = new QPushButton(tr("Schliessen"), debug_widget);
-    {
-        auto *layout = new QVBoxLayout(debug_widget);
-        layout->addWidget(debug_window);
-        auto *buttons = new QHBoxLayout;
-        buttons->addStretch();
-        buttons->addWidget(save_debug);
-        buttons->addWidget(close_debug);
-        layout->addLayout(buttons);
-    }
+    debug_window = debug_widget->text();
+    save_debug = debug_widget->saveButton();
+    close_debug = debug_widget->closeButton();
     connect(save_debug, &QPushButton::clicked, this, &kestrova::save_debug_content);
-    connect(close_debug, &QPushButton::clicked, debug_widget, &QWidget::close);
     connect(actionDebugfenster, &QAction::triggered, this, &kestrova::open_debugwindow);
     connect(this, &kestrova::debug_full, this, &kestrova::clear_debug);
     line_count = 0;
@@ -224,34 +195,10 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     display_widget->adjustSize();
 
     // Dead-reckoning window.
-    dr_widget = new QWidget;
-    dr_widget->setWindowTitle(tr("Dead Reckoning Kestrova"));
-    dr_widget->setGeometry(0, 0, 320, 230);
-    dr_display = new QTextEdit(dr_widget);
-    dr_display->setReadOnly(true);
-    close_dr = new QPushButton(tr("Schliessen"), dr_widget);
-    {
-        auto *layout = new QVBoxLayout(dr_widget);
-        layout->addWidget(dr_display);
-        auto *buttons = new QHBoxLayout;
-        buttons->addStretch();
-        buttons->addWidget(close_dr);
-        layout->addLayout(buttons);
-    }
-    connect(close_dr, &QPushButton::clicked, dr_widget, &QWidget::close);
+    dr_widget = new_text_window(tr("Dead Reckoning Kestrova"), 320, 230, &dr_display, &close_dr);
     connect(actionDRInfo, &QAction::triggered, this, &kestrova::open_dr_display);
 
-    // Help view: our own local page; links leave for the desktop browser.
-    view = new QTextBrowser;
-    view->setOpenExternalLinks(true);
-    view->setSource(QUrl::fromLocalFile(
-        QFileInfo(QStringLiteral("Beschreibung_Kestrova.html")).absoluteFilePath()));
-    view->setWindowTitle(tr("Hilfe Kestrova"));
-    // A page to read, not a form laid out by pixel.
-    QFont reading = view->font();
-    reading.setPointSize(10);
-    view->setFont(reading);
-    view->resize(640, 560);
+    view = new_help_view(QStringLiteral("Beschreibung_Kestrova.html"), tr("Hilfe Kestrova"));
     connect(actionBeschreibung, &QAction::triggered, view, &QWidget::show);
 
     // Orientation window.
@@ -273,19 +220,9 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     ac_widget = new QWidget;
     ac_widget->setWindowTitle(tr("Abnahmeprotokoll"));
     ac_widget->setGeometry(0, 0, 500, 530);
-    ac_display = new QTextEdit(ac_widget);
-    ac_display->setReadOnly(true);
     close_ac = new QPushButton(tr("Schliessen"), ac_widget);
     save_ac = new QPushButton(tr("Speichern"), ac_widget);
-    {
-        auto *layout = new QVBoxLayout(ac_widget);
-        layout->addWidget(ac_display);
-        auto *buttons = new QHBoxLayout;
-        buttons->addStretch();
-        buttons->addWidget(save_ac);
-        buttons->addWidget(close_ac);
-        layout->addLayout(buttons);
-    }
+    ac_display = lay_out_text_window(ac_widget, {save_ac, close_ac});
     connect(close_ac, &QPushButton::clicked, ac_widget, &QWidget::close);
     connect(save_ac, &QPushButton::clicked, this, &kestrova::save_ac_content);
     ac_timer = new QTimer;
@@ -305,16 +242,11 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
 
     // Configuration: defaults, config.txt, command line.
     {
-        QFile config(QStringLiteral("config.txt"));
-        if (config.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            get_config_section(config);
-        } else {
-            message_box(QMessageBox::Information, ConfigErrorTitle, ConfigOpenFailedText);
-            write_debug_window(ConfigOpenFailedDebugText);
-            check_config = false;
-        }
+        ConfigLoader<KestrovaConfig> loader(cfg, reports);
+        loader.read_file();
+        loader.get_arg(command_args);
+        check_config = loader.check_config;
     }
-    get_arg(command_args);
     setWindowTitle(QStringLiteral("Kestrova ") + cfg.device_ip);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     for (CollapsibleBox **box : boxes)
@@ -390,13 +322,11 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     bound = port_open = tcp_bound = false;
     set_up_link_helpers();
 
-    udpport = new QUdpSocket;
     dr_udp_socket = new QUdpSocket(this);
-    connect(udpport, &QUdpSocket::readyRead, this, &kestrova::read_udp);
+    connect(&links.udp, &UdpLink::readyRead, this, &kestrova::read_udp);
     if (cfg.data_input == QLatin1String("udp"))
         udp_connect();
 
-    tcpport = new QTcpSocket;
     connect(tcpport, &QTcpSocket::readyRead, this, &kestrova::read_tcp);
     connect(tcpport, &QTcpSocket::connected, this, &kestrova::tcp_connected);
     connect(tcpport, &QTcpSocket::disconnected, this, &kestrova::tcp_disconnected);
@@ -409,27 +339,20 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     timer_reconnect = new QTimer;
     connect(timer_reconnect, &QTimer::timeout, this, &kestrova::reconnect_tcp);
 
-    serport = new QSerialPort;
     connect(serport, &QSerialPort::readyRead, this, &kestrova::read_serial);
     if (cfg.data_input == QLatin1String("serial"))
         open();
 
     timer_polling = new QTimer;
-    process = new QProcess;
-    actionPolling->setText(cfg.polling_text_1);
-    ButtonPolling->setText(cfg.polling_text_1);
+    process = poller.process();
+    snmp_timer = poller.timer();
+    set_up_polling_controls(ButtonPolling, actionPolling, cfg.polling_text_1,
+                            cfg.polling_button != QLatin1String("no"));
     connect(actionPolling, &QAction::triggered, this, &kestrova::start_polling);
     connect(ButtonPolling, &QPushButton::clicked, this, &kestrova::start_polling);
     connect(timer_polling, &QTimer::timeout, this, &kestrova::poll_data);
-    connect(process, &QProcess::readyReadStandardOutput, this, &kestrova::collect_polled_data);
-    connect(process, &QProcess::finished, this, &kestrova::analyze_polled_data);
-    snmp_timer = new QTimer(this);
-    snmp_timer->setSingleShot(true);
-    connect(snmp_timer, &QTimer::timeout, this, &kestrova::polling_timed_out);
-    connect(process, &QProcess::started, this, &kestrova::polling_started);
-    connect(process, &QProcess::errorOccurred, this, &kestrova::polling_failed);
-    if (cfg.polling_button == QLatin1String("no"))
-        ButtonPolling->hide();
+    connect(&poller, &SnmpPoller::finished, this, &kestrova::analyze_polled_data);
+    connect(&poller, &SnmpPoller::debugLine, this, &kestrova::write_debug_window);
 
     demo = false;
     timer_demo = new QTimer;
@@ -494,26 +417,8 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     connect(this, &kestrova::reboot_start, reboot_timer, qOverload<int>(&QTimer::start));
     connect(reboot_timer, &QTimer::timeout, this, &kestrova::reboot_abort);
 
-    // The window takes its fixed size only when its layout runs; the position
-    // checks need that size, not the form's.
-    ensurePolished();
-    layout()->activate();
-    if (cfg.fix_position == QLatin1String("yes")) {
-        const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-        const int w = width();
-        const int h = height();
-        if (cfg.pos_x > desktop.width() - w)
-            cfg.pos_x = desktop.width() - w;
-        if (cfg.pos_y >= desktop.height() - h - 39)
-            cfg.pos_y = desktop.height() - h - 40;
-        move(cfg.pos_x, cfg.pos_y);
-    }
-    // A remembered or configured position on no screen would leave the
-    // window unreachable.
-    if (!QGuiApplication::screenAt(geometry().center())) {
-        const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
-        move(primary.topLeft());
-    }
+    // Last, so that the position is checked with the window's final size.
+    move_to_start_position(this, cfg.fix_position == QLatin1String("yes"), cfg.pos_x, cfg.pos_y);
 
     constructing = false;
     // Without a tray nothing could bring a hidden window back.
@@ -527,18 +432,11 @@ kestrova::~kestrova()
     // into a half-destroyed window.
     for (QObject *object : std::initializer_list<QObject *>{
              tcpport, timer_reconnect, df_timer, ac_timer, roaming_timer, roam_onoff_timer,
-             reboot_timer, serport, udpport, process, timer_polling, timer_demo}) {
+             reboot_timer, serport, udpport, timer_polling, timer_demo}) {
         if (object)
             object->disconnect(this);
     }
-    if (process && process->state() != QProcess::NotRunning) {
-        process->kill();
-        process->waitForFinished(1000);
-    }
-    delete serport;
     delete debug_widget; // owns debug_window, save_debug and close_debug
-    delete udpport;
-    delete process;
     delete timer_polling;
     delete timer_demo;
     delete icon_open;
@@ -547,7 +445,6 @@ kestrova::~kestrova()
     delete tray_icon;
     delete action_always_extended;
     delete dr_udp_socket;
-    delete tcpport;
     delete timer_reconnect;
     delete df_timer;
     delete ac_timer;
@@ -563,20 +460,10 @@ kestrova::~kestrova()
 
 void kestrova::closeEvent(QCloseEvent *event)
 {
-    if (quitting) {
-        event->accept();
+    if (!SystemTray::close_to_tray(
+            this, event, tray_icon, quitting, cfg.bubble == QLatin1String("yes"),
+            [this] { show_tray_balloon(); }, [this] { quit_event(); }))
         return;
-    }
-    if (!tray_available() || !tray_icon || !tray_icon->isVisible()) {
-        // Nothing could bring the window back: closing it ends the program.
-        event->accept();
-        quit_event();
-        return;
-    }
-    if (isVisible() && cfg.bubble == QLatin1String("yes"))
-        show_tray_balloon();
-    hide();
-    event->ignore();
     debug_widget->hide();
     dr_widget->hide();
     display_widget->hide();
@@ -585,15 +472,7 @@ void kestrova::closeEvent(QCloseEvent *event)
 
 void kestrova::show_tray_balloon()
 {
-    tray_icon->showMessage(QStringLiteral("Kestrova"), tr("Programm wird weiterhin ausgeführt"),
-                           QSystemTrayIcon::Information, 10000);
-}
-
-bool kestrova::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit)
-        quitting = true;
-    return QMainWindow::eventFilter(watched, event);
+    SystemTray::show_balloon(tray_icon, QStringLiteral("Kestrova"));
 }
 
 void kestrova::quit_event()
@@ -605,23 +484,11 @@ void kestrova::quit_event()
 
 void kestrova::message_box(QMessageBox::Icon icon, const QString &title, const QString &text)
 {
-    auto show = [this, icon, title, text] {
-        QMessageBox box(icon, title, text, QMessageBox::Ok, this);
-        box.exec();
-    };
-    if (constructing)
-        QTimer::singleShot(0, this, show);
-    else
-        show();
+    show_message_box(this, icon, title, text, constructing);
 }
 
 bool kestrova::status_box(const QString &kind, QMessageBox::Icon icon, const QString &title,
                           const QString &text, std::function<void()> closed)
 {
-    // In step order with the boxes that construction queues.
-    if (constructing) {
-        QTimer::singleShot(0, this, [=] { status_boxes.show(kind, icon, title, text, closed); });
-        return true;
-    }
-    return status_boxes.show(kind, icon, title, text, std::move(closed));
+    return status_boxes.post(constructing, kind, icon, title, text, std::move(closed));
 }

@@ -4,8 +4,12 @@
 #include "acceptance.h"
 #include "config.h"
 #include "continuationqueue.h"
+#include "debugwindow.h"
+#include "devicelink.h"
+#include "logdemo.h"
+#include "reporter.h"
 #include "sentenceframer.h"
-#include "snmppoll.h"
+#include "snmppoller.h"
 #include "statusboxes.h"
 #include "ui_kestrova.h"
 #include "ui_oriwidget.h"
@@ -52,10 +56,10 @@ public:
     ~kestrova() override;
 
     // Seam for the system tray: unset asks the platform.
-    static std::optional<bool> tray_override;
+    static std::optional<bool> &tray_override;
     static bool tray_available();
     // Seam for tests: when set, nothing leaves for an address off loopback.
-    static bool loopback_only;
+    static bool &loopback_only;
 
     // Configuration values of this run (compiled-in defaults, config.txt,
     // command line).
@@ -64,8 +68,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    // Watches the application for its Quit event (see `quitting`).
-    bool eventFilter(QObject *watched, QEvent *event) override;
     // The application is ending (quit_event, or the platform's Quit event at
     // session end): it closes every window first, and that close must not
     // hide the window to the tray.
@@ -91,7 +93,7 @@ protected:
     QList<int> history;
     qint64 up_new = 0;
     qint64 down_new = 0;
-    QWidget *debug_widget = nullptr;
+    DebugWindow *debug_widget = nullptr;
     QTextEdit *debug_window = nullptr;
     QPushButton *save_debug = nullptr;
     QPushButton *close_debug = nullptr;
@@ -157,6 +159,8 @@ protected:
     bool port_open = false;
     bool bound = false;
     bool tcp_bound = false;
+    DeviceLinks links{{bound, tcp_bound, port_open}};
+    // The links' own socket and port.
     QUdpSocket *udpport = nullptr;
     QUdpSocket *dr_udp_socket = nullptr;
     QTcpSocket *tcpport = nullptr;
@@ -167,16 +171,15 @@ protected:
     QStringList udp_port_list;
     QStringList tcp_port_list;
     QTimer *timer_polling = nullptr;
+    SnmpPoller poller;
+    // The poller's client process.
     QProcess *process = nullptr;
     bool demo = false;
     QTimer *timer_demo = nullptr;
     QStringList demo_data;
-    // This demo run has closed the links, so leaving it reopens them.
-    bool demo_links_closed = false;
-    // A log write failed and was reported; a successful write re-arms it.
-    bool log_failed = false;
-    // The SNMP client could not be started and that was reported.
-    bool snmp_start_failed = false;
+    // The log file that recording writes and the demo plays.
+    static const QString log_name;
+    LogAndDemo<kestrova> log_and_demo{this, log_name};
     QPushButton *ButtonPos = nullptr;
     double lat_dec = 0.0;
     double long_dec = 0.0;
@@ -271,16 +274,11 @@ protected slots:
     void tcp_disconnected();
     void tcp_error();
     void reconnect_tcp();
-    void serial_error(QSerialPort::SerialPortError error);
 
     // SNMP polling (kestrova_polling.cpp)
     void start_polling();
     void poll_data();
-    void collect_polled_data();
     void analyze_polled_data();
-    void polling_started();
-    void polling_failed();
-    void polling_timed_out();
 
     // Log and demo (kestrova_log.cpp)
     void log_file(bool r);
@@ -348,6 +346,8 @@ protected:
     // the window is still being built.
     void message_box(QMessageBox::Icon icon, const QString &title, const QString &text);
     bool constructing = true;
+    // Shared code reports through write_debug_window and message_box.
+    Reporter reports;
 
     // Boxes raised while handling received data or a timer (reboot notice,
     // log and data-file failures, roaming warning, reply results) go here,
@@ -374,9 +374,6 @@ public:
 
 protected:
     // --- configuration and settings (kestrova_config.cpp)
-    void get_config_section(QFile &config);
-    void analyze_config(const QString &content);
-    void get_arg(const QStringList &command_args);
     void read_settings();
     void write_settings();
 
@@ -390,28 +387,20 @@ protected:
     void trim_history_list(QStringList &list);
     // Every command written to the TCP link goes through here (also the
     // direct writes of the control functions): commands carry no terminator,
-    // so they leave at least tcp_command_gap ms apart.
+    // so the link paces them.
     void tcp_write_command(const QByteArray &command);
     // Ends whichever link is active; used by the change slots and the demo.
     void close_links();
     void set_up_link_helpers();
-    void schedule_tcp_retry();
-    void send_next_tcp_command();
     bool may_send_to(const QHostAddress &address);
     void set_device_ip(const QString &address);
     // TCP watchdog: closes a connection that delivered no accepted sentence
     // for this long.
     int tcp_watchdog_interval = 30000;
-    static constexpr int tcp_command_gap = 150;
     QTimer *tcp_retry_timer = nullptr;
-    int tcp_retry_delay = 1000;
-    QTimer *tcp_command_timer = nullptr;
-    QByteArrayList tcp_commands;
-    QElapsedTimer tcp_last_command;
-    // Ignored UDP senders, each reported once. Spoofed addresses must not
-    // grow the list without end: past the bound, new ones are not reported.
-    QStringList udp_foreign_senders;
-    static constexpr int udp_foreign_senders_max = 32;
+    // Ignored UDP senders, each reported once, at most this many.
+    const QStringList &udp_foreign_senders = links.udp.foreign_senders();
+    static constexpr int udp_foreign_senders_max = UdpLink::max_foreign_senders;
 
     // --- framing, queue and dispatcher (kestrova_stream.cpp)
     void add_data(const QByteArray &a);
@@ -432,13 +421,10 @@ protected:
 
     // --- SNMP polling (kestrova_polling.cpp)
     void get_rxlevel(QString &level);
-    // The output of the running client, parsed once it has ended.
-    SnmpOutput snmp_output;
-    // Ends a client that hangs, so that polling goes on.
+    // The poller's timer that ends a client that hangs.
     QTimer *snmp_timer = nullptr;
     // Seam for tests: the shortest time a client may run.
     int snmp_timeout_least = 5000;
-    bool snmp_timed_out = false;
 
     // --- log and demo (kestrova_log.cpp)
     void write_log_file(const QString &msg);
@@ -548,6 +534,9 @@ protected:
     // Runs while a switch waits for the device; its end reports no answer.
     QTimer *dr_switch_timer = nullptr;
     int dr_switch_guard_interval = 20000;
+
+    template <typename, typename> friend class ForwardingHandlers;
+    template <typename> friend class LogAndDemo;
 };
 
 #endif

@@ -1,44 +1,10 @@
 #include "kestrova.h"
 
 #include "collapsiblebox.h"
-#include "commandline.h"
-#include "configreader.h"
 #include "historylist.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QSettings>
-
-void kestrova::get_config_section(QFile &config)
-{
-    const ConfigSectionResult result = extract_config_section(config, KestrovaConfigHeader);
-    if (result.truncated)
-        write_debug_window(ConfigTooLargeDebugText);
-    if (result.outcome == ConfigReadOutcome::SectionFound) {
-        analyze_config(result.section);
-    } else {
-        message_box(QMessageBox::Information, ConfigErrorTitle, ConfigWrongFileText);
-        write_debug_window(ConfigWrongFileDebugText);
-        check_config = false;
-    }
-    config.close();
-}
-
-void kestrova::analyze_config(const QString &content)
-{
-    QStringList refused;
-    ::analyze_config(content, cfg, &refused);
-    for (const QString &line : std::as_const(refused))
-        write_debug_window(line);
-}
-
-void kestrova::get_arg(const QStringList &command_args)
-{
-    QStringList refused;
-    apply_command_line(command_args, cfg, &refused);
-    for (const QString &line : std::as_const(refused))
-        write_debug_window(line);
-}
 
 namespace {
 

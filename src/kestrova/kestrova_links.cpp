@@ -11,12 +11,9 @@
 #include <QTimer>
 #include <QUdpSocket>
 
-bool kestrova::loopback_only = false;
+bool &kestrova::loopback_only = DeviceLink::loopback_only;
 
 namespace {
-
-constexpr int tcp_retry_first = 1000;
-constexpr int tcp_retry_longest = 10000;
 
 // Credentials in WLAN commands never reach the debug window.
 QString masked_command(const QString &command)
@@ -31,17 +28,18 @@ QString masked_command(const QString &command)
 
 void kestrova::set_up_link_helpers()
 {
-    tcp_retry_timer = new QTimer(this);
-    tcp_retry_timer->setSingleShot(true);
-    connect(tcp_retry_timer, &QTimer::timeout, this, [this] {
-        if (tcp_bound)
-            tcp_connect();
-    });
-
-    tcp_command_timer = new QTimer(this);
-    tcp_command_timer->setSingleShot(true);
-    tcp_command_timer->setTimerType(Qt::PreciseTimer);
-    connect(tcp_command_timer, &QTimer::timeout, this, &kestrova::send_next_tcp_command);
+    udpport = links.udp.socket();
+    tcpport = links.tcp.socket();
+    serport = links.serial.port();
+    tcp_retry_timer = links.tcp.retry_timer();
+    links.report_to(this, reports.debug);
+    connect(&links.tcp, &TcpLink::retryDue, this, &kestrova::tcp_connect);
+    connect(&links.tcp, &TcpLink::sendFailed, this,
+            [this](const QByteArray &command, const QString &reason) {
+                write_debug_window(tr("Befehl konnte nicht gesendet werden: ") +
+                                   masked_command(QString::fromLatin1(command)) +
+                                   QStringLiteral(" (") + reason + QLatin1Char(')'));
+            });
 
     stream_idle_timer = new QTimer(this);
     stream_idle_timer->setSingleShot(true);
@@ -65,27 +63,20 @@ void kestrova::set_up_link_helpers()
 
 bool kestrova::may_send_to(const QHostAddress &address)
 {
-    if (!loopback_only || address.isLoopback())
+    QString refusal;
+    if (DeviceLink::may_send_to(address, &refusal))
         return true;
-    write_debug_window(tr("Nicht gesendet (nur Loopback erlaubt): ") + address.toString());
+    write_debug_window(refusal);
     return false;
 }
 
 void kestrova::udp_connect()
 {
-    bound = true;
-    write_debug_window(tr("Daten Eingang über UDP"));
-    if (!udpport->bind(QHostAddress(cfg.ip), quint16(cfg.udp_port))) {
-        qDebug() << "bind failed";
-        write_debug_window(tr("UDP Port konnte nicht gebunden werden: ") + udpport->errorString());
-    }
-    const QHostAddress device(cfg.device_ip);
-    if (may_send_to(device)) {
-        if (udpport->writeDatagram(QByteArrayLiteral("FXCTL:gpi"), device, quint16(cfg.udp_port)) <
-            0)
-            write_debug_window(tr("Befehl konnte nicht gesendet werden: FXCTL:gpi (") +
-                               udpport->errorString() + QLatin1Char(')'));
-    }
+    links.open_udp(cfg.ip, cfg.udp_port);
+    QString error;
+    if (!links.udp.send(QByteArrayLiteral("FXCTL:gpi"), cfg.device_ip, cfg.udp_port, &error))
+        write_debug_window(tr("Befehl konnte nicht gesendet werden: FXCTL:gpi (") + error +
+                           QLatin1Char(')'));
     wlan_state = 15;
     wlan_query_pending = true;
     request_ekf_settings();
@@ -93,24 +84,14 @@ void kestrova::udp_connect()
 
 void kestrova::tcp_connect()
 {
-    tcpport->abort();
-    // A fresh attempt makes a pending retry moot (the abort may have set one).
-    if (tcp_retry_timer)
-        tcp_retry_timer->stop();
     // The partial line of a lost connection would only spoil the next one.
     tcp_framer.clear();
-    tcp_bound = true;
-    write_debug_window(tr("Daten Eingang über TCP\nVerbindungsaufbau..."));
-    if (!may_send_to(QHostAddress(cfg.device_ip)))
-        return;
-    tcpport->connectToHost(cfg.device_ip, quint16(cfg.tcp_port), QIODevice::ReadWrite);
+    links.open_tcp(cfg.device_ip, cfg.tcp_port);
 }
 
 void kestrova::tcp_connected()
 {
-    write_debug_window(tr("TCP Verbindung aufgebaut"));
-    qDebug() << "Connected!";
-    tcp_retry_delay = tcp_retry_first;
+    links.tcp.connected();
     timer_reconnect->start(tcp_watchdog_interval);
     wlan_state = 15;
     wlan_query_pending = true;
@@ -130,56 +111,21 @@ void kestrova::reconnect_tcp()
 void kestrova::tcp_disconnected()
 {
     qDebug() << "TCPPORT state disconnected" << tcpport->state();
-    if (tcpport->state() != QAbstractSocket::UnconnectedState) {
+    if (tcpport->state() != QAbstractSocket::UnconnectedState)
         write_debug_window(tr("TCP-Verbindung beendet"));
-        tcpport->close();
-    }
-    qDebug() << "TCPPORT state disconnected" << tcpport->state();
     if (timer_reconnect && timer_reconnect->isActive())
         timer_reconnect->stop();
-    if (tcp_bound)
-        schedule_tcp_retry();
+    links.tcp.disconnected();
 }
 
 void kestrova::tcp_error()
 {
-    const QString error = tcpport->errorString();
-    tcpport->close();
-    write_debug_window(tr("TCP Verbindung: ") + error);
-    if (tcp_bound)
-        schedule_tcp_retry();
-}
-
-// Retries run from the event loop, never inside the socket's own signal, and
-// back off so that a refusing device is not hammered.
-void kestrova::schedule_tcp_retry()
-{
-    if (!tcp_bound || !tcp_retry_timer || tcp_retry_timer->isActive())
-        return;
-    tcp_retry_timer->start(tcp_retry_delay);
-    tcp_retry_delay = qMin(tcp_retry_delay * 2, tcp_retry_longest);
+    links.tcp.failed();
 }
 
 void kestrova::open()
 {
-    port_open = true;
-    write_debug_window(tr("Daten Eingang über die serielle Schnittstelle"));
-    if (serport->isOpen())
-        serport->close();
-    connect(serport, &QSerialPort::errorOccurred, this, &kestrova::serial_error,
-            Qt::UniqueConnection);
-
-    // Only the rates of the table are offered; anything else is refused.
-    bool opened = false;
-    if (BaudRateName.contains(cfg.baud_rate)) {
-        serport->setPortName(cfg.serial_port);
-        serport->setBaudRate(cfg.baud_rate.toInt());
-        serport->setDataBits(QSerialPort::Data8);
-        serport->setParity(QSerialPort::NoParity);
-        serport->setStopBits(QSerialPort::OneStop);
-        opened = serport->open(QIODevice::ReadWrite);
-    }
-    if (!opened) {
+    if (!links.open_serial(cfg.serial_port, cfg.baud_rate)) {
         message_box(QMessageBox::Critical, tr("Fehler"),
                     tr("Serielle Schnittstelle konnte nicht geöffnet werden\n Bitte überprüfen Sie "
                        "Ihre Einstellungen"));
@@ -187,42 +133,12 @@ void kestrova::open()
     }
 }
 
-void kestrova::serial_error(QSerialPort::SerialPortError error)
-{
-    // An unplugged adapter keeps reporting errors until the port is closed.
-    if (error != QSerialPort::ResourceError || !serport->isOpen())
-        return;
-    const QString text = serport->errorString();
-    serport->close();
-    write_debug_window(tr("Serielle Schnittstelle ausgefallen: ") + text);
-}
-
 void kestrova::read_udp()
 {
-    // Every pending datagram is taken, an empty one too: one left unread
-    // would block all that follow.
     const QHostAddress device(cfg.device_ip);
-    while (udpport && udpport->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = udpport->receiveDatagram();
-        if (!datagram.isValid())
-            break;
-        const QHostAddress sender = datagram.senderAddress();
-        if (!sender.isEqual(device)) {
-            const QString name = sender.toString();
-            if (udp_foreign_senders.size() < udp_foreign_senders_max &&
-                !udp_foreign_senders.contains(name)) {
-                udp_foreign_senders.append(name);
-                write_debug_window(tr("UDP Daten von fremdem Absender verworfen: ") + name);
-                if (udp_foreign_senders.size() == udp_foreign_senders_max)
-                    write_debug_window(tr("Weitere fremde Absender werden nicht gemeldet"));
-            }
-            continue;
-        }
-        const QByteArray data = datagram.data();
-        if (data.isEmpty())
-            continue;
+    while (const std::optional<QByteArray> data = links.udp.next_datagram(device)) {
         stream_idle_timer->start();
-        add_data(data);
+        add_data(*data);
     }
 }
 
@@ -237,10 +153,9 @@ void kestrova::read_serial()
 
 void kestrova::read_tcp()
 {
-    QByteArray data = tcpport->readAll();
+    const QByteArray data = links.tcp.read();
     if (data.isEmpty())
         return;
-    data.replace('\0', ' ');
     stream_idle_timer->start();
     add_data_tcp(data);
 }
@@ -265,79 +180,35 @@ void kestrova::send_device_command(const QString &command)
         tcp_write_command(bytes);
         return;
     }
+    QString error;
+    if (cfg.data_input == QLatin1String("udp")) {
+        if (!links.udp.send(bytes, cfg.device_ip, cfg.udp_port, &error))
+            write_debug_window(tr("Befehl konnte nicht gesendet werden: ") +
+                               masked_command(command) + QStringLiteral(" (") + error +
+                               QLatin1Char(')'));
+        return;
+    }
     // The serial line never carries commands; they go out as datagrams.
-    QUdpSocket *socket = cfg.data_input == QLatin1String("udp") ? udpport : dr_udp_socket;
     const QHostAddress device(cfg.device_ip);
     if (!may_send_to(device))
         return;
-    if (socket->writeDatagram(bytes, device, quint16(cfg.udp_port)) < 0)
+    if (dr_udp_socket->writeDatagram(bytes, device, quint16(cfg.udp_port)) < 0)
         write_debug_window(tr("Befehl konnte nicht gesendet werden: ") + masked_command(command) +
-                           QStringLiteral(" (") + socket->errorString() + QLatin1Char(')'));
+                           QStringLiteral(" (") + dr_udp_socket->errorString() + QLatin1Char(')'));
 }
 
 void kestrova::tcp_write_command(const QByteArray &command)
 {
     if (refused_in_demo(QString::fromLatin1(command)))
         return;
-    if (tcpport->state() != QAbstractSocket::ConnectedState) {
-        write_debug_window(tr("Befehl konnte nicht gesendet werden: ") +
-                           masked_command(QString::fromLatin1(command)) +
-                           tr(" (keine TCP Verbindung)"));
-        return;
-    }
-    tcp_commands.append(command);
-    if (!tcp_command_timer->isActive())
-        send_next_tcp_command();
-}
-
-void kestrova::send_next_tcp_command()
-{
-    if (tcp_commands.isEmpty())
-        return;
-    if (tcp_last_command.isValid()) {
-        const qint64 since = tcp_last_command.elapsed();
-        if (since < tcp_command_gap) {
-            tcp_command_timer->start(int(tcp_command_gap - since));
-            return;
-        }
-    }
-    const QByteArray command = tcp_commands.takeFirst();
-    const QString text = masked_command(QString::fromLatin1(command));
-    if (tcpport->state() != QAbstractSocket::ConnectedState) {
-        write_debug_window(tr("Befehl konnte nicht gesendet werden: ") + text +
-                           tr(" (keine TCP Verbindung)"));
-    } else if (tcpport->write(command) != command.size()) {
-        write_debug_window(tr("Befehl konnte nicht gesendet werden: ") + text +
-                           QStringLiteral(" (") + tcpport->errorString() + QLatin1Char(')'));
-    } else {
-        tcp_last_command.start();
-    }
-    if (!tcp_commands.isEmpty())
-        tcp_command_timer->start(tcp_command_gap);
+    links.tcp.write(command);
 }
 
 void kestrova::close_links()
 {
-    if (bound) {
-        bound = false;
-        udpport->close();
-    }
-    if (tcp_bound) {
-        // Cleared first, so the disconnect that the close reports does not
-        // connect again.
-        tcp_bound = false;
-        tcpport->close();
-        if (timer_reconnect->isActive())
-            timer_reconnect->stop();
-    }
-    tcp_retry_timer->stop();
-    tcp_retry_delay = tcp_retry_first;
-    tcp_command_timer->stop();
-    tcp_commands.clear();
-    if (port_open) {
-        port_open = false;
-        serport->close();
-    }
+    links.close_all();
+    if (timer_reconnect->isActive())
+        timer_reconnect->stop();
     clear_stream();
 }
 
@@ -345,13 +216,8 @@ void kestrova::change_udp(const QString &devip, const QString &input, const QStr
                           int port_u, const QStringList &list_ip, const QStringList &list_udp,
                           const QStringList &list_udp_port)
 {
-    // The old socket may be inside its own notification (a nested event loop
-    // of a handler), so it goes once control is back in the event loop.
-    udpport->disconnect(this);
-    udpport->close();
-    udpport->deleteLater();
-    udpport = new QUdpSocket;
-    connect(udpport, &QUdpSocket::readyRead, this, &kestrova::read_udp);
+    links.udp.renew();
+    udpport = links.udp.socket();
 
     cfg.data_input = input;
     set_device_ip(devip);
@@ -360,7 +226,6 @@ void kestrova::change_udp(const QString &devip, const QString &input, const QStr
     ip_list = list_ip;
     udp_ip_list = list_udp;
     udp_port_list = list_udp_port;
-    udp_foreign_senders.clear();
 
     close_links();
     clear_display();

@@ -1,73 +1,56 @@
 #include "kestrova.h"
 
 #include "collapsiblebox.h"
+#include "signalpaint.h"
+#include "systemtray.h"
+#include "windowplacement.h"
 
 #include <QCheckBox>
 #include <QDebug>
-#include <QGuiApplication>
-#include <QMenu>
-#include <QPainter>
-#include <QScreen>
-
-namespace {
-
-// Shows or hides a panel. Hiding shrinks the fixed-size window at once; the
-// columns would take note of the hidden panel only on their next layout
-// pass, so that pass is run first.
-void show_panel(QMainWindow *window, QWidget *central, QWidget *box, bool on)
-{
-    box->setVisible(on);
-    if (!on) {
-        central->layout()->activate();
-        window->adjustSize();
-    }
-}
-
-} // namespace
 
 void kestrova::show_history(bool hi_ok)
 {
-    show_panel(this, Ui_Form::centralWidget, box_history, hi_ok);
+    show_panel(this, box_history, hi_ok);
 }
 
 void kestrova::show_details(bool de_ok)
 {
-    show_panel(this, Ui_Form::centralWidget, box_details, de_ok);
+    show_panel(this, box_details, de_ok);
 }
 
 void kestrova::show_datarate(bool da_ok)
 {
-    show_panel(this, Ui_Form::centralWidget, box_datarate, da_ok);
+    show_panel(this, box_datarate, da_ok);
 }
 
 void kestrova::show_roaming(bool roam_ok)
 {
-    show_panel(this, Ui_Form::centralWidget, box_roaming, roam_ok);
+    show_panel(this, box_roaming, roam_ok);
 }
 
 void kestrova::show_gps(bool gps_ok)
 {
-    show_panel(this, Ui_Form::centralWidget, box_gps, gps_ok);
+    show_panel(this, box_gps, gps_ok);
 }
 
 void kestrova::show_dr(bool dr_ok)
 {
-    show_panel(this, Ui_Form::centralWidget, box_dr, dr_ok);
+    show_panel(this, box_dr, dr_ok);
 }
 
 void kestrova::show_gpio(bool gpio_ok)
 {
-    show_panel(this, Ui_Form::centralWidget, box_gpio, gpio_ok);
+    show_panel(this, box_gpio, gpio_ok);
 }
 
 void kestrova::show_mip(bool mip_ok)
 {
-    show_panel(this, Ui_Form::centralWidget, box_mip, mip_ok);
+    show_panel(this, box_mip, mip_ok);
 }
 
 void kestrova::show_ipsec(bool ipsec_ok)
 {
-    show_panel(this, Ui_Form::centralWidget, box_ipsec, ipsec_ok);
+    show_panel(this, box_ipsec, ipsec_ok);
 }
 
 void kestrova::show_kestrova(bool ac_ok)
@@ -78,9 +61,7 @@ void kestrova::show_kestrova(bool ac_ok)
         qDebug() << "always open kestrova";
         return;
     }
-    show();
-    raise();
-    activateWindow();
+    bring_to_front(this);
 }
 
 void kestrova::minimize_box_history(bool checked)
@@ -148,27 +129,12 @@ void kestrova::minimize_box_gpioout(bool checked)
 
 void kestrova::open_display()
 {
-    display_widget->show();
-    display_widget->raise();
-    display_widget->activateWindow();
+    bring_to_front(display_widget);
 }
 
-// Right of the main window when it still ends 20 pixels inside the
-// desktop, otherwise left of it. The desktop is the union of all screens.
 void kestrova::place_beside(QWidget *window)
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect desktop = screen ? screen->virtualGeometry() : QRect();
-    const int desktop_right = desktop.x() + desktop.width();
-    const QPoint main_pos = pos();
-    const int w = window->width();
-    if (main_pos.x() + width() + w <= desktop_right - 40)
-        window->move(main_pos.x() + width() + 20, main_pos.y());
-    else
-        window->move(main_pos.x() - 20 - w, main_pos.y());
-    window->show();
-    window->raise();
-    window->activateWindow();
+    ::place_beside(this, window);
 }
 
 void kestrova::open_dr_display()
@@ -183,12 +149,7 @@ void kestrova::open_ac_display()
 
 void kestrova::create_tray_icon()
 {
-    tray_icon_menu = new QMenu(this);
-    tray_icon_menu->addAction(icon_open);
-    tray_icon_menu->addSeparator();
-    tray_icon_menu->addAction(icon_close);
-    tray_icon = new QSystemTrayIcon(this);
-    tray_icon->setContextMenu(tray_icon_menu);
+    tray_icon = SystemTray::create(this, icon_open, icon_close, &tray_icon_menu);
     connect(tray_icon, &QSystemTrayIcon::activated, this, &kestrova::tray_icon_clicked);
 }
 
@@ -200,19 +161,13 @@ void kestrova::set_icon()
 
 void kestrova::tray_icon_clicked(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason != QSystemTrayIcon::Trigger)
-        return;
-    show();
-    raise();
-    activateWindow();
+    if (reason == QSystemTrayIcon::Trigger)
+        bring_to_front(this);
 }
 
 void kestrova::paintEvent(QPaintEvent *event)
 {
     QMainWindow::paintEvent(event);
-    if (!record)
-        return;
-    QPainter painter(this);
-    painter.setBrush(QBrush(Qt::red, Qt::SolidPattern));
-    painter.drawEllipse(QRect(9, 27, 10, 10));
+    if (record)
+        paint_recording_mark(this);
 }

@@ -46,22 +46,11 @@ void kestrova::analyze_msg_new(const QString &msg)
 {
     // Hands the dispatcher's calls to the window's handlers; a local class of
     // a member function may reach the protected members.
-    class Handlers : public KestrovaStatusHandlers
+    class Handlers : public ForwardingHandlers<kestrova, KestrovaStatusHandlers>
     {
     public:
-        explicit Handlers(kestrova *window) : w(window) {}
+        using ForwardingHandlers::ForwardingHandlers;
 
-        void get_coord(const QStringList &msg_data) override { w->get_coord(msg_data); }
-        void set_voltage(const QString &voltage) override { w->set_voltage(voltage); }
-        void set_data_rate(const QString &data_up, const QString &data_down) override
-        {
-            w->set_data_rate(data_up, data_down);
-        }
-        void set_rxlevel(const QString &level) override { w->set_rxlevel(level); }
-        void set_temp(const QString &temperature) override { w->set_temp(temperature); }
-        void set_state(const QString &state) override { w->set_state(state); }
-        void set_sys_mode(const QString &mode) override { w->set_sys_mode(mode); }
-        void set_dr(QString dr_info) override { w->set_dr(std::move(dr_info)); }
         void set_gga_fields(const QStringList &msg_data) override { w->set_gga_fields(msg_data); }
         void set_gps_motion(const QStringList &msg_data) override { w->set_gps_motion(msg_data); }
         void set_analog(const QString &value) override { w->set_analog(value); }
@@ -106,9 +95,6 @@ void kestrova::analyze_msg_new(const QString &msg)
         void wlan_connect_step(const QString &reply) override { w->wlan_connect_step(reply); }
         void request_wlan_devs() override { w->request_wlan_devs(); }
         void reboot_reply() override { w->reboot_reply(); }
-
-    private:
-        kestrova *w;
     };
 
     Handlers handlers(this);

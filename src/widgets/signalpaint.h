@@ -9,6 +9,16 @@
 
 class QFrame;
 class QLabel;
+class QWidget;
+
+// The level bars "bar_1" to "bar_6" and the history grid of a main form get
+// plain box frames, "label_demo" is emptied, and `h_diagram[c][l]` is set to
+// the grid cell of column c and level l ("barC_L"), drawn in light grey.
+void prepare_signal_display(QWidget *form, QFrame *(&h_diagram)[10][6]);
+
+// The red recording mark in the top-left corner of a main window (while the
+// log is recorded).
+void paint_recording_mark(QWidget *window);
 
 // The colours of the level bars and history cells.
 QColor bar_colour(BarColour colour);

@@ -1,5 +1,7 @@
 #include "statusboxes.h"
 
+#include <QTimer>
+
 bool StatusBoxes::show(const QString &kind, QMessageBox::Icon icon, const QString &title,
                        const QString &text, std::function<void()> closed)
 {
@@ -17,6 +19,15 @@ bool StatusBoxes::show(const QString &kind, QMessageBox::Icon icon, const QStrin
     });
     m_open.insert(kind, box);
     box->show();
+    return true;
+}
+
+bool StatusBoxes::post(bool later, const QString &kind, QMessageBox::Icon icon,
+                       const QString &title, const QString &text, std::function<void()> closed)
+{
+    if (!later)
+        return show(kind, icon, title, text, std::move(closed));
+    QTimer::singleShot(0, m_parent, [=] { show(kind, icon, title, text, closed); });
     return true;
 }
 

@@ -26,6 +26,11 @@ public:
     // however that happens (Ok, Escape, the title bar).
     bool show(const QString &kind, QMessageBox::Icon icon, const QString &title,
               const QString &text, std::function<void()> closed = {});
+    // As show(), but a box raised while the window is still being built
+    // (`later`) waits for the event loop, in step order with the boxes that
+    // construction queues.
+    bool post(bool later, const QString &kind, QMessageBox::Icon icon, const QString &title,
+              const QString &text, std::function<void()> closed = {});
     bool isOpen(const QString &kind) const;
 
 private:

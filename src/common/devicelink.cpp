@@ -1,0 +1,294 @@
+#include "devicelink.h"
+
+#include "config.h"
+
+#include <QDebug>
+#include <QNetworkDatagram>
+#include <QSerialPort>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUdpSocket>
+
+bool DeviceLink::loopback_only = false;
+
+bool DeviceLink::may_send_to(const QHostAddress &address, QString *refusal)
+{
+    if (!loopback_only || address.isLoopback())
+        return true;
+    if (refusal)
+        *refusal = tr("Nicht gesendet (nur Loopback erlaubt): ") + address.toString();
+    return false;
+}
+
+UdpLink::UdpLink(QObject *parent) : DeviceLink(parent)
+{
+    renew();
+}
+
+UdpLink::~UdpLink()
+{
+    delete m_socket;
+}
+
+void UdpLink::renew()
+{
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->close();
+        m_socket->deleteLater();
+    }
+    m_socket = new QUdpSocket;
+    connect(m_socket, &QUdpSocket::readyRead, this, &UdpLink::readyRead);
+    m_foreign_senders.clear();
+}
+
+void UdpLink::open(const QString &local_address, int port)
+{
+    emit debugLine(tr("Daten Eingang über UDP"));
+    if (!m_socket->bind(QHostAddress(local_address), quint16(port))) {
+        qDebug() << "bind failed";
+        emit debugLine(tr("UDP Port konnte nicht gebunden werden: ") + m_socket->errorString());
+    }
+}
+
+void UdpLink::close()
+{
+    m_socket->close();
+}
+
+std::optional<QByteArray> UdpLink::next_datagram(const QHostAddress &device)
+{
+    while (m_socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_socket->receiveDatagram();
+        if (!datagram.isValid())
+            break;
+        const QHostAddress sender = datagram.senderAddress();
+        if (!sender.isEqual(device)) {
+            const QString name = sender.toString();
+            if (m_foreign_senders.size() < max_foreign_senders &&
+                !m_foreign_senders.contains(name)) {
+                m_foreign_senders.append(name);
+                emit debugLine(tr("UDP Daten von fremdem Absender verworfen: ") + name);
+                if (m_foreign_senders.size() == max_foreign_senders)
+                    emit debugLine(tr("Weitere fremde Absender werden nicht gemeldet"));
+            }
+            continue;
+        }
+        if (!datagram.data().isEmpty())
+            return datagram.data();
+    }
+    return std::nullopt;
+}
+
+bool UdpLink::send(const QByteArray &bytes, const QString &address, int port, QString *error)
+{
+    const QHostAddress device(address);
+    QString refusal;
+    if (!may_send_to(device, &refusal)) {
+        emit debugLine(refusal);
+        return true; // refused on purpose, and said so
+    }
+    if (m_socket->writeDatagram(bytes, device, quint16(port)) >= 0)
+        return true;
+    if (error)
+        *error = m_socket->errorString();
+    return false;
+}
+
+TcpLink::TcpLink(QObject *parent)
+    : DeviceLink(parent), m_socket(new QTcpSocket), m_retry(new QTimer(this)),
+      m_command_timer(new QTimer(this))
+{
+    m_retry->setSingleShot(true);
+    connect(m_retry, &QTimer::timeout, this, [this] {
+        if (m_wanted)
+            emit retryDue();
+    });
+    m_command_timer->setSingleShot(true);
+    m_command_timer->setTimerType(Qt::PreciseTimer);
+    connect(m_command_timer, &QTimer::timeout, this, &TcpLink::send_next_command);
+}
+
+TcpLink::~TcpLink()
+{
+    // The socket must not report its end to an owner that is going away.
+    m_socket->disconnect();
+    delete m_socket;
+}
+
+void TcpLink::open(const QString &host, int port)
+{
+    m_socket->abort();
+    // A fresh attempt makes a pending retry moot (the abort may have set one).
+    m_retry->stop();
+    m_wanted = true;
+    emit debugLine(tr("Daten Eingang über TCP\nVerbindungsaufbau..."));
+    QString refusal;
+    if (!may_send_to(QHostAddress(host), &refusal)) {
+        emit debugLine(refusal);
+        return;
+    }
+    m_socket->connectToHost(host, quint16(port), QIODevice::ReadWrite);
+}
+
+void TcpLink::close()
+{
+    m_wanted = false;
+    m_socket->close();
+    m_retry->stop();
+    m_retry_delay = first_retry;
+    m_command_timer->stop();
+    m_commands.clear();
+}
+
+void TcpLink::connected()
+{
+    emit debugLine(tr("TCP Verbindung aufgebaut"));
+    qDebug() << "Connected!";
+    m_retry_delay = first_retry;
+}
+
+void TcpLink::disconnected()
+{
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->close();
+    schedule_retry();
+}
+
+void TcpLink::failed()
+{
+    const QString error = m_socket->errorString();
+    m_socket->close();
+    emit debugLine(tr("TCP Verbindung: ") + error);
+    schedule_retry();
+}
+
+// Never at once from inside the socket's own signal, and backing off, so that
+// a refusing device is not hammered. A loss while a retry is pending changes
+// nothing.
+void TcpLink::schedule_retry()
+{
+    if (!m_wanted || m_retry->isActive())
+        return;
+    m_retry->start(m_retry_delay);
+    m_retry_delay = qMin(m_retry_delay * 2, longest_retry);
+}
+
+QByteArray TcpLink::read()
+{
+    QByteArray data = m_socket->readAll();
+    data.replace('\0', ' ');
+    return data;
+}
+
+void TcpLink::write(const QByteArray &command)
+{
+    if (m_socket->state() != QAbstractSocket::ConnectedState) {
+        emit sendFailed(command, tr("keine TCP Verbindung"));
+        return;
+    }
+    m_commands.append(command);
+    if (!m_command_timer->isActive())
+        send_next_command();
+}
+
+void TcpLink::send_next_command()
+{
+    if (m_commands.isEmpty())
+        return;
+    if (m_last_command.isValid()) {
+        const qint64 since = m_last_command.elapsed();
+        if (since < command_gap) {
+            m_command_timer->start(int(command_gap - since));
+            return;
+        }
+    }
+    const QByteArray command = m_commands.takeFirst();
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
+        emit sendFailed(command, tr("keine TCP Verbindung"));
+    else if (m_socket->write(command) != command.size())
+        emit sendFailed(command, m_socket->errorString());
+    else
+        m_last_command.start();
+    if (!m_commands.isEmpty())
+        m_command_timer->start(command_gap);
+}
+
+SerialLink::SerialLink(QObject *parent) : DeviceLink(parent), m_port(new QSerialPort)
+{
+    // An unplugged adapter keeps reporting errors until the port is closed.
+    connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+        if (error != QSerialPort::ResourceError || !m_port->isOpen())
+            return;
+        const QString text = m_port->errorString();
+        m_port->close();
+        emit debugLine(tr("Serielle Schnittstelle ausgefallen: ") + text);
+    });
+}
+
+SerialLink::~SerialLink()
+{
+    m_port->disconnect();
+    delete m_port;
+}
+
+bool SerialLink::open(const QString &name, const QString &rate)
+{
+    emit debugLine(tr("Daten Eingang über die serielle Schnittstelle"));
+    if (m_port->isOpen())
+        m_port->close();
+    // Only the rates of the table are offered; anything else is refused.
+    if (!BaudRateName.contains(rate))
+        return false;
+    m_port->setPortName(name);
+    m_port->setBaudRate(rate.toInt());
+    m_port->setDataBits(QSerialPort::Data8);
+    m_port->setParity(QSerialPort::NoParity);
+    m_port->setStopBits(QSerialPort::OneStop);
+    return m_port->open(QIODevice::ReadWrite);
+}
+
+void SerialLink::close()
+{
+    m_port->close();
+}
+
+void DeviceLinks::report_to(QObject *context, const std::function<void(const QString &)> &write)
+{
+    for (DeviceLink *link : std::initializer_list<DeviceLink *>{&udp, &tcp, &serial})
+        QObject::connect(link, &DeviceLink::debugLine, context, write);
+}
+
+void DeviceLinks::open_udp(const QString &local_address, int port)
+{
+    m_flags.bound = true;
+    udp.open(local_address, port);
+}
+
+void DeviceLinks::open_tcp(const QString &host, int port)
+{
+    m_flags.tcp_bound = true;
+    tcp.open(host, port);
+}
+
+bool DeviceLinks::open_serial(const QString &name, const QString &rate)
+{
+    m_flags.port_open = true;
+    return serial.open(name, rate);
+}
+
+void DeviceLinks::close_all()
+{
+    if (m_flags.bound) {
+        m_flags.bound = false;
+        udp.close();
+    }
+    if (m_flags.tcp_bound) {
+        m_flags.tcp_bound = false;
+        tcp.close();
+    }
+    if (m_flags.port_open) {
+        m_flags.port_open = false;
+        serial.close();
+    }
+}

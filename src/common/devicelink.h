@@ -1,0 +1,188 @@
+#ifndef DEVICELINK_H
+#define DEVICELINK_H
+
+#include <QByteArrayList>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QSerialPort;
+class QTcpSocket;
+class QTimer;
+class QUdpSocket;
+
+// The links to the device, one object per transport. Each owns its socket or
+// port, its reconnection and its texts; the program configures it and hands
+// what it receives to its own framing. Nothing here knows the sentences.
+class DeviceLink : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Seam for tests: when set, nothing leaves for an address off loopback.
+    static bool loopback_only;
+    // False, with the debug line that says why, when `address` is off limits.
+    static bool may_send_to(const QHostAddress &address, QString *refusal);
+
+signals:
+    // A line for the program's debug window.
+    void debugLine(const QString &text);
+};
+
+// Receives the status stream as datagrams, and sends datagrams from the same
+// port (the device answers to it).
+class UdpLink : public DeviceLink
+{
+    Q_OBJECT
+
+public:
+    explicit UdpLink(QObject *parent = nullptr);
+    ~UdpLink() override;
+
+    QUdpSocket *socket() const { return m_socket; }
+    // The other senders dropped and named so far (since the last renew()).
+    const QStringList &foreign_senders() const { return m_foreign_senders; }
+
+    // Binds to the local address and port. A failed bind is reported; the
+    // link stays chosen (nothing arrives then).
+    void open(const QString &local_address, int port);
+    void close();
+    // Replaces the socket by a fresh one. The old one may be inside its own
+    // notification, so it goes once control is back in the event loop.
+    void renew();
+
+    // The next datagram from `device`, or nothing when none is pending.
+    // Empty datagrams are taken and skipped (an unread one would block all
+    // that follow); other senders are dropped, each new one with a debug line.
+    std::optional<QByteArray> next_datagram(const QHostAddress &device);
+
+    // One datagram to `address`:`port` from this link's socket. False, with
+    // `error` set, when it could not be sent.
+    bool send(const QByteArray &bytes, const QString &address, int port, QString *error);
+
+    // Spoofed addresses must not grow the list without end: past this many,
+    // new senders are dropped without a line.
+    static constexpr int max_foreign_senders = 32;
+
+signals:
+    // Data is pending on the socket (also after renew()).
+    void readyRead();
+
+private:
+    QUdpSocket *m_socket = nullptr;
+    QStringList m_foreign_senders;
+};
+
+// A TCP client to the device that keeps connecting while it is wanted: a lost
+// or refused connection is tried again from the event loop after 1 s,
+// doubling to at most 10 s, back to 1 s once connected.
+class TcpLink : public DeviceLink
+{
+    Q_OBJECT
+
+public:
+    static constexpr int first_retry = 1000;
+    static constexpr int longest_retry = 10000;
+    // Commands carry no terminator, so two in a row would reach the device as one.
+    static constexpr int command_gap = 150;
+
+    explicit TcpLink(QObject *parent = nullptr);
+    ~TcpLink() override;
+
+    QTcpSocket *socket() const { return m_socket; }
+    QTimer *retry_timer() const { return m_retry; }
+
+    // Drops any connection or attempt and connects to `host`:`port`.
+    void open(const QString &host, int port);
+    // No longer wanted: closes the connection, stops the retry and drops the
+    // commands still waiting.
+    void close();
+
+    // The owner forwards the socket's notifications here.
+    void connected();
+    void disconnected();
+    void failed();
+
+    // All received bytes, NUL bytes made blanks.
+    QByteArray read();
+
+    // Queues a command; it leaves at least command_gap ms after the one before.
+    void write(const QByteArray &command);
+
+signals:
+    // The next connection attempt is due: the owner opens the link again.
+    void retryDue();
+    void sendFailed(const QByteArray &command, const QString &reason);
+
+private:
+    void schedule_retry();
+    void send_next_command();
+
+    QTcpSocket *m_socket = nullptr;
+    QTimer *m_retry = nullptr;
+    QTimer *m_command_timer = nullptr;
+    bool m_wanted = false;
+    int m_retry_delay = first_retry;
+    QByteArrayList m_commands;
+    QElapsedTimer m_last_command;
+};
+
+// The serial line: 8 data bits, no parity, 1 stop bit, a rate of the offered
+// table. A port that fails while open (adapter unplugged) is closed.
+class SerialLink : public DeviceLink
+{
+    Q_OBJECT
+
+public:
+    explicit SerialLink(QObject *parent = nullptr);
+    ~SerialLink() override;
+
+    QSerialPort *port() const { return m_port; }
+    // False when the port cannot be opened or `rate` is not one of the offered
+    // rate names; the owner shows the failure.
+    bool open(const QString &name, const QString &rate);
+    void close();
+
+private:
+    QSerialPort *m_port = nullptr;
+};
+
+// The three links of a program and which one is active. The flags are the
+// window's own members; at most one of them is true.
+class DeviceLinks
+{
+public:
+    struct Flags
+    {
+        bool &bound;     // UDP active
+        bool &tcp_bound; // TCP wanted
+        bool &port_open; // serial active (also when its open failed)
+    };
+
+    explicit DeviceLinks(Flags flags) : m_flags(flags) {}
+
+    UdpLink udp;
+    TcpLink tcp;
+    SerialLink serial;
+
+    // Every link's debug lines go to `write`, as long as `context` lives.
+    void report_to(QObject *context, const std::function<void(const QString &)> &write);
+
+    void open_udp(const QString &local_address, int port);
+    void open_tcp(const QString &host, int port);
+    bool open_serial(const QString &name, const QString &rate);
+    // Ends whichever link is active, each flag cleared before its link closes
+    // (so the close that TCP reports does not connect again).
+    void close_all();
+
+private:
+    Flags m_flags;
+};
+
+#endif

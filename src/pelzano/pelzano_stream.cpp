@@ -1,0 +1,25 @@
+#include "pelzano.h"
+
+#include "statusdispatch.h"
+
+void pelzano::add_data(const QByteArray &a)
+{
+    udp_framer.addData(a);
+}
+
+void pelzano::add_data_tcp(const QByteArray &a)
+{
+    tcp_framer.addData(a);
+}
+
+// Each accepted sentence is dispatched at once; there is no look-ahead queue.
+void pelzano::analyze_msg_new(const QString &msg)
+{
+    dispatchPelzanoSentence(msg, *status_handlers);
+}
+
+void pelzano::clear_stream()
+{
+    udp_framer.clear();
+    tcp_framer.clear();
+}

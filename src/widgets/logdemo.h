@@ -1,0 +1,170 @@
+#ifndef LOGDEMO_H
+#define LOGDEMO_H
+
+#include "statuslog.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+
+// Recording the status log and playing it back in demo mode, as both
+// programs do it. Playback cuts the log into blocks at its end-of-data
+// markers; the first block plays at once and one more on each tick, and
+// after the last one the file is read again. The links are closed meanwhile.
+// Recording and playback exclude each other. It works on the window's
+// members of the same names (the record and demo flags, the blocks, the demo
+// timer, the form's actions and label, the links and the displays), so the
+// window makes it a friend.
+template <typename Window> class LogAndDemo
+{
+    Q_DECLARE_TR_FUNCTIONS(LogAndDemo)
+
+public:
+    LogAndDemo(Window *window, const QString &log_name) : w(window), m_log_name(log_name) {}
+
+    void log_file(bool r);
+    // Appends one record (nothing when it is empty), the log first cut to
+    // half when it has grown past `limit` bytes.
+    void write_log_file(const QByteArray &record, qint64 limit);
+    void start_demo(bool d);
+    // A tick of the demo timer or of the polling timer: the next block, or
+    // the file again from its first block.
+    void play_next();
+
+private:
+    void fail(const QString &text);
+    void open_configured_link();
+
+    Window *w;
+    QString m_log_name;
+    // A write failed and was reported; a successful write re-arms the report.
+    bool m_log_failed = false;
+    // This run has closed the links, so leaving it reopens them.
+    bool m_links_closed = false;
+};
+
+template <typename Window> void LogAndDemo<Window>::log_file(bool r)
+{
+    if (w->demo) {
+        w->actionSpeichern->setChecked(false);
+        w->message_box(QMessageBox::Critical, tr("Fehler"),
+                       tr("Demo Modus \nDaten können nicht gespeichert werden"));
+        return;
+    }
+    w->record = r;
+    // The recording dot sits in this corner.
+    w->repaint(0, 0, 50, 50);
+}
+
+template <typename Window>
+void LogAndDemo<Window>::write_log_file(const QByteArray &record, qint64 limit)
+{
+    QString error;
+    if (appendLogRecord(m_log_name, record, limit, &error)) {
+        if (!record.isEmpty())
+            m_log_failed = false;
+        return;
+    }
+    // Shown once, and again only after a write has worked in between.
+    if (m_log_failed)
+        return;
+    m_log_failed = true;
+    w->write_debug_window(tr("Fehler: Log-Datei kann nicht geschrieben werden (%1)").arg(error));
+    w->status_box(QStringLiteral("log"), QMessageBox::Critical, tr("Fehler"),
+                  tr("Log-Datei kann nicht geschrieben werden"));
+}
+
+template <typename Window> void LogAndDemo<Window>::start_demo(bool d)
+{
+    if (w->record) {
+        w->actionDemo->setChecked(false);
+        w->message_box(QMessageBox::Critical, tr("Fehler"),
+                       tr("Demo Modus kann nicht ausgeführt werden\nwährend Daten aufgezeichnet "
+                          "werden"));
+        return;
+    }
+
+    w->demo = d;
+    w->up_new = w->down_new = 0;
+    w->set_data_rate(QStringLiteral("0"), QStringLiteral("0"));
+    // Sentences of the link must not mix with the played ones, nor the
+    // other way round.
+    w->clear_stream();
+
+    if (!d) {
+        w->timer_demo->stop();
+        w->label_demo->setText(QString());
+        w->clear_display();
+        m_links_closed = false;
+        open_configured_link();
+        return;
+    }
+
+    w->write_debug_window(tr("Demo Modus: Daten kommen aus der Log Datei"));
+    w->label_demo->setStyleSheet(QStringLiteral("QLabel {color : red; }"));
+    w->label_demo->setText(tr("* Demo Modus *"));
+
+    QFile file(m_log_name);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        w->write_debug_window(tr("Fehler: Demo Modus kann nicht ausgeführt werden"));
+        fail(tr("Log-Datei konnte nicht geöffnet werden \n Demo wird nicht ausgeführt"));
+        return;
+    }
+    const QStringList blocks = logBlocks(file.readAll());
+    file.close();
+    if (blocks.isEmpty()) {
+        fail(tr("Leere Log-Datei"));
+        return;
+    }
+    w->demo_data = blocks;
+
+    w->close_links();
+    m_links_closed = true;
+    w->clear_display();
+
+    w->split_lines(w->demo_data.takeFirst());
+    w->timer_demo->start(w->cfg.demo_rate);
+}
+
+template <typename Window> void LogAndDemo<Window>::play_next()
+{
+    if (!w->demo)
+        return;
+    if (w->demo_data.isEmpty()) {
+        start_demo(true);
+        return;
+    }
+    w->split_lines(w->demo_data.takeFirst());
+}
+
+// A failed start or restart leaves demo mode altogether; the links come back
+// only if this run had closed them.
+template <typename Window> void LogAndDemo<Window>::fail(const QString &text)
+{
+    w->demo = false;
+    w->actionDemo->setChecked(false);
+    w->label_demo->setText(QString());
+    w->timer_demo->stop();
+    w->clear_stream();
+    if (m_links_closed) {
+        m_links_closed = false;
+        w->clear_display();
+        open_configured_link();
+    }
+    w->message_box(QMessageBox::Critical, tr("Fehler"), text);
+}
+
+template <typename Window> void LogAndDemo<Window>::open_configured_link()
+{
+    if (w->cfg.data_input == QLatin1String("udp"))
+        w->udp_connect();
+    if (w->cfg.data_input == QLatin1String("tcp"))
+        w->tcp_connect();
+    if (w->cfg.data_input == QLatin1String("serial"))
+        w->open();
+}
+
+#endif

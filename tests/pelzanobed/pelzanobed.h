@@ -1,0 +1,78 @@
+#ifndef PELZANOBED_H
+#define PELZANOBED_H
+
+#include "bed.h"
+#include "pelzano.h"
+#include "statusrecorder.h"
+
+#include <QSettings>
+#include <QTextEdit>
+
+// A test bed for a Pelzano window without a device link: config.txt holds
+// Pelzano's section pointing at loopback with no data input (after a
+// Kestrova section), and a tray is always there, so that closing the window
+// only hides it.
+class PelzanoBed : public TestBed
+{
+public:
+    explicit PelzanoBed(bool resources = true);
+    ~PelzanoBed();
+
+    // A config.txt whose Pelzano section points every link at loopback.
+    static QByteArray config(const QByteArray &extraKeys = {});
+    // Pelzano's settings store, for seeding and checking.
+    static QSettings *settings();
+};
+
+// Exposes the window's protected members to the tests. Every sentence the
+// window dispatches is noted in `handled`.
+class PelzanoProbe : public pelzano
+{
+public:
+    explicit PelzanoProbe(const QStringList &command_args);
+
+    FakePelzano handled;
+
+    QString debugText() const { return debug_window->toPlainText(); }
+    int debugCount(const QString &text) const { return debugText().count(text); }
+
+    using pelzano::add_data;
+    using pelzano::add_data_tcp;
+    using pelzano::analyze_msg_new;
+    using pelzano::bound;
+    using pelzano::check_config;
+    using pelzano::closeEvent;
+    using pelzano::debug_widget;
+    using pelzano::debug_window;
+    using pelzano::demo;
+    using pelzano::demo_data;
+    using pelzano::dr_widget;
+    using pelzano::icon_close;
+    using pelzano::icon_open;
+    using pelzano::line_count;
+    using pelzano::open_debugwindow;
+    using pelzano::open_dr_display;
+    using pelzano::port_open;
+    using pelzano::process;
+    using pelzano::quit_event;
+    using pelzano::record;
+    using pelzano::run_demo;
+    using pelzano::save_debug;
+    using pelzano::sec;
+    using pelzano::serport;
+    using pelzano::split_lines;
+    using pelzano::tcp_bound;
+    using pelzano::tcp_check;
+    using pelzano::tcpport;
+    using pelzano::timer_demo;
+    using pelzano::timer_polling;
+    using pelzano::tray_icon;
+    using pelzano::tray_icon_menu;
+    using pelzano::udpport;
+    using pelzano::update_timer;
+    using pelzano::view;
+    using pelzano::write_log_file;
+    using pelzano::write_settings;
+};
+
+#endif
