@@ -66,11 +66,17 @@ void TestAcceptanceEndToEnd::report_over_tcp()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(values);
     file.close();
+    // A device without WLAN client: the WLAN rows keep the form's texts.
+    QFile replies(bed->filePath("device.replies"));
+    QVERIFY(replies.open(QIODevice::WriteOnly));
+    replies.write("SHELL: wlan devs\t\n");
+    replies.close();
     const quint16 port = free_tcp_port();
     Simulator sim;
     sim.process.setWorkingDirectory(bed->path());
     QVERIFY(sim.start({"--link", "tcp", "--tcp-port", QString::number(port), "--rate", "300",
-                       "--values", file.fileName(), "--command-log", "commands.txt"}));
+                       "--values", file.fileName(), "--replies", replies.fileName(),
+                       "--command-log", "commands.txt"}));
     bed->writeConfig(
         TestBed::loopbackConfig("data_input = tcp\ntcp_port = " + QByteArray::number(port) + '\n'));
     Window window(QStringList{"kestrova"});
