@@ -52,24 +52,29 @@ QList<QByteArray> TestAcceptanceEndToEnd::logged_commands() const
 void TestAcceptanceEndToEnd::report_over_tcp_data()
 {
     QTest::addColumn<QByteArray>("values");
+    QTest::addColumn<bool>("wlan");
     QTest::addColumn<QString>("name");
-    QTest::newRow("dead reckoning on") << QByteArray() << "dr_ein";
-    QTest::newRow("dead reckoning off") << QByteArray("dr.state=off\n") << "dr_aus";
+    QTest::newRow("dead reckoning on") << QByteArray() << false << "dr_ein";
+    QTest::newRow("dead reckoning off") << QByteArray("dr.state=off\n") << false << "dr_aus";
+    QTest::newRow("WLAN connected") << QByteArray() << true << "wlan";
 }
 
 void TestAcceptanceEndToEnd::report_over_tcp()
 {
     QFETCH(QByteArray, values);
+    QFETCH(bool, wlan);
     QFETCH(QString, name);
 
     QFile file(bed->filePath("device.values"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(values);
     file.close();
-    // A device without WLAN client: the WLAN rows keep the form's texts.
+    // Without a WLAN client the WLAN rows keep the form's texts; with one, the
+    // simulator's client is connected to "Depot".
     QFile replies(bed->filePath("device.replies"));
     QVERIFY(replies.open(QIODevice::WriteOnly));
-    replies.write("SHELL: wlan devs\t\n");
+    if (!wlan)
+        replies.write("SHELL: wlan devs\t\n");
     replies.close();
     const quint16 port = free_tcp_port();
     Simulator sim;
@@ -89,6 +94,9 @@ void TestAcceptanceEndToEnd::report_over_tcp()
     QTRY_COMPARE_WITH_TIMEOUT(window.label_batt->text(), QStringLiteral("12.3 V"), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(window.label_ipsec_status->text(), QStringLiteral("verbunden"), 5000);
     QCOMPARE(window.dr_on, dr_on);
+    if (wlan)
+        QTRY_COMPARE_WITH_TIMEOUT(window.label_wlan_status->text(), QStringLiteral("verbunden"),
+                                  5000);
 
     const QDateTime from = QDateTime::currentDateTime();
     window.actionAbnahmetest->trigger();
