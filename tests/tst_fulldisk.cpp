@@ -25,7 +25,8 @@ public:
         ConfigSave,
         LogAppend,
         LogTrim,
-        DebugText
+        DebugText,
+        AcceptanceReport
     };
     Q_ENUM(Writer)
     enum Disk
@@ -96,6 +97,8 @@ QString file_name(TestFullDisk::Writer writer)
         return QStringLiteral("Kestrova_log.txt");
     case TestFullDisk::DebugText:
         return QStringLiteral("debug.txt");
+    case TestFullDisk::AcceptanceReport:
+        return QStringLiteral("abnahme.txt");
     }
     return {};
 }
@@ -106,7 +109,7 @@ void TestFullDisk::old_file_stays_whole_data()
 {
     QTest::addColumn<Writer>("writer");
     QTest::addColumn<Disk>("disk");
-    for (Writer writer : {DataFile, ConfigSave, LogAppend, LogTrim, DebugText}) {
+    for (Writer writer : {DataFile, ConfigSave, LogAppend, LogTrim, DebugText, AcceptanceReport}) {
         for (Disk disk : {Tmpfs, NoSpace, ShortWrite}) {
             QTest::addRow("%s on %s", QMetaEnum::fromType<Writer>().valueToKey(writer),
                           QMetaEnum::fromType<Disk>().valueToKey(disk))
@@ -180,6 +183,7 @@ void TestFullDisk::old_file_stays_whole()
         break;
     }
     case DebugText:
+    case AcceptanceReport:
         // The file dialog asks before it replaces the file: yes.
         catcher.handler = [](QWidget *dialog) {
             auto *box = qobject_cast<QMessageBox *>(dialog);
@@ -188,9 +192,14 @@ void TestFullDisk::old_file_stays_whole()
             box->button(QMessageBox::Yes)->click();
             return true;
         };
-        window.write_debug_window(QStringLiteral("neu"));
         catcher.fileAnswer = path;
-        window.save_debug->click();
+        if (writer == DebugText) {
+            window.write_debug_window(QStringLiteral("neu"));
+            window.save_debug->click();
+        } else {
+            window.write_ac_protocol(ac_data{});
+            window.save_ac->click();
+        }
         QCOMPARE(catcher.texts().last(), QStringLiteral("Keine Datei erstellt"));
         break;
     }

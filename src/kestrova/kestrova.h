@@ -1,6 +1,7 @@
 #ifndef KESTROVA_H
 #define KESTROVA_H
 
+#include "acceptance.h"
 #include "config.h"
 #include "continuationqueue.h"
 #include "debugwindow.h"
@@ -535,6 +536,17 @@ protected:
 
     // --- acceptance test (kestrova_acceptance.cpp)
     void collect_ac_data();
+    void write_ac_protocol(ac_data record);
+    double get_cali1();
+    double get_cali2();
+    double get_cali3();
+    int get_satellites();
+    double get_supply_voltage();
+    AcLimits ac_limits() const;
+    // The report on the screen; the save writes this one.
+    std::optional<AcReport> ac_report_shown;
+    // How long a test waits for the mounting position.
+    int ac_guard_interval = 20000;
 
     // --- output, roaming, reboot, console (kestrova_device.cpp)
     // How long the user's roaming switch outlasts the device's reports, and

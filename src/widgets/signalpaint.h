@@ -29,6 +29,10 @@ void set_label_picture(QLabel *label, const QString &file);
 // Writes `text` as plain text: device text must never be read as markup.
 void set_plain_text(QLabel *label, const QString &text);
 
+// What `label` shows as text: a caption that is still markup (the form's
+// rich-text captions until a handler writes) is read as its visible words.
+QString visible_text(const QLabel *label);
+
 // Gives `widget` the style sheet unless it has it already: every new sheet
 // polishes the widget again.
 void set_style_sheet(QWidget *widget, const QString &sheet);

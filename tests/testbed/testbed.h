@@ -68,6 +68,7 @@ public:
     using kestrova::port_open;
     using kestrova::quit_event;
     using kestrova::record;
+    using kestrova::save_ac;
     using kestrova::save_debug;
     using kestrova::set_df_value;
     using kestrova::tcp_bound;
@@ -81,6 +82,7 @@ public:
     using kestrova::update_df;
     using kestrova::view;
     using kestrova::wlan_boxes;
+    using kestrova::write_ac_protocol;
 
     // Status displays.
     using kestrova::ButtonPos;
