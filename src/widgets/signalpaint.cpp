@@ -5,30 +5,6 @@
 #include <QPainter>
 #include <QPixmap>
 
-void prepare_signal_display(QWidget *form, QFrame *(&h_diagram)[10][6])
-{
-    for (int i = 1; i <= 6; ++i) {
-        auto *bar = form->findChild<QFrame *>(QStringLiteral("bar_%1").arg(i));
-        bar->setFrameShadow(QFrame::Plain);
-        bar->setFrameShape(QFrame::Box);
-    }
-    form->findChild<QLabel *>(QStringLiteral("label_demo"))->setText(QString());
-    auto *grid = form->findChild<QFrame *>(QStringLiteral("history_diagram"));
-    grid->setFrameShadow(QFrame::Plain);
-    grid->setFrameShape(QFrame::Box);
-    for (int c = 0; c < 10; ++c) {
-        for (int l = 0; l < 6; ++l)
-            h_diagram[c][l] = form->findChild<QFrame *>(QStringLiteral("bar%1_%2").arg(c).arg(l));
-    }
-    for (auto &column : h_diagram) {
-        for (QFrame *cell : column) {
-            cell->setFrameShadow(QFrame::Plain);
-            cell->setFrameShape(QFrame::Box);
-            cell->setStyleSheet(QStringLiteral("QFrame {color: lightGray; }"));
-        }
-    }
-}
-
 void paint_recording_mark(QWidget *window)
 {
     QPainter painter(window);
@@ -53,6 +29,11 @@ QColor bar_colour(BarColour colour)
 
 void paint_frame(QFrame *frame, QPalette::ColorRole role, const QColor &colour)
 {
+    const QPalette &current = frame->palette();
+    if (frame->autoFillBackground() && current.color(QPalette::Active, role) == colour &&
+        current.color(QPalette::Inactive, role) == colour &&
+        current.color(QPalette::Disabled, role) == colour)
+        return;
     QPalette palette = frame->palette();
     palette.setBrush(role, QBrush(colour, Qt::SolidPattern));
     frame->setPalette(palette);
@@ -69,4 +50,10 @@ void set_plain_text(QLabel *label, const QString &text)
 {
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
+}
+
+void set_style_sheet(QWidget *widget, const QString &sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
 }

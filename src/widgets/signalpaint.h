@@ -11,11 +11,6 @@ class QFrame;
 class QLabel;
 class QWidget;
 
-// The level bars "bar_1" to "bar_6" and the history grid of a main form get
-// plain box frames, "label_demo" is emptied, and `h_diagram[c][l]` is set to
-// the grid cell of column c and level l ("barC_L"), drawn in light grey.
-void prepare_signal_display(QWidget *form, QFrame *(&h_diagram)[10][6]);
-
 // The red recording mark in the top-left corner of a main window (while the
 // log is recorded).
 void paint_recording_mark(QWidget *window);
@@ -24,7 +19,8 @@ void paint_recording_mark(QWidget *window);
 QColor bar_colour(BarColour colour);
 
 // Fills `frame` with `colour` through the palette role that the main window
-// uses as its background (all colour groups, solid brush).
+// uses as its background (all colour groups, solid brush). A frame that
+// shows the colour already is left alone: a new palette repaints it.
 void paint_frame(QFrame *frame, QPalette::ColorRole role, const QColor &colour);
 
 // Shows the picture file on `label`; an unreadable file leaves it empty.
@@ -32,5 +28,9 @@ void set_label_picture(QLabel *label, const QString &file);
 
 // Writes `text` as plain text: device text must never be read as markup.
 void set_plain_text(QLabel *label, const QString &text);
+
+// Gives `widget` the style sheet unless it has it already: every new sheet
+// polishes the widget again.
+void set_style_sheet(QWidget *widget, const QString &sheet);
 
 #endif
