@@ -142,11 +142,11 @@ void kestrova::set_dr(QString dr_info)
         rest.remove(QLatin1Char(':'));
         if (rest == QLatin1String("-")) {
             set_plain_text(label_sensor1, tr("Sensor:"));
-            label_sensor->setStyleSheet(QStringLiteral("QLabel {color : green; }"));
+            set_style_sheet(label_sensor, QStringLiteral("QLabel {color : green; }"));
             set_plain_text(label_sensor, tr("Status ok"));
         } else {
             set_plain_text(label_sensor1, tr("Sensor Störung:"));
-            label_sensor->setStyleSheet(QStringLiteral("QLabel {color : red; }"));
+            set_style_sheet(label_sensor, QStringLiteral("QLabel {color : red; }"));
             set_plain_text(label_sensor, rest);
         }
     }
@@ -170,7 +170,7 @@ void kestrova::set_dr_active()
     set_plain_text(label_dr, tr("Ein"));
     dr_onoff->setChecked(true);
     widget_dr->setEnabled(true);
-    label_sensor->setStyleSheet(QStringLiteral("QFrame {color: black; }"));
+    set_style_sheet(label_sensor, QStringLiteral("QFrame {color: black; }"));
     ButtonDR->setEnabled(true);
     dr_onoff->setEnabled(true);
     label_dronoff->setEnabled(true);
@@ -183,7 +183,7 @@ void kestrova::set_dr_inactive(const QString &state)
     widget_dr->setEnabled(false);
     for (QLabel *label : {label_direction, label_cali1, label_cali2, label_cali3, label_sensor})
         set_plain_text(label, tr("keine Daten"));
-    label_sensor->setStyleSheet(QStringLiteral("QFrame {color: grey; }"));
+    set_style_sheet(label_sensor, QStringLiteral("QFrame {color: grey; }"));
     ButtonDR->setEnabled(false);
     // Without dead reckoning on the device there is nothing to switch on.
     if (state == QStringLiteral("nicht verfügbar")) {

@@ -3,8 +3,6 @@
 #include "signalbands.h"
 #include "signalpaint.h"
 
-#include <QIcon>
-
 namespace {
 
 RxBandLimits band_limits(const KestrovaConfig &cfg)
@@ -38,7 +36,7 @@ void kestrova::set_bar_diagram(double rxvalue)
     for (int i = 0; i < 6; ++i)
         paint_frame(bars[i], backgroundRole(), bar_colour(colours[i]));
     if (tray_icon)
-        tray_icon->setIcon(QIcon(tray_picture(band)));
+        show_tray_picture(tray_icon, tray_picture(band));
 }
 
 void kestrova::set_red(QFrame *bar)
@@ -71,14 +69,13 @@ void kestrova::set_history_diagram()
 {
     const RxBandLimits bands = band_limits(cfg);
     for (int c = 0; c < history.size() && c < history_columns; ++c) {
-        for (int l = 0; l < 6; ++l)
-            set_transparent(h_diagram[c][l]);
         // The frames of a column nest, so lighting one level shows a bar
-        // from the bottom up to it.
+        // from the bottom up to it. Each cell is painted once, in its final
+        // colour: only cells that change are repainted.
         for (int band = 1; band <= 6; ++band) {
-            if (bands.contains(band, history.at(c)))
-                paint_frame(h_diagram[c][band - 1], backgroundRole(),
-                            bar_colour(history_colour(band)));
+            const BarColour colour =
+                bands.contains(band, history.at(c)) ? history_colour(band) : BarColour::Transparent;
+            paint_frame(h_diagram[c][band - 1], backgroundRole(), bar_colour(colour));
         }
     }
 }
@@ -97,7 +94,7 @@ void kestrova::clear_display()
     for (QFrame *bar : {bar_1, bar_2, bar_3, bar_4, bar_5, bar_6})
         set_transparent(bar);
     if (tray_icon)
-        tray_icon->setIcon(QIcon(tray_picture(0)));
+        show_tray_picture(tray_icon, tray_picture(0));
 
     const QString no_data = tr("keine Daten");
     for (QLabel *label : {label_mode, label_rx, label_state, label_cellid, label_temp, label_batt})
@@ -116,14 +113,14 @@ void kestrova::clear_display()
     for (QLabel *label :
          {label_dr, label_direction, label_cali1, label_cali2, label_cali3, label_sensor})
         set_plain_text(label, no_data);
-    label_sensor->setStyleSheet(QStringLiteral("QFrame {color: black; }"));
+    set_style_sheet(label_sensor, QStringLiteral("QFrame {color: black; }"));
 
     clear_history();
 
     set_plain_text(label_net, no_data);
     set_plain_text(label_roaming, no_data);
-    label_roaming1->clear();
-    label_roaming2->clear();
+    clear_label(label_roaming1);
+    clear_label(label_roaming2);
 
     for (QLabel *label :
          {label_mip_status, label_mip_device, label_ipsec_status, label_wlan, label_wlan_status})

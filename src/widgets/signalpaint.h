@@ -9,6 +9,7 @@
 
 class QFrame;
 class QLabel;
+class QSystemTrayIcon;
 class QWidget;
 
 // The level bars "bar_1" to "bar_6" and the history grid of a main form get
@@ -24,13 +25,25 @@ void paint_recording_mark(QWidget *window);
 QColor bar_colour(BarColour colour);
 
 // Fills `frame` with `colour` through the palette role that the main window
-// uses as its background (all colour groups, solid brush).
+// uses as its background (all colour groups, solid brush). A frame that
+// shows the colour already is left alone: a new palette repaints it.
 void paint_frame(QFrame *frame, QPalette::ColorRole role, const QColor &colour);
 
 // Shows the picture file on `label`; an unreadable file leaves it empty.
+// Each file is decoded once, and a label that shows it already is left alone.
 void set_label_picture(QLabel *label, const QString &file);
+
+// The tray icon shows the picture file; as set_label_picture.
+void show_tray_picture(QSystemTrayIcon *tray, const QString &file);
 
 // Writes `text` as plain text: device text must never be read as markup.
 void set_plain_text(QLabel *label, const QString &text);
+
+// Empties `label` unless it is empty already (clearing always repaints).
+void clear_label(QLabel *label);
+
+// Gives `widget` the style sheet unless it has it already: every new sheet
+// polishes the widget again.
+void set_style_sheet(QWidget *widget, const QString &sheet);
 
 #endif
