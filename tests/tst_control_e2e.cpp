@@ -68,11 +68,13 @@ void TestControlEndToEnd::orientation_calibration_and_switch_over_tcp()
     window.show();
 
     // Set-up: the settings request, whose answer (on) switches the status
-    // messages on, and the WLAN devices with the first sentence.
-    QTRY_COMPARE_WITH_TIMEOUT(logged_commands().size(), 3, 10000);
+    // messages on, and the WLAN devices with the first sentence, whose
+    // answer brings the request for the WLAN status.
+    QTRY_COMPARE_WITH_TIMEOUT(logged_commands().size(), 4, 10000);
     QCOMPARE(logged_commands().first(), QByteArray("FXCTL:ekfsettings"));
     QVERIFY(logged_commands().contains("FXCTL:ekfon"));
     QVERIFY(logged_commands().contains("SHELL: wlan devs"));
+    QVERIFY(logged_commands().contains("SHELL: wlan status wlan0"));
     QTRY_COMPARE(window.label_dr->text(), QStringLiteral("Ein"));
 
     // The mounting position: calibrated 1, actual 3 (drawn as picture 4).
@@ -139,7 +141,7 @@ void TestControlEndToEnd::orientation_calibration_and_switch_over_tcp()
 
     // A refresh still paced on the link when the window closed leaves
     // after it, but before the next command.
-    const QList<QByteArray> sent = logged_commands().mid(3);
+    const QList<QByteArray> sent = logged_commands().mid(4);
     const int refreshes = int(sent.mid(0, sent.indexOf("SHELL: gyro")).count("FXCTL:esfsettings"));
     QList<QByteArray> expected{"SHELL: orientation"};
     for (int i = 0; i < refreshes; ++i)

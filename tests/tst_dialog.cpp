@@ -82,6 +82,7 @@ private slots:
     void save_writes_the_link_keys();
     void save_refused_while_config_broken();
     void save_reports_unreadable_and_unwritable_file();
+    void save_without_section_writes_nothing_and_says_so();
     void cleared_field_pops_up_its_history();
     void menu_opens_dialog_and_title_follows_device();
 
@@ -608,6 +609,24 @@ void TestDialog::save_reports_unreadable_and_unwritable_file()
     QCOMPARE(catcher.texts(), QStringList{ConfigSaveOpenFailedText});
     QCOMPARE(bed->readFile("config.txt"), config_before);
     // A failed write still ends this save.
+    QVERIFY(!dialog.ButtonSave->isEnabled());
+}
+
+void TestDialog::save_without_section_writes_nothing_and_says_so()
+{
+    const QByteArray other("# Tarvolin\n[Configuration for Pelzano]\ndevice_ip = 192.168.1.3\n");
+    bed->writeConfig(other);
+    Dialog dialog;
+    dialog.set_data_input("tcp", "127.0.0.1", 4001, "127.0.0.2", 4002, "", "", true);
+    BoxCatcher catcher;
+    dialog.ButtonSave->setEnabled(true);
+    dialog.ButtonSave->click();
+    QCOMPARE(catcher.titles(), QStringList{"Fehler"});
+    QCOMPARE(catcher.texts(),
+             QStringList{QString::fromUtf8("Der Abschnitt der Konfigurationsdatei wurde nicht "
+                                           "gefunden\n Änderungen werden nicht gespeichert")});
+    QCOMPARE(catcher.icons(), QList<QMessageBox::Icon>{QMessageBox::Critical});
+    QCOMPARE(bed->readFile("config.txt"), other);
     QVERIFY(!dialog.ButtonSave->isEnabled());
 }
 

@@ -51,17 +51,19 @@ void TestLinksSim::udp_link()
     const quint16 port = free_udp_port();
     QVERIFY(sim->start({"--link", "udp", "--udp-port", QString::number(port), "--rate", "200"}));
     window->change_udp(device_ip, QStringLiteral("udp"), program_ip, port, {}, {}, {});
-    QTRY_COMPARE_WITH_TIMEOUT(sim->commands().size(), 4, 3000);
+    // The first status sentence asks for the WLAN devices, whose answer
+    // brings the request for their status; the settings reply (dead
+    // reckoning on) switches the EKF status messages on.
+    QTRY_COMPARE_WITH_TIMEOUT(sim->commands().size(), 5, 3000);
     QCOMPARE(sim->commands().mid(0, 2), QList<QByteArray>({"FXCTL:gpi", "FXCTL:ekfsettings"}));
-    // The first status sentence asks for the WLAN devices; the settings
-    // reply (dead reckoning on) switches the EKF status messages on.
     QList<QByteArray> followers = sim->commands().mid(2);
     std::sort(followers.begin(), followers.end());
-    QCOMPARE(followers, QList<QByteArray>({"FXCTL:ekfon", "SHELL: wlan devs"}));
+    QCOMPARE(followers,
+             QList<QByteArray>({"FXCTL:ekfon", "SHELL: wlan devs", "SHELL: wlan status wlan0"}));
     QVERIFY(!window->wlan_query_pending);
     // The stream keeps flowing without asking again.
     QTest::qWait(500);
-    QCOMPARE(sim->commands().size(), 4);
+    QCOMPARE(sim->commands().size(), 5);
 }
 
 void TestLinksSim::udp_stranger_is_ignored()
@@ -83,12 +85,13 @@ void TestLinksSim::tcp_link_and_paced_commands()
     QVERIFY(sim->start({"--link", "tcp", "--tcp-port", QString::number(port), "--rate", "200"}));
     window->change_tcp(QStringLiteral("tcp"), device_ip, port, {}, {});
     // The settings reply (dead reckoning on) switches the EKF status
-    // messages on.
-    QTRY_COMPARE_WITH_TIMEOUT(sim->commands().size(), 3, 3000);
+    // messages on; the WLAN interface's answer brings its status request.
+    QTRY_COMPARE_WITH_TIMEOUT(sim->commands().size(), 4, 3000);
     QCOMPARE(sim->commands().first(), QByteArray("FXCTL:ekfsettings"));
     QList<QByteArray> followers = sim->commands().mid(1);
     std::sort(followers.begin(), followers.end());
-    QCOMPARE(followers, QList<QByteArray>({"FXCTL:ekfon", "SHELL: wlan devs"}));
+    QCOMPARE(followers,
+             QList<QByteArray>({"FXCTL:ekfon", "SHELL: wlan devs", "SHELL: wlan status wlan0"}));
 
     // Lines are stamped when this process reads them, which a loaded machine
     // may delay but never advance: the second command cannot be seen before
@@ -96,10 +99,10 @@ void TestLinksSim::tcp_link_and_paced_commands()
     const qint64 sent = sim->clock.elapsed();
     window->send_device_command(QStringLiteral("SHELL: orientation"));
     window->send_device_command(QStringLiteral("SHELL: gyro"));
-    QTRY_COMPARE(sim->commands().size(), 5);
-    QCOMPARE(sim->commands().mid(3), QList<QByteArray>({"SHELL: orientation", "SHELL: gyro"}));
+    QTRY_COMPARE(sim->commands().size(), 6);
+    QCOMPARE(sim->commands().mid(4), QList<QByteArray>({"SHELL: orientation", "SHELL: gyro"}));
     const QList<qint64> at = sim->times("CMD ");
-    QVERIFY2(at[4] - sent >= 140, QByteArray::number(at[4] - sent));
+    QVERIFY2(at[5] - sent >= 140, QByteArray::number(at[5] - sent));
     QCOMPARE(sim->count("CONNECTED"), 1);
 }
 
@@ -161,9 +164,10 @@ void TestLinksSim::serial_link()
     window->change_serial(device_ip, QStringLiteral("serial"), pty, QStringLiteral("38400"));
     QVERIFY(window->serport->isOpen());
     // The stream arrives on the line; the request leaves as a datagram.
-    QTRY_COMPARE_WITH_TIMEOUT(sim->commands(), QList<QByteArray>({"SHELL: wlan devs"}), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        sim->commands(), QList<QByteArray>({"SHELL: wlan devs", "SHELL: wlan status wlan0"}), 3000);
     window->send_device_command(QStringLiteral("SHELL: orientation"));
-    QTRY_COMPARE(sim->commands().size(), 2);
+    QTRY_COMPARE(sim->commands().size(), 3);
     QCOMPARE(sim->commands().last(), QByteArray("SHELL: orientation"));
 }
 

@@ -10,6 +10,9 @@ inline const QString ConfigSaveRefusedText =
     QStringLiteral("Problem mit der Konfigurationsdatei\n Änderungen werden nicht gespeichert");
 inline const QString ConfigSaveOpenFailedText = QStringLiteral(
     "Die Konfigurationsdatei kann nicht geöffnet werden\n Änderungen werden nicht gespeichert");
+inline const QString ConfigSectionMissingText = QStringLiteral(
+    "Der Abschnitt der Konfigurationsdatei wurde nicht gefunden\n Änderungen werden nicht "
+    "gespeichert");
 
 // One key line to write: key " = " value.
 struct ConfigChange

@@ -5,6 +5,10 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+constexpr qsizetype max_known_networks = 16 * 1024;
+}
+
 static void dispatchShellReply(const QStringList &e, const KestrovaDispatchState &st,
                                KestrovaStatusHandlers &h)
 {
@@ -117,7 +121,8 @@ void dispatchKestrovaSentence(const QString &msg, const KestrovaDispatchState &s
     // Output of "SHELL: wlan list": collect it, and step on when it ends.
     if (st.wlan_state == 2 && n > 2) {
         if (e.at(2) == "WLAN"_L1) {
-            if (st.wlan_first_list) {
+            // Bounded: the list comes from outside.
+            if (st.wlan_first_list && st.wlan_known_networks.size() < max_known_networks) {
                 st.wlan_known_networks += e.value(3);
                 st.wlan_known_networks += u' ';
             }

@@ -207,6 +207,9 @@ void Dialog::change_config()
         QMessageBox::information(this, tr("Fehler"), ConfigSaveOpenFailedText);
         break;
     case ConfigSaveOutcome::SectionMissing:
+        // Nothing was written; saying nothing would pass for success.
+        QMessageBox::critical(this, tr("Fehler"), ConfigSectionMissingText);
+        break;
     case ConfigSaveOutcome::Saved:
         break;
     }

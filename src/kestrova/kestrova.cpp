@@ -399,6 +399,7 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     wlan_dev.clear();
     wlan_status_text = label_wlan_status->text();
     wlan_first_list = true;
+    set_up_wlan();
     connect(ButtonWLAN, &QPushButton::clicked, this, &kestrova::check_wlan_devs);
 
     if (cfg.wlan_size > 0) {

@@ -12,8 +12,10 @@
 #include "statusboxes.h"
 #include "ui_kestrova.h"
 #include "ui_oriwidget.h"
+#include "wlanreplies.h"
 
 #include <QByteArrayList>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -142,7 +144,7 @@ protected:
     QString wlan_psk;
     QString wlan_user;
     QString wlan_password;
-    QString wlan_replies;
+    WlanStatusLines wlan_replies;
     QString wlan_status_text;
     QString wlan_status_before_mip;
     bool wlan_first_list = true;
@@ -482,6 +484,51 @@ protected:
     void wlan_connect_step(const QString &reply);
     void set_wlan_link_state(const QString &link_state);
     void wlan_connected();
+    void open_wlan_psk_dialog();
+    void open_wlan_unpw_dialog();
+    void set_up_wlan();
+    void start_wlan_scan();
+    void wlan_read_list(const QString &reply);
+    void wlan_send_ssid();
+    void wlan_ask_credentials();
+    void wlan_credentials_refused(const QString &text);
+    void wlan_credentials_done();
+    void wlan_await_connection(const QString &reply);
+    void wlan_connection_made();
+    void wlan_watch_connection(const QString &reply);
+    void wlan_read_link_status(const QString &reply);
+    void wlan_request_status();
+    void wlan_request_status_soon();
+    void wlan_repeat_status();
+    void wlan_click_guard_expired();
+    void wlan_idle_reset();
+    void untick_wlan_box(QCheckBox *box);
+    void lock_wlan_list();
+    void release_wlan_list();
+    void stop_wlan_attempt();
+    void wlan_abandon();
+    void wlan_remove_added_entry();
+    void wlan_report(QMessageBox::Icon icon, const QString &title, const QString &text);
+    // Waits of the WLAN functions in ms; tests shorten them.
+    int wlan_scan_delay = 5000;
+    int wlan_search_guard = 20000;
+    int wlan_click_guard = 30000;
+    int wlan_check_interval = 30000;
+    int wlan_timeout_interval = 60000;
+    int wlan_status_retry = 1000;
+    static constexpr int max_wlan_scan_lines = 512;
+    QTimer *wlan_scan_timer = nullptr;
+    QTimer *wlan_search_timer = nullptr;
+    // One connection attempt at a time: a new attempt restarts or stops these,
+    // so an earlier attempt's waits never act on a later one.
+    QTimer *wlan_click_timer = nullptr;
+    QTimer *wlan_check_timer = nullptr;
+    QTimer *wlan_timeout_timer = nullptr;
+    QTimer *wlan_status_timer = nullptr;
+    // This attempt added the entry `wlan_netid` on the device.
+    bool wlan_netid_added = false;
+    WlanListChoice wlan_list_choice;
+    QPointer<QDialog> wlan_credentials_dialog;
 
     // --- acceptance test (kestrova_acceptance.cpp)
     void collect_ac_data();

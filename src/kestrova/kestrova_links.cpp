@@ -5,26 +5,12 @@
 #include <QDebug>
 #include <QHostAddress>
 #include <QNetworkDatagram>
-#include <QRegularExpression>
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
 
 bool &kestrova::loopback_only = DeviceLink::loopback_only;
-
-namespace {
-
-// Credentials in WLAN commands never reach the debug window.
-QString masked_command(const QString &command)
-{
-    static const QRegularExpression secret(QStringLiteral("( (?:psk|password) ).*$"));
-    QString text = command;
-    text.replace(secret, QStringLiteral("\\1***"));
-    return text;
-}
-
-} // namespace
 
 void kestrova::set_up_link_helpers()
 {

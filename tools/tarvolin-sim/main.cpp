@@ -177,6 +177,17 @@ int main(int argc, char *argv[])
          QStringLiteral("Print the reply table in force and exit.")},
         {QStringLiteral("reply-delay"), QStringLiteral("Delay replies by this many ms."),
          QStringLiteral("ms"), QStringLiteral("0")},
+        {QStringLiteral("wlan"),
+         QStringLiteral("Answer the \"SHELL: wlan\" commands from a model of the WLAN client in "
+                        "this file (tab-separated lines): interface NAME (empty: off); entry ID "
+                        "SSID [DISABLED|CURRENT] (saved entries; an empty SSID shows as \"any\"); "
+                        "network LEVEL FLAGS SSID [BSSID] (what a scan finds); psk SSID KEY and "
+                        "login SSID USER PASSWORD (the right credentials; others are refused); "
+                        "associate MS and dhcp MS (how long a connection takes); result STATE "
+                        "(COMPLETED, or the state a connection stays in); address IP; records "
+                        "yes|no (WLANCON/DHCPCON records); gap MS (pause between reply lines, "
+                        "so that status records fall between them)."),
+         QStringLiteral("file")},
         {QStringLiteral("command-log"),
          QStringLiteral("Append every command received to this file, one per line."),
          QStringLiteral("file")},
@@ -251,6 +262,7 @@ int main(int argc, char *argv[])
     options.replyDelayMs = intValue(parser, QStringLiteral("reply-delay"), 0);
     options.chunkGapMs = intValue(parser, QStringLiteral("chunk-gap"), 0);
     options.commandLog = parser.value(QStringLiteral("command-log"));
+    options.wlanModel = parser.value(QStringLiteral("wlan"));
     if (parser.isSet(QStringLiteral("raw"))) {
         options.hasRaw = true;
         options.raw = readFile(parser.value(QStringLiteral("raw")));

@@ -2,8 +2,6 @@
 
 #include "sentence.h"
 
-#include <QFile>
-
 namespace {
 
 // Answers as far as the programs test them; status lines in wpa_cli's order.
@@ -61,28 +59,14 @@ void ReplyTable::set(const QByteArray &command, const QByteArray &reply)
 
 bool ReplyTable::load(const QString &fileName, QString *error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = fileName + QLatin1String(": ") + file.errorString();
-        return false;
-    }
-    int lineNumber = 0;
-    while (!file.atEnd()) {
-        ++lineNumber;
-        QByteArray line = file.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        if (line.trimmed().isEmpty() || line.startsWith('#'))
-            continue;
-        const qsizetype tab = line.indexOf('\t');
-        if (tab < 0) {
-            *error =
-                QStringLiteral("%1:%2: expected command, tab, reply").arg(fileName).arg(lineNumber);
-            return false;
-        }
-        set(line.left(tab), line.mid(tab + 1));
-    }
-    return true;
+    return readOptionFile(fileName, QStringLiteral("command, tab, reply"), error,
+                          [this](const QByteArray &line) {
+                              const qsizetype tab = line.indexOf('\t');
+                              if (tab < 0)
+                                  return false;
+                              set(line.left(tab), line.mid(tab + 1));
+                              return true;
+                          });
 }
 
 QList<QByteArray> ReplyTable::reply(const QByteArray &command) const

@@ -1,5 +1,7 @@
 #include "sentence.h"
 
+#include <QFile>
+
 QByteArray nmeaChecksum(const QByteArray &text)
 {
     const qsizetype start = text.indexOf('$');
@@ -78,4 +80,29 @@ QByteArray unescapeBytes(const QByteArray &text)
         }
     }
     return out;
+}
+
+bool readOptionFile(const QString &fileName, const QString &expected, QString *error,
+                    const std::function<bool(const QByteArray &line)> &take)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = fileName + QLatin1String(": ") + file.errorString();
+        return false;
+    }
+    int lineNumber = 0;
+    while (!file.atEnd()) {
+        ++lineNumber;
+        QByteArray line = file.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        if (line.trimmed().isEmpty() || line.startsWith('#'))
+            continue;
+        if (!take(line)) {
+            *error =
+                QStringLiteral("%1:%2: expected %3").arg(fileName).arg(lineNumber).arg(expected);
+            return false;
+        }
+    }
+    return true;
 }

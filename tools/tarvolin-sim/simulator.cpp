@@ -2,6 +2,8 @@
 
 #include "devicecontrol.h"
 #include "links.h"
+#include "wlanmodel.h"
+#include "wlanreplies.h"
 
 #include <QNetworkDatagram>
 #include <QTimer>
@@ -63,6 +65,15 @@ bool Simulator::start(QString *error)
     connect(link, &DeviceLink::failed, this, &Simulator::failed);
     if (!link->start(error))
         return false;
+
+    if (!options.wlanModel.isEmpty()) {
+        wlan = new WlanModel(this);
+        if (!wlan->load(options.wlanModel, error))
+            return false;
+        connect(wlan, &WlanModel::send, this,
+                [this](const QList<QByteArray> &sentences) { link->sendSentences(sentences); });
+        connect(wlan, &WlanModel::report, this, &printLine);
+    }
 
     if (options.resetPort > 0) {
         // Pelzano's reset arrives at a port of its own.
@@ -138,12 +149,16 @@ void Simulator::sendNextChunk()
 
 void Simulator::handleCommand(const QByteArray &command)
 {
+    // A key or password is the device's to know, not its log's.
+    const QByteArray shown = masked_command(QString::fromLatin1(command)).toLatin1();
     if (commandLog.isOpen()) {
-        commandLog.write(command + '\n');
+        commandLog.write(shown + '\n');
         commandLog.flush();
     }
-    printLine("CMD " + command);
+    printLine("CMD " + shown);
     if (rebooting)
+        return;
+    if (wlan && wlan->handle(command))
         return;
 
     // The roaming switch shows in the following ROAMING records.

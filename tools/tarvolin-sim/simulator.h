@@ -13,6 +13,7 @@
 
 class DeviceControl;
 class DeviceLink;
+class WlanModel;
 class QTimer;
 class QUdpSocket;
 
@@ -39,6 +40,7 @@ struct SimulatorOptions
     int replyDelayMs = 0;
     int chunkGapMs = 20;
     QString commandLog;
+    QString wlanModel;
     bool hasRaw = false;
     QByteArray raw;
     QList<QByteArray> chunks;
@@ -72,6 +74,7 @@ private:
     DeviceLink *link = nullptr;
     DeviceControl *control = nullptr;
     QUdpSocket *resetSocket = nullptr;
+    WlanModel *wlan = nullptr;
     QTimer *cycleTimer;
     QTimer *chunkTimer;
     QFile commandLog;

@@ -3,7 +3,6 @@
 #include "sentence.h"
 
 #include <QDateTime>
-#include <QFile>
 
 namespace {
 
@@ -87,29 +86,17 @@ bool StatusCycle::setValue(const QString &key, const QString &value)
 
 bool StatusCycle::loadValues(const QString &fileName, QString *error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = fileName + QLatin1String(": ") + file.errorString();
-        return false;
-    }
-    int lineNumber = 0;
-    while (!file.atEnd()) {
-        ++lineNumber;
-        QString line = QString::fromLatin1(file.readLine());
-        while (line.endsWith(u'\n') || line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.trimmed().isEmpty() || line.trimmed().startsWith(u'#'))
-            continue;
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0 || !setValue(line.left(eq).trimmed(), line.mid(eq + 1))) {
-            *error = QStringLiteral("%1:%2: expected NAME.N=value, INTT.up_step=, "
-                                    "INTT.down_step=, cycle= or a key of --print-values")
-                         .arg(fileName)
-                         .arg(lineNumber);
-            return false;
-        }
-    }
-    return true;
+    return readOptionFile(
+        fileName,
+        QStringLiteral("NAME.N=value, INTT.up_step=, INTT.down_step=, cycle= or a key "
+                       "of --print-values"),
+        error, [this](const QByteArray &bytes) {
+            const QString line = QString::fromLatin1(bytes);
+            if (line.trimmed().startsWith(u'#'))
+                return true;
+            const qsizetype eq = line.indexOf(u'=');
+            return eq >= 0 && setValue(line.left(eq).trimmed(), line.mid(eq + 1));
+        });
 }
 
 QByteArray StatusCycle::valuesText() const

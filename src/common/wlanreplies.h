@@ -1,0 +1,132 @@
+#ifndef WLANREPLIES_H
+#define WLANREPLIES_H
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The device's WLAN client, as Kestrova reads its replies and writes its
+// commands. The replies arrive one line per "$GPTXT,SHELL,WLAN," record.
+
+// The parts of a reply split at blanks, empty parts skipped.
+QStringList wlan_words(const QString &reply);
+
+// An interface name that may become part of a command: a reply such as
+// "wlan0;reboot" never does.
+bool is_wlan_interface(const QString &reply);
+
+// A network id of the device: digits only.
+bool is_wlan_network_id(const QString &text);
+
+// A value as one shell argument that the device hands on in double quotes:
+// an apostrophe, a quotation mark, the value, a quotation mark and an
+// apostrophe; an apostrophe inside the value is written as '\'' so that no
+// value can end the quoting.
+QString wlan_quoted(const QString &value);
+
+// "SHELL: wlan set <dev> <id> <field> " + the quoted value.
+QString wlan_set_command(const QString &dev, const QString &id, const QString &field,
+                         const QString &value);
+
+// A command text as it may be shown: the value of a psk or password command
+// is replaced by "***".
+QString masked_command(const QString &command);
+
+// Why a typed credential cannot be sent, if it cannot.
+enum class CredentialProblem
+{
+    None,
+    ControlCharacter,
+    NotLatin1
+};
+CredentialProblem credential_problem(const QString &value);
+
+// The SSID part of a check box text (SSID, " / ", level, " dBm"), also of
+// an SSID with blanks: the text before its third blank from the end.
+QString get_ssid(const QString &text);
+
+// --- scan output ----------------------------------------------------------
+
+// A scan line as BSSID, frequency, level, flags and SSID (the words from the
+// fifth on joined with single blanks); empty for a line of fewer than five
+// words.
+QStringList wlan_scan_entry(const QString &line);
+
+// 0: no kept entry has the SSID of `entry`; 1: the kept one is at least as
+// strong; 2: the kept one was weaker and has been removed from `scan` and
+// `entries` (index-aligned).
+int merge_scan_entry(const QStringList &entry, QStringList &scan, QList<QStringList> &entries);
+
+// Keeps one line per SSID (the strongest, the first of equals) and drops
+// lines without SSID and WEP networks. Afterwards `scan` holds the kept lines
+// in the order received and entry i of `entries` belongs to line i.
+void sort_out_wlan_scan(QStringList &scan, QList<QStringList> &entries);
+
+// "WPA-PSK", "WPA-EAP" or "NONE" for the flags of a scan line.
+QString wlan_key_management(const QString &flags);
+
+// SSID, " / ", level as sent, " dBm".
+QString wlan_box_text(const QStringList &entry);
+
+// --- list output ----------------------------------------------------------
+
+// A line of "wlan list": id, SSID, BSSID, flags. The id is digits only;
+// an entry without SSID shows only its id, "any" and its flags.
+struct WlanListEntry
+{
+    QString id;
+    QString ssid;
+    QString bssid;
+    QString flags;
+};
+std::optional<WlanListEntry> wlan_list_entry(const QString &line);
+
+// What the list of saved entries says about connecting to one network.
+struct WlanListChoice
+{
+    // 3: add an entry; 5: give the entry without SSID this SSID; 10: select
+    // the disabled entry; 12: the entry is in use, wait for the connection.
+    int next_state = 3;
+    QString netid;
+
+    // One line of the list; the last line that decides wins.
+    void read(const QString &line, const QString &ssid);
+};
+
+// --- status output --------------------------------------------------------
+
+// The value of a status line "key=value", when the line is of that key.
+std::optional<QString> wlan_status_value(const QString &line, const QString &key);
+
+// The status lines collected since the last status request, bounded.
+class WlanStatusLines
+{
+public:
+    static constexpr int max_lines = 64;
+
+    void append(const QString &line);
+    void clear() { m_lines.clear(); }
+    bool isEmpty() const { return m_lines.isEmpty(); }
+    const QStringList &lines() const { return m_lines; }
+
+    // A line "wpa_state=COMPLETED".
+    bool completed() const;
+    // A "wpa_state=" line with another value.
+    bool other_state() const;
+    bool has_key(const QString &key) const;
+    // The newest value of `key`.
+    std::optional<QString> value(const QString &key) const;
+    // Some line contains `text`.
+    bool any_contains(const QString &text) const;
+    // The lines as the device's text: each preceded by one blank.
+    QString text() const;
+
+private:
+    QStringList m_lines;
+};
+
+// The newest address of the "ip_address=" lines, or "no ip address".
+QString get_wlan_ip(const WlanStatusLines &replies);
+
+#endif

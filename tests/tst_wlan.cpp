@@ -1,0 +1,1089 @@
+// WLAN management of the window: the search, the connection state machine
+// over tables of reply sequences, the credential dialogs, and what a hostile
+// or broken device must not achieve. Commands are caught at the device's
+// address as the datagrams they are; replies go through the dispatcher.
+
+#include "testbed.h"
+#include "wlanfixture.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QNetworkDatagram>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QUdpSocket>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Secrets typed in the dialogs of these tests; none may show anywhere.
+const QStringList secrets{u"Ge'heim \"1\""_s, u"falsch-x"_s, u"Pa55 w0rd"_s, u"schl\u00fcssel"_s};
+
+QStringList platform_output;
+
+void capture_output(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    platform_output << text;
+}
+
+class Window : public KestrovaProbe
+{
+public:
+    using kestrova::connect_wlan;
+    using kestrova::fill_wlan_list;
+    using kestrova::wlan_check_timer;
+    using kestrova::wlan_click_timer;
+    using kestrova::wlan_credentials_dialog;
+    using kestrova::wlan_dev;
+    using kestrova::wlan_known_networks;
+    using kestrova::wlan_netid;
+    using kestrova::wlan_password;
+    using kestrova::wlan_psk;
+    using kestrova::wlan_replies;
+    using kestrova::wlan_scan;
+    using kestrova::wlan_scan_listing;
+    using kestrova::wlan_scan_timer;
+    using kestrova::wlan_scanning;
+    using kestrova::wlan_search_timer;
+    using kestrova::wlan_selected;
+    using kestrova::wlan_ssid;
+    using kestrova::wlan_status_text;
+    using kestrova::wlan_status_timer;
+    using kestrova::wlan_timeout_timer;
+    using kestrova::wlan_user;
+    using KestrovaProbe::KestrovaProbe;
+};
+
+} // namespace
+
+class TestWlan : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void search_lists_networks();
+    void search_failures_data();
+    void search_failures();
+    void connection_data();
+    void connection();
+    void link_setup_shows_connection_data();
+    void link_setup_shows_connection();
+    void connected_network_after_search_and_disconnect();
+    void scan_names_never_read_as_status();
+    void interface_reply_with_shell_characters();
+    void attempts_have_their_own_timers();
+    void lists_from_the_device_are_bounded();
+    void replies_while_typing_are_ignored();
+    void credential_dialogs();
+    void credential_dialog_refuses_data();
+    void credential_dialog_refuses();
+
+private:
+    // Runs a script of steps; see the step() switch for the words.
+    void run(const QStringList &script);
+    void step(const QString &line);
+    void dispatch(const QString &sentence);
+    QTimer *timer(const QString &name) const;
+    QCheckBox *box(const QString &ssid) const;
+    QList<QByteArray> commands() const;
+    QStringList shown_boxes() const;
+    QStringList message_boxes();
+    QList<bool> message_modal;
+    void expect_quiet();
+    void expect_no_secret();
+
+    WindowBed *bed = nullptr;
+    Window *window = nullptr;
+    BoxCatcher *catcher = nullptr;
+    QUdpSocket *device = nullptr;
+    QList<QByteArray> received;
+    qsizetype next_command = 0;
+    qsizetype next_box = 0;
+    QStringList answers;
+    QPointer<QWidget> held;
+    QStringList dialogs;
+    QtMessageHandler previous_handler = nullptr;
+};
+
+// Search with three networks (and a WEP one that is never offered).
+const QStringList search = {
+    "click search",
+    "> SHELL: wlan devs",
+    "< wlan0",
+    "> SHELL: wlan update wlan0",
+    "shows keine Verbindung|scanning WLAN...",
+    "< OK",
+    "fire scan",
+    "> SHELL: wlan scan wlan0",
+    "< bssid / frequency / signal level / flags / ssid",
+    "< 00:1a:2b:3c:4d:5e 2437 -52 [WPA2-PSK-CCMP][ESS] Depot",
+    "< 00:1a:2b:3c:4d:6f 2462 -67 [WPA2-EAP-CCMP][ESS] Werkstatt",
+    "< 00:1a:2b:3c:4d:70 2412 -74 [ESS] Gast Netz",
+    "< 00:1a:2b:3c:4d:71 2412 -80 [WEP][ESS] Alt",
+    "end",
+    "shown Depot / -52 dBm|Werkstatt / -67 dBm|Gast Netz / -74 dBm",
+    "shows keine Verbindung|inaktiv",
+    "state 0",
+};
+
+void TestWlan::init()
+{
+    platform_output.clear();
+    QLoggingCategory::setFilterRules(u"default.debug=true"_s);
+    previous_handler = qInstallMessageHandler(capture_output);
+
+    bed = new WindowBed;
+    device = new QUdpSocket;
+    QVERIFY(device->bind(QHostAddress(u"127.0.0.2"_s), 0));
+    connect(device, &QUdpSocket::readyRead, this, [this] {
+        while (device->hasPendingDatagrams())
+            received << device->receiveDatagram().data();
+    });
+    catcher = new BoxCatcher;
+    catcher->handler = [this](QWidget *widget) {
+        const bool credentials =
+            qobject_cast<wlanpskdialog *>(widget) || qobject_cast<wlanunpwdialog *>(widget);
+        if (!credentials)
+            return false;
+        if (widget == held)
+            return true;
+        dialogs << (qobject_cast<wlanpskdialog *>(widget) ? u"psk"_s : u"unpw"_s);
+        const QString answer = answers.isEmpty() ? u"cancel"_s : answers.takeFirst();
+        if (answer == "hold"_L1) {
+            held = widget;
+            return true;
+        }
+        return answer_wlan_dialog(widget, answer);
+    };
+    window = new Window(QStringList{});
+    window->cfg.udp_port = device->localPort();
+    // As on a link that is up: its first sentence was dispatched long ago.
+    window->wlan_query_pending = false;
+}
+
+void TestWlan::cleanup()
+{
+    if (!QTest::currentTestFailed()) {
+        expect_quiet();
+        expect_no_secret();
+    }
+    delete window;
+    window = nullptr;
+    delete catcher;
+    catcher = nullptr;
+    delete device;
+    device = nullptr;
+    delete bed;
+    received.clear();
+    next_command = next_box = 0;
+    answers.clear();
+    dialogs.clear();
+    qInstallMessageHandler(previous_handler);
+    QLoggingCategory::setFilterRules(QString());
+}
+
+void TestWlan::dispatch(const QString &sentence)
+{
+    window->analyze_msg_new(sentence);
+}
+
+QTimer *TestWlan::timer(const QString &name) const
+{
+    if (name == "check"_L1)
+        return window->wlan_check_timer;
+    if (name == "timeout"_L1)
+        return window->wlan_timeout_timer;
+    if (name == "retry"_L1)
+        return window->wlan_status_timer;
+    if (name == "click"_L1)
+        return window->wlan_click_timer;
+    if (name == "scan"_L1)
+        return window->wlan_scan_timer;
+    if (name == "search"_L1)
+        return window->wlan_search_timer;
+    return nullptr;
+}
+
+QCheckBox *TestWlan::box(const QString &ssid) const
+{
+    for (QCheckBox *box : window->wlan_boxes) {
+        if (get_ssid(box->text()) == ssid)
+            return box;
+    }
+    return nullptr;
+}
+
+QStringList TestWlan::shown_boxes() const
+{
+    QStringList shown;
+    for (QCheckBox *box : window->wlan_boxes) {
+        if (!box->isHidden())
+            shown << box->text();
+    }
+    return shown;
+}
+
+QStringList TestWlan::message_boxes()
+{
+    QStringList result;
+    message_modal.clear();
+    for (const BoxCatcher::Box &box : std::as_const(catcher->boxes)) {
+        if (box.title != "Dialog"_L1) {
+            result << box.title + u'|' + box.text;
+            message_modal << box.modal;
+        }
+    }
+    return result;
+}
+
+// Commands as they may be shown when a comparison fails.
+static QString shown(const QByteArray &command)
+{
+    return masked_command(QString::fromLatin1(command));
+}
+
+void TestWlan::expect_quiet()
+{
+    QTest::qWait(30);
+    QVERIFY2(received.size() == next_command,
+             qPrintable(u"unexpected command: "_s + shown(received.value(next_command))));
+    QVERIFY2(message_boxes().size() == next_box,
+             qPrintable(u"unexpected box: "_s + message_boxes().value(next_box)));
+}
+
+void TestWlan::expect_no_secret()
+{
+    const QString debug = window->debugText();
+    const QString platform = platform_output.join(u'\n');
+    for (const QString &secret : secrets) {
+        QVERIFY(!debug.contains(secret));
+        QVERIFY(!platform.contains(secret));
+    }
+    // Nothing keeps a secret once it was sent.
+    QVERIFY(window->wlan_psk.isEmpty());
+    QVERIFY(window->wlan_password.isEmpty());
+}
+
+void TestWlan::run(const QStringList &script)
+{
+    if (QTest::currentTestFailed())
+        return;
+    for (const QString &line : script) {
+        step(line);
+        if (QTest::currentTestFailed()) {
+            qInstallMessageHandler(previous_handler);
+            qWarning("failed at step: %s", qPrintable(masked_command(line)));
+            return;
+        }
+    }
+}
+
+void TestWlan::step(const QString &line)
+{
+    const QString word = line.section(u' ', 0, 0);
+    const QString rest = line.section(u' ', 1);
+    if (word == ">"_L1) {
+        QTRY_VERIFY_WITH_TIMEOUT(received.size() > next_command, 2000);
+        const QByteArray command = received.at(next_command++);
+        QVERIFY2(command == rest.toLatin1(),
+                 qPrintable(shown(command) + u" instead of "_s + shown(rest.toLatin1())));
+    } else if (word == "<"_L1) {
+        dispatch("$GPTXT,SHELL,WLAN,"_L1 + rest);
+    } else if (word == "<<"_L1) {
+        dispatch(rest);
+    } else if (word == "end"_L1) {
+        dispatch(u"$GPTXT,MGSTC,REGISTERED"_s);
+    } else if (word == "click"_L1) {
+        if (rest == "search"_L1) {
+            window->ButtonWLAN->click();
+        } else {
+            QCheckBox *target = box(rest);
+            QVERIFY2(target, qPrintable(rest));
+            target->click();
+        }
+    } else if (word == "answer"_L1) {
+        answers << rest;
+    } else if (word == "asked"_L1) {
+        QTRY_COMPARE(dialogs.join(u' '), rest);
+    } else if (word == "box"_L1 || word == "modal"_L1) {
+        // Boxes raised by replies and timers leave the status road free;
+        // those that answer the user's own action are modal.
+        QTRY_VERIFY_WITH_TIMEOUT(message_boxes().size() > next_box, 2000);
+        QCOMPARE(message_boxes().at(next_box), QString(rest).replace("\\n"_L1, "\n"_L1));
+        QCOMPARE(message_modal.at(next_box++), word == "modal"_L1);
+    } else if (word == "fire"_L1) {
+        QTimer *t = timer(rest);
+        QVERIFY2(t->isActive(), qPrintable(rest));
+        QSignalSpy fired(t, &QTimer::timeout);
+        t->start(0);
+        QTRY_COMPARE(fired.count(), 1);
+    } else if (word == "idle"_L1) {
+        QVERIFY2(!timer(rest)->isActive(), qPrintable(rest));
+    } else if (word == "running"_L1) {
+        QVERIFY2(timer(rest)->isActive(), qPrintable(rest));
+    } else if (word == "state"_L1) {
+        QCOMPARE(window->wlan_state, rest.toInt());
+    } else if (word == "shows"_L1) {
+        QCOMPARE(window->label_wlan->text() + u'|' + window->label_wlan_status->text(), rest);
+    } else if (word == "tip"_L1) {
+        QCOMPARE(window->label_wlan->toolTip(), rest);
+    } else if (word == "shown"_L1) {
+        QCOMPARE(shown_boxes().join(u'|'), rest);
+    } else if (word == "ticked"_L1) {
+        QStringList ticked;
+        for (QCheckBox *b : window->wlan_boxes) {
+            if (b->isChecked())
+                ticked << get_ssid(b->text());
+        }
+        QCOMPARE(ticked.join(u'|'), rest == "-"_L1 ? QString() : rest);
+    } else if (word == "list"_L1) {
+        QCOMPARE(window->scrollArea_wlan->isEnabled() ? u"free"_s : u"locked"_s, rest);
+    } else if (word == "linkup"_L1) {
+        // What a link set-up leaves for the next status sentence.
+        window->wlan_state = 15;
+        window->wlan_query_pending = true;
+    } else if (word == "quiet"_L1) {
+        expect_quiet();
+    } else {
+        QFAIL(qPrintable(u"unknown step: "_s + line));
+    }
+}
+
+void TestWlan::search_lists_networks()
+{
+    QCOMPARE(window->ButtonWLAN->text(), u"WLAN suchen"_s);
+    run(search);
+    QCOMPARE(window->ButtonWLAN->text(), u"WLAN-Liste aktualisieren"_s);
+    QVERIFY(window->ButtonWLAN->isEnabled());
+    QCOMPARE(box(u"Depot"_s)->toolTip(), u"WPA-PSK"_s);
+    QCOMPARE(box(u"Werkstatt"_s)->toolTip(), u"WPA-EAP"_s);
+    QCOMPARE(box(u"Gast Netz"_s)->toolTip(), u"NONE"_s);
+    // The search's guard brings the button back however the device answers.
+    QVERIFY(window->wlan_search_timer->isActive());
+
+    // A second search hides the list until the new one is there; the
+    // stronger of two lines of one network wins, a long list is cut.
+    window->wlan_boxes.resize(2);
+    run({"click search", "> SHELL: wlan devs", "< wlan0", "> SHELL: wlan update wlan0", "< OK",
+         "fire scan", "> SHELL: wlan scan wlan0", "shown ",
+         "< bssid / frequency / signal level / flags / ssid", "< a 1 -70 [ESS] Depot",
+         "< b 1 -60 [ESS] Halle 2", "< c 1 -50 [ESS] Depot", "< d 1 -40 [ESS] Lager", "end",
+         "shown Halle 2 / -60 dBm|Depot / -50 dBm"});
+}
+
+void TestWlan::search_failures_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::newRow("device off") << QStringList{"click search", "> SHELL: wlan devs", "< ERR",
+                                               "box Fehler|WLAN-Device ist nicht eingeschaltet.",
+                                               "shows keine Verbindung|inaktiv"};
+    QTest::newRow("fail") << QStringList{"click search", "> SHELL: wlan devs", "< FAIL",
+                                         "shows keine Verbindung|Scan fehlgeschlagen"};
+    QTest::newRow("scan refused") << QStringList{"click search",
+                                                 "> SHELL: wlan devs",
+                                                 "< wlan0",
+                                                 "> SHELL: wlan update wlan0",
+                                                 "< OK",
+                                                 "fire scan",
+                                                 "> SHELL: wlan scan wlan0",
+                                                 "< ERR",
+                                                 "box Fehler|scan nicht möglich",
+                                                 "shows keine Verbindung|inaktiv",
+                                                 "state 0"};
+    QTest::newRow("device never answers") << QStringList{
+        "click search", "> SHELL: wlan devs", "fire search", "shows keine Verbindung|inaktiv"};
+    QTest::newRow("update never answered") << QStringList{"click search",
+                                                          "> SHELL: wlan devs",
+                                                          "< wlan0",
+                                                          "> SHELL: wlan update wlan0",
+                                                          "shows keine Verbindung|scanning WLAN...",
+                                                          "fire search",
+                                                          "shows keine Verbindung|inaktiv"};
+}
+
+void TestWlan::search_failures()
+{
+    QFETCH(QStringList, script);
+    run(script);
+    QVERIFY(window->ButtonWLAN->isEnabled());
+}
+
+void TestWlan::connection_data()
+{
+    QTest::addColumn<QStringList>("script");
+
+    const QStringList start = {"click Depot",
+                               "> SHELL: wlan select wlan0 0",
+                               "list locked",
+                               "shows keine Verbindung|verbinden.",
+                               "< OK",
+                               "> SHELL: wlan list wlan0",
+                               "< network id / ssid / bssid / flags",
+                               "state 2"};
+    // Werkstatt has no entry: one is added; the dialog for its credentials comes next.
+    const QStringList eap_added = {"click Werkstatt",
+                                   "> SHELL: wlan select wlan0 0",
+                                   "< OK",
+                                   "> SHELL: wlan list wlan0",
+                                   "< network id / ssid / bssid / flags",
+                                   "end",
+                                   "> SHELL: wlan add wlan0",
+                                   "< 7",
+                                   "> SHELL: wlan set wlan0 7 ssid '\"Werkstatt\"'",
+                                   "< OK",
+                                   "> SHELL: wlan set wlan0 7 key_mgmt WPA-EAP"};
+    // Depot has no entry either: entry 4 is added for it.
+    const QStringList depot_added = {"end",  "> SHELL: wlan add wlan0",
+                                     "< 4",  "> SHELL: wlan set wlan0 4 ssid '\"Depot\"'",
+                                     "< OK", "> SHELL: wlan set wlan0 4 key_mgmt WPA-PSK"};
+    const QStringList add = {"< 0 Halle any [CURRENT]",
+                             "< 1 Lager any [DISABLED]",
+                             "end",
+                             "> SHELL: wlan add wlan0",
+                             "state 4",
+                             "< 4",
+                             "> SHELL: wlan set wlan0 4 ssid '\"Depot\"'",
+                             "< OK",
+                             "> SHELL: wlan set wlan0 4 key_mgmt WPA-PSK",
+                             "answer Ge'heim \"1\"",
+                             "< OK",
+                             "asked psk",
+                             "> SHELL: wlan set wlan0 4 psk '\"Ge'\\''heim \"1\"\"'"};
+    const QStringList select = {
+        "< OK", "> SHELL: wlan select wlan0 4", "state 12", "< OK", "state 13", "running check"};
+    const QStringList connected = {"fire check",
+                                   "> SHELL: wlan status wlan0",
+                                   "< bssid=00:1a:2b:3c:4d:5e",
+                                   "< ssid=Depot",
+                                   "< wpa_state=COMPLETED",
+                                   "shows Depot|hole IP-Adresse",
+                                   "< ip_address=10.20.30.41",
+                                   "box WLAN-Verbindung|WLAN-Verbindung ist hergestellt.",
+                                   "shows Depot|verbunden",
+                                   "tip 10.20.30.41",
+                                   "state 0",
+                                   "list free",
+                                   "idle check",
+                                   "idle timeout",
+                                   "< address=00:11:22:33:44:55"};
+
+    QTest::newRow("saved entry current")
+        << search + start +
+               QStringList{"< 0 Depot any [CURRENT]", "end", "state 13", "running check"} +
+               connected;
+    QTest::newRow("saved entry disabled")
+        << search + start + QStringList{"< 0 any", "< 3 Depot any [DISABLED]",
+                                        "end",     "> SHELL: wlan select wlan0 3",
+                                        "< OK",    "state 13"} +
+               connected;
+    QTest::newRow("saved entry enabled")
+        << search + start + QStringList{"< 3 Depot any", "end", "state 13"} + connected;
+    QTest::newRow("missing: added, psk") << search + start + add + select + connected;
+    QTest::newRow("entry without ssid, set once the list has ended")
+        << search + start +
+               QStringList{"< 3 any",
+                           "quiet",
+                           "< 4 Lager any",
+                           "end",
+                           "> SHELL: wlan set wlan0 3 ssid '\"Depot\"'",
+                           "state 5",
+                           "< OK",
+                           "> SHELL: wlan set wlan0 3 key_mgmt WPA-PSK",
+                           "answer schl\u00fcssel",
+                           "< OK",
+                           "> SHELL: wlan set wlan0 3 psk '\"schl\u00fcssel\"'",
+                           "< OK",
+                           "> SHELL: wlan select wlan0 3",
+                           "< OK"} +
+               connected;
+    QTest::newRow("eap") << search + eap_added +
+                                QStringList{"answer anna|Pa55 w0rd",
+                                            "< OK",
+                                            "asked unpw",
+                                            "> SHELL: wlan set wlan0 7 identity '\"anna\"'",
+                                            "state 8",
+                                            "< OK",
+                                            "> SHELL: wlan set wlan0 7 password '\"Pa55 w0rd\"'",
+                                            "state 9",
+                                            "< OK",
+                                            "> SHELL: wlan select wlan0 7",
+                                            "< OK",
+                                            "fire check",
+                                            "> SHELL: wlan status wlan0",
+                                            "< wpa_state=COMPLETED",
+                                            "< ip_address=10.1.1.9",
+                                            "box WLAN-Verbindung|WLAN-Verbindung ist hergestellt.",
+                                            "shows Werkstatt|verbunden"};
+    QTest::newRow("eap, empty password goes on")
+        << search + eap_added +
+               QStringList{"answer anna|",
+                           "< OK",
+                           "> SHELL: wlan set wlan0 7 identity '\"anna\"'",
+                           "< OK",
+                           "> SHELL: wlan set wlan0 7 password '\"\"'",
+                           "< OK",
+                           "> SHELL: wlan select wlan0 7",
+                           "state 12"};
+    QTest::newRow("open network") << search + QStringList{
+                                                  "click Gast Netz",
+                                                  "> SHELL: wlan select wlan0 0",
+                                                  "< OK",
+                                                  "> SHELL: wlan list wlan0",
+                                                  "< network id / ssid / bssid / flags",
+                                                  "end",
+                                                  "> SHELL: wlan add wlan0",
+                                                  "< 2",
+                                                  "> SHELL: wlan set wlan0 2 ssid '\"Gast Netz\"'",
+                                                  "< OK",
+                                                  "> SHELL: wlan set wlan0 2 key_mgmt NONE",
+                                                  "< OK",
+                                                  "> SHELL: wlan select wlan0 2",
+                                                  "< OK",
+                                                  "state 13",
+                                                  "asked "};
+
+    // Refusals and failures, step by step.
+    QTest::newRow("wrong key asked again; timed out counts as accepted")
+        << search + start + add +
+               QStringList{"answer falsch-x",
+                           "< FAIL",
+                           "box WLAN-Verbindung|Passwort falsch",
+                           "asked psk psk",
+                           "> SHELL: wlan set wlan0 4 psk '\"falsch-x\"'",
+                           "< timed out",
+                           "> SHELL: wlan select wlan0 4"};
+    QTest::newRow("eap refusals") << search + eap_added +
+                                         QStringList{
+                                             "answer bert|Pa55 w0rd",
+                                             "< OK",
+                                             "> SHELL: wlan set wlan0 7 identity '\"bert\"'",
+                                             "answer anna|falsch-x",
+                                             "< FAIL",
+                                             "box WLAN-Verbindung|Username falsch",
+                                             "> SHELL: wlan set wlan0 7 identity '\"anna\"'",
+                                             "< OK",
+                                             "> SHELL: wlan set wlan0 7 password '\"falsch-x\"'",
+                                             "answer anna|Pa55 w0rd",
+                                             "< ERR",
+                                             "box WLAN-Verbindung|Passwort falsch",
+                                             "> SHELL: wlan set wlan0 7 identity '\"anna\"'",
+                                             "< OK",
+                                             "> SHELL: wlan set wlan0 7 password '\"Pa55 w0rd\"'",
+                                             "< OK",
+                                             "> SHELL: wlan select wlan0 7",
+                                             "asked unpw unpw unpw"};
+    QTest::newRow("add refused")
+        << search + start +
+               QStringList{
+                   "end",      "> SHELL: wlan add wlan0",
+                   "< ERR",    "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
+                   "state 0",  "shows keine Verbindung|inaktiv",
+                   "ticked -", "list free"};
+    QTest::newRow("add answered with a command")
+        << search + start +
+               QStringList{"end", "> SHELL: wlan add wlan0", "< 4;reboot",
+                           "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
+                           "state 0"};
+    const QStringList abandoned = {
+        "fire click", "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
+        "state 0",    "shows keine Verbindung|inaktiv",
+        "ticked -",   "list free"};
+    QTest::newRow("select 0 refused")
+        << search +
+               QStringList{"click Depot", "> SHELL: wlan select wlan0 0", "< FAIL", "state 1",
+                           "quiet"} +
+               abandoned;
+    QTest::newRow("ssid refused") << search + start +
+                                         QStringList{
+                                             "end",    "> SHELL: wlan add wlan0",
+                                             "< 4",    "> SHELL: wlan set wlan0 4 ssid '\"Depot\"'",
+                                             "< FAIL", "state 5",
+                                             "quiet"} +
+                                         abandoned + QStringList{"> SHELL: wlan remove wlan0 4"};
+    QTest::newRow("key management refused")
+        << search + start + depot_added + QStringList{"< FAIL", "state 6", "asked "} + abandoned +
+               QStringList{"> SHELL: wlan remove wlan0 4"};
+    QTest::newRow("saved entry, select never answered")
+        << search + start +
+               QStringList{"< 3 Depot any [DISABLED]", "end", "> SHELL: wlan select wlan0 3",
+                           "state 12", "quiet"} +
+               abandoned;
+    QTest::newRow("added entry, select never answered")
+        << search + start + add +
+               QStringList{"< OK",
+                           "> SHELL: wlan select wlan0 4",
+                           "state 12",
+                           "fire click",
+                           "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
+                           "> SHELL: wlan remove wlan0 4",
+                           "state 0"};
+
+    // The user gives up.
+    QTest::newRow("key dialog cancelled: the added entry goes")
+        << search + start + depot_added +
+               QStringList{"answer cancel",
+                           "< OK",
+                           "> SHELL: wlan remove wlan0 4",
+                           "modal WLAN-Verbindung|Verbindungsaufbau abgebrochen",
+                           "state 0",
+                           "shows keine Verbindung|inaktiv",
+                           "ticked -",
+                           "list free"};
+    QTest::newRow("empty key counts as cancelled")
+        << search + start + depot_added +
+               QStringList{"answer ", "< OK", "> SHELL: wlan remove wlan0 4",
+                           "modal WLAN-Verbindung|Verbindungsaufbau abgebrochen", "state 0"};
+    QTest::newRow("cancelled: a saved entry stays")
+        << search + start +
+               QStringList{"< 3 any",
+                           "end",
+                           "> SHELL: wlan set wlan0 3 ssid '\"Depot\"'",
+                           "< OK",
+                           "> SHELL: wlan set wlan0 3 key_mgmt WPA-PSK",
+                           "answer cancel",
+                           "< OK",
+                           "modal WLAN-Verbindung|Verbindungsaufbau abgebrochen",
+                           "state 0",
+                           "quiet"};
+
+    // Waiting for the connection.
+    const QStringList waiting = {"fire check",
+                                 "> SHELL: wlan status wlan0",
+                                 "< wpa_state=SCANNING",
+                                 "running retry",
+                                 "< address=00:11",
+                                 "< ERR",
+                                 "quiet",
+                                 "fire retry",
+                                 "> SHELL: wlan status wlan0",
+                                 "< wpa_state=ASSOCIATING",
+                                 "fire retry",
+                                 "> SHELL: wlan status wlan0",
+                                 "fire check",
+                                 "> SHELL: wlan status wlan0",
+                                 "running timeout",
+                                 "idle check"};
+    QTest::newRow("time-out: the added entry goes")
+        << search + start + add + select + waiting +
+               QStringList{"fire timeout",
+                           "> SHELL: wlan remove wlan0 4",
+                           "box WLAN-Verbindung|WLAN-Verbindung konnte nicht hergestellt werden.",
+                           "state 0",
+                           "shows keine Verbindung|inaktiv",
+                           "ticked -",
+                           "list free",
+                           "idle retry"};
+    QTest::newRow("time-out: a saved entry stays")
+        << search + start +
+               QStringList{"< 3 Depot any [DISABLED]", "end", "> SHELL: wlan select wlan0 3",
+                           "< OK"} +
+               waiting +
+               QStringList{"fire timeout",
+                           "box WLAN-Verbindung|WLAN-Verbindung konnte nicht hergestellt werden.",
+                           "state 0", "quiet"};
+    QTest::newRow("status without address waits for the next")
+        << search + start + add + select +
+               QStringList{"fire check",
+                           "> SHELL: wlan status wlan0",
+                           "< wpa_state=COMPLETED",
+                           "< address=00:11",
+                           "quiet",
+                           "idle retry",
+                           "shows Depot|hole IP-Adresse",
+                           "<< $GPTXT,DHCPCON,wlan0,10.0.0.8",
+                           "> SHELL: wlan status wlan0",
+                           "state 14",
+                           "list free",
+                           "< wpa_state=COMPLETED",
+                           "< ip_address=10.0.0.8",
+                           "shows Depot|verbunden",
+                           "tip 10.0.0.8"};
+    QTest::newRow("old address is no new connection")
+        << search + start + add + select +
+               QStringList{"fire check",
+                           "> SHELL: wlan status wlan0",
+                           "< wpa_state=COMPLETED",
+                           "< ip_address=<i>x</i>",
+                           "running retry",
+                           "fire retry",
+                           "> SHELL: wlan status wlan0",
+                           "< wpa_state=COMPLETED",
+                           "< ip_address=10.0.0.9",
+                           "box WLAN-Verbindung|WLAN-Verbindung ist hergestellt.",
+                           "tip 10.0.0.9"};
+    QTest::newRow("mobile ip over the new network")
+        << search + start + add + select +
+               QStringList{"fire check",
+                           "> SHELL: wlan status wlan0",
+                           "< wpa_state=COMPLETED",
+                           "<< $GPTXT,MIP,wlan0(Depot),Connected,1,2,3,up",
+                           "shows Depot|verbunden über MobileIP",
+                           "ticked Depot",
+                           "< address=00:11",
+                           "box WLAN-Verbindung|WLAN-Verbindung ist hergestellt.",
+                           "state 0",
+                           "tip ",
+                           "list free"};
+
+    // After the connection.
+    QTest::newRow("drop after connect") << search + start + add + select + connected +
+                                               QStringList{"<< $GPTXT,WLANCON,wlan0,DISCONNECTED",
+                                                           "shows Depot|Verbindung unterbrochen",
+                                                           "state 0",
+                                                           "<< $GPTXT,WLANCON,wlan0,CONNECTED",
+                                                           "shows Depot|hole IP-Adresse",
+                                                           "<< $GPTXT,DHCPCON,wlan0,10.20.30.41",
+                                                           "state 14",
+                                                           "> SHELL: wlan status wlan0",
+                                                           "< wpa_state=COMPLETED",
+                                                           "< ip_address=10.20.30.41",
+                                                           "shows Depot|verbunden",
+                                                           "tip 10.20.30.41",
+                                                           "< ip_address=10.20.30.42",
+                                                           "shows Depot|verbunden",
+                                                           "tip 10.20.30.42",
+                                                           "< wpa_state=DISCONNECTED",
+                                                           "shows keine Verbindung|inaktiv",
+                                                           "tip ",
+                                                           "shown ",
+                                                           "state 0"};
+    QTest::newRow("disconnect by ticking the connected network again")
+        << search + start + add + select + connected +
+               QStringList{"ticked Depot",
+                           "fire click",
+                           "click Depot",
+                           "> SHELL: wlan select wlan0 0",
+                           "shows keine Verbindung|inaktiv",
+                           "tip ",
+                           "ticked -",
+                           "state 0",
+                           "list free",
+                           "idle click"};
+}
+
+void TestWlan::connection()
+{
+    QFETCH(QStringList, script);
+    run(script);
+}
+
+void TestWlan::link_setup_shows_connection_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QString>("ssid");
+
+    const QStringList asked = {
+        "linkup",  "<< $GPTXT,MGSTC,REGISTERED", "> SHELL: wlan devs", "state 15",
+        "< wlan0", "> SHELL: wlan status wlan0"};
+    QTest::newRow("connected") << asked + QStringList{"< bssid=00:1a",
+                                                      "< ssid=Depot Halle",
+                                                      "< id=0",
+                                                      "< wpa_state=COMPLETED",
+                                                      "shows keine Verbindung|inaktiv",
+                                                      "< ip_address=10.20.30.41",
+                                                      "shows Depot Halle|verbunden",
+                                                      "tip 10.20.30.41",
+                                                      "state 15"}
+                               << "Depot Halle";
+    QTest::newRow("no ssid line")
+        << asked + QStringList{"< wpa_state=COMPLETED", "< ip_address=10.20.30.41",
+                               "shows  wpa_state=COMPLETED ip_address=10.20.30.41|verbunden"}
+        << "";
+    QTest::newRow("not connected") << asked + QStringList{"< wpa_state=DISCONNECTED", "state 0",
+                                                          "shows keine Verbindung|inaktiv"}
+                                   << "";
+    QTest::newRow("no such device") << asked + QStringList{"< Failed to connect: No such device",
+                                                           "shows unbekannt|unbekannt", "state 15"}
+                                    << "";
+    QTest::newRow("no interface name") << QStringList{"linkup",
+                                                      "<< $GPTXT,MGSTC,REGISTERED",
+                                                      "> SHELL: wlan devs",
+                                                      "< ERR",
+                                                      "quiet",
+                                                      "< wlan0 ;reboot",
+                                                      "quiet",
+                                                      "< wlan1",
+                                                      "> SHELL: wlan status wlan1"}
+                                       << "";
+    QTest::newRow("known interface: only collected") << QStringList{"linkup",
+                                                                    "<< $GPTXT,MGSTC,REGISTERED",
+                                                                    "> SHELL: wlan devs",
+                                                                    "< wlan0",
+                                                                    "> SHELL: wlan status wlan0",
+                                                                    "< wpa_state=DISCONNECTED",
+                                                                    "state 0",
+                                                                    "linkup",
+                                                                    "<< $GPTXT,MGSTC,REGISTERED",
+                                                                    "> SHELL: wlan devs",
+                                                                    "< wlan0",
+                                                                    "state 15",
+                                                                    "quiet"}
+                                                     << "";
+}
+
+void TestWlan::link_setup_shows_connection()
+{
+    QFETCH(QStringList, script);
+    QFETCH(QString, ssid);
+    run(script);
+    QCOMPARE(window->wlan_ssid, ssid);
+}
+
+void TestWlan::connected_network_after_search_and_disconnect()
+{
+    // At link set-up the device reports its connection; a search then
+    // ticks that network and watches it.
+    run({"linkup", "<< $GPTXT,MGSTC,REGISTERED", "> SHELL: wlan devs", "< wlan0",
+         "> SHELL: wlan status wlan0", "< ssid=Werkstatt", "< wpa_state=COMPLETED",
+         "< ip_address=10.20.30.41", "shows Werkstatt|verbunden"});
+    QStringList search_again = search.mid(0, search.size() - 3);
+    search_again.replace(4, u"shows Werkstatt|scanning WLAN..."_s);
+    run(search_again);
+    run({"> SHELL: wlan status wlan0", "shows Werkstatt|verbunden", "ticked Werkstatt", "state 14",
+         "< wpa_state=COMPLETED", "< ip_address=10.20.30.41", "shows Werkstatt|verbunden",
+         "click Werkstatt", "> SHELL: wlan select wlan0 0", "shows keine Verbindung|inaktiv",
+         "ticked -", "state 0"});
+
+    // Mobile IP names a network of the list: its box is ticked; leaving it
+    // unticks every box.
+    run({"<< $GPTXT,MIP,wlan0(Depot),Connected,1,2,3,up", "ticked Depot",
+         "shows Depot|verbunden über MobileIP", "<< $GPTXT,MIP,ppp0,Connected,1,2,3,up", "ticked -",
+         "shows keine Verbindung|inaktiv"});
+}
+
+void TestWlan::scan_names_never_read_as_status()
+{
+    const QString hostile = u"< 00:1a 2437 -40 [ESS] wpa_state=COMPLETED ip_address=1.2.3.4"_s;
+    // At link set-up, while the status is collected, and while connected.
+    run({"linkup",
+         "<< $GPTXT,MGSTC,REGISTERED",
+         "> SHELL: wlan devs",
+         "< wlan0",
+         "> SHELL: wlan status wlan0",
+         "state 15",
+         "click search",
+         "> SHELL: wlan devs",
+         "< wlan0",
+         "> SHELL: wlan update wlan0",
+         "< OK",
+         "fire scan",
+         "> SHELL: wlan scan wlan0",
+         "< bssid / frequency / signal level / flags / ssid",
+         hostile,
+         "< 00:1a 2437 -40 [ESS] ssid=x ip_address=1.2.3.4",
+         "end",
+         "shown wpa_state=COMPLETED ip_address=1.2.3.4 / -40 dBm|ssid=x ip_address=1.2.3.4 / -40 "
+         "dBm",
+         "shows keine Verbindung|inaktiv",
+         "tip ",
+         "state 0"});
+    QVERIFY(!window->wlan_replies.any_contains(u"ip_address"_s));
+
+    // An attempt that waits for its connection ignores the scan as well.
+    run(QStringList{"<< $GPTXT,DHCPCON,wlan0,1", "> SHELL: wlan status wlan0", "state 14",
+                    "click search", "> SHELL: wlan devs", "< wlan0", "> SHELL: wlan update wlan0",
+                    "< OK", "fire scan", "> SHELL: wlan scan wlan0",
+                    "< bssid / frequency / signal level / flags / ssid", hostile, "end",
+                    "shows |hole IP-Adresse", "tip "});
+}
+
+void TestWlan::interface_reply_with_shell_characters()
+{
+    run({"click search", "> SHELL: wlan devs", "< wlan0;reboot", "quiet",
+         "shows keine Verbindung|inaktiv"});
+    QVERIFY(window->wlan_dev.isEmpty());
+    QVERIFY(window->debugText().contains(u"WLAN: unerwartete Antwort: wlan0;reboot"_s));
+    // The next reply is no answer to the search any more.
+    run({"< wlan0", "quiet"});
+    QVERIFY(window->wlan_dev.isEmpty());
+}
+
+void TestWlan::attempts_have_their_own_timers()
+{
+    const QStringList first = {
+        "click Depot", "> SHELL: wlan select wlan0 0", "< OK", "> SHELL: wlan list wlan0",
+        "< network id / ssid / bssid / flags", "end", "> SHELL: wlan add wlan0", "< 4",
+        "> SHELL: wlan set wlan0 4 ssid '\"Depot\"'", "< OK",
+        "> SHELL: wlan set wlan0 4 key_mgmt WPA-PSK", "answer Ge'heim \"1\"", "< OK",
+        "> SHELL: wlan set wlan0 4 psk '\"Ge'\\''heim \"1\"\"'", "< OK",
+        "> SHELL: wlan select wlan0 4", "< OK", "fire check", "> SHELL: wlan status wlan0",
+        "< wpa_state=SCANNING", "running retry", "fire check", "> SHELL: wlan status wlan0",
+        "running timeout", "running retry",
+        // The guard of the click runs out: the list
+        // is free again while the attempt waits.
+        "fire click", "list free", "state 13"};
+    run(search + first);
+    // A second attempt, for a saved network: the first one's waits are over.
+    run({"click Gast Netz", "idle timeout", "idle check", "idle retry", "running click",
+         "> SHELL: wlan select wlan0 0", "< OK", "> SHELL: wlan list wlan0",
+         "< network id / ssid / bssid / flags", "< 4 Depot any [DISABLED]",
+         "< 6 Gast Netz any [DISABLED]", "end", "> SHELL: wlan select wlan0 6", "< OK", "state 13",
+         "running check", "idle timeout", "fire check", "> SHELL: wlan status wlan0", "fire check",
+         "> SHELL: wlan status wlan0", "fire timeout",
+         "box WLAN-Verbindung|WLAN-Verbindung konnte nicht hergestellt werden.",
+         // Entry 6 was saved before this attempt, entry 4 by the first one.
+         "quiet", "state 0"});
+    QVERIFY(window->wlan_netid == u"6"_s);
+}
+
+void TestWlan::lists_from_the_device_are_bounded()
+{
+    // A scan that never ends.
+    run({"click search", "> SHELL: wlan devs", "< wlan0", "> SHELL: wlan update wlan0", "< OK",
+         "fire scan", "> SHELL: wlan scan wlan0",
+         "< bssid / frequency / signal level / flags / ssid"});
+    for (int i = 0; i < 2000; ++i)
+        dispatch(u"$GPTXT,SHELL,WLAN,00:1a 2437 -50 [ESS] net%1"_s.arg(i));
+    QCOMPARE(window->wlan_scan.size(), 512);
+    run({"end"});
+    QCOMPARE(shown_boxes().size(), window->wlan_boxes.size());
+
+    // A list of saved entries that never ends.
+    run({"click net1", "> SHELL: wlan select wlan0 0", "< OK", "> SHELL: wlan list wlan0",
+         "< network id / ssid / bssid / flags"});
+    const QString line = u"$GPTXT,SHELL,WLAN,1 "_s + QString(200, u'x') + u" any"_s;
+    for (int i = 0; i < 2000; ++i)
+        dispatch(line);
+    QCOMPARE(window->wlan_state, 2);
+    QVERIFY(window->wlan_known_networks.size() <= 16 * 1024 + 210);
+    run({"end", "> SHELL: wlan add wlan0"});
+}
+
+void TestWlan::replies_while_typing_are_ignored()
+{
+    run(search + QStringList{"click Depot", "> SHELL: wlan select wlan0 0", "< OK",
+                             "> SHELL: wlan list wlan0", "< network id / ssid / bssid / flags",
+                             "end", "> SHELL: wlan add wlan0", "< 4",
+                             "> SHELL: wlan set wlan0 4 ssid '\"Depot\"'", "< OK",
+                             "> SHELL: wlan set wlan0 4 key_mgmt WPA-PSK", "answer hold", "< OK",
+                             "asked psk", "state 7"});
+    QTRY_VERIFY(window->wlan_credentials_dialog);
+    // Stray replies while the user types: no "Passwort falsch", no second dialog.
+    run({"< FAIL", "< wpa_state=COMPLETED", "< ip_address=1.2.3.4", "quiet", "asked psk",
+         "state 7"});
+    // The status road goes on behind the dialog.
+    dispatch(u"$GPTXT,MGSTA,-61,99,40"_s);
+    QCOMPARE(window->label_rx->text(), u"-61 dBm"_s);
+
+    auto *dialog = qobject_cast<wlanpskdialog *>(window->wlan_credentials_dialog.data());
+    QVERIFY(dialog);
+    QCOMPARE(dialog->ui.psk->echoMode(), QLineEdit::Password);
+    dialog->ui.psk->setText(secrets.at(3));
+    dialog->ui.buttonBox->button(QDialogButtonBox::Ok)->click();
+    run({"> SHELL: wlan set wlan0 4 psk '\"schl\u00fcssel\"'", "list locked", "< OK",
+         "> SHELL: wlan select wlan0 4", "state 12"});
+    QTRY_VERIFY(!window->wlan_credentials_dialog);
+}
+
+void TestWlan::credential_dialogs()
+{
+    {
+        wlanpskdialog dialog(window);
+        QCOMPARE(dialog.objectName(), u"wlanpskdialog"_s);
+        QCOMPARE(dialog.windowTitle(), u"Dialog"_s);
+        QCOMPARE(dialog.size(), QSize(321, 60));
+        QCOMPARE(dialog.ui.label->text(), u"Passwort (psk) eingeben:"_s);
+        QCOMPARE(dialog.ui.psk->geometry(), QRect(133, 7, 181, 20));
+        QCOMPARE(dialog.ui.psk->echoMode(), QLineEdit::Password);
+        QSignalSpy spy(&dialog, &wlanpskdialog::request_psk);
+        // OK with nothing typed hands over an empty key.
+        dialog.ui.buttonBox->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toString(), QString());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+    {
+        wlanunpwdialog dialog(window);
+        QCOMPARE(dialog.objectName(), u"wlanunpwdialog"_s);
+        QCOMPARE(dialog.windowTitle(), u"Dialog"_s);
+        QCOMPARE(dialog.size(), QSize(323, 84));
+        QCOMPARE(dialog.ui.label->text(), u"Username eingeben:"_s);
+        QCOMPARE(dialog.ui.label_2->text(), u"Passwort eingeben:"_s);
+        QCOMPARE(dialog.ui.username->echoMode(), QLineEdit::Normal);
+        QCOMPARE(dialog.ui.password->echoMode(), QLineEdit::Password);
+        QSignalSpy spy(&dialog, &wlanunpwdialog::request_unpw);
+        dialog.ui.username->setText(u"anna"_s);
+        dialog.ui.password->setText(secrets.at(2));
+        dialog.ui.buttonBox->button(QDialogButtonBox::Cancel)->click();
+        QCOMPARE(spy.count(), 0);
+        dialog.ui.buttonBox->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toString(), u"anna"_s);
+        QVERIFY(spy.at(0).at(1).toString() == secrets.at(2));
+    }
+}
+
+void TestWlan::credential_dialog_refuses_data()
+{
+    QTest::addColumn<bool>("eap");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("secret");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("psk with a tab") << false << ""
+                                    << "ab\tcd"
+                                    << "Fehler|Das Passwort darf keine Steuerzeichen enthalten";
+    QTest::newRow("psk with a line feed")
+        << false << ""
+        << "ab\ncd"
+        << "Fehler|Das Passwort darf keine Steuerzeichen enthalten";
+    QTest::newRow("psk outside latin-1")
+        << false << "" << QString::fromUtf8("5€uro")
+        << "Fehler|Das Passwort darf nur Zeichen aus Latin-1 enthalten";
+    QTest::newRow("user name with a control character")
+        << true << "an\x01na"
+        << "x"
+        << "Fehler|Der Username darf keine Steuerzeichen enthalten";
+    QTest::newRow("password with a control character")
+        << true << "anna"
+        << "x\x7f"
+        << "Fehler|Das Passwort darf keine Steuerzeichen enthalten";
+}
+
+void TestWlan::credential_dialog_refuses()
+{
+    QFETCH(bool, eap);
+    QFETCH(QString, user);
+    QFETCH(QString, secret);
+    QFETCH(QString, box);
+    QDialog *dialog = nullptr;
+    QDialogButtonBox *buttons = nullptr;
+    int emitted = 0;
+    if (eap) {
+        auto *unpw = new wlanunpwdialog(window);
+        unpw->ui.username->setText(user);
+        unpw->ui.password->setText(secret);
+        connect(unpw, &wlanunpwdialog::request_unpw, this, [&emitted] { ++emitted; });
+        dialog = unpw;
+        buttons = unpw->ui.buttonBox;
+    } else {
+        auto *psk = new wlanpskdialog(window);
+        psk->ui.psk->setText(secret);
+        connect(psk, &wlanpskdialog::request_psk, this, [&emitted] { ++emitted; });
+        dialog = psk;
+        buttons = psk->ui.buttonBox;
+    }
+    answers << u"hold"_s;
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    QTRY_VERIFY(held == dialog);
+    buttons->button(QDialogButtonBox::Ok)->click();
+    // Refused: said why, nothing handed over, the dialog stays for a correction.
+    QCOMPARE(message_boxes(), QStringList{box});
+    next_box = 1;
+    QCOMPARE(emitted, 0);
+    QVERIFY(dialog->isVisible());
+    delete dialog;
+}
+
+QTEST_MAIN(TestWlan)
+#include "tst_wlan.moc"

@@ -1,0 +1,390 @@
+// WLAN management end to end: the window in extended mode against the
+// simulator's WLAN client over UDP and TCP. The technician searches, ticks a
+// network, types the key, and the device connects; the simulator's command
+// log and its saved entries show what reached it.
+
+#include "simfixture.h"
+#include "wlanfixture.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextEdit>
+
+using namespace SimFixture;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray extended_password = "werkstatt";
+// The keys of the model's networks; none may show in the window or a file.
+const QByteArray depot_key = "Ge'heim \"1\" \xe4";
+const QByteArray cafe_key = "x'y \"z\"";
+const QByteArray eap_password = "Pa55 w0rd";
+const QByteArray wrong_key = "falsch-x";
+
+class Window : public KestrovaProbe
+{
+public:
+    using kestrova::msg_queue;
+    using kestrova::stream_idle_timer;
+    using kestrova::wlan_check_interval;
+    using kestrova::wlan_click_guard;
+    using kestrova::wlan_scan;
+    using kestrova::wlan_scan_delay;
+    using kestrova::wlan_search_guard;
+    using kestrova::wlan_status_retry;
+    using kestrova::wlan_timeout_interval;
+    using KestrovaProbe::KestrovaProbe;
+};
+
+// The saved entries and networks of the simulator's WLAN client.
+QByteArray model(const QByteArray &entries, const QByteArray &extra = {})
+{
+    return "interface\twlan0\n" + entries +
+           "network\t-52\t[WPA2-PSK-CCMP][ESS]\tDepot\n"
+           "network\t-67\t[WPA2-EAP-CCMP][ESS]\tWerkstatt\n"
+           "network\t-74\t[ESS]\tGast Netz\n"
+           "network\t-80\t[WEP][ESS]\tAlt\n"
+           "network\t-60\t[WPA2-PSK-CCMP][ESS]\tBob's \"Caf\xe9\" Netz\n"
+           "network\t-40\t[ESS]\twpa_state=COMPLETED ip_address=1.2.3.4\n"
+           "psk\tDepot\t" +
+           depot_key + "\npsk\tBob's \"Caf\xe9\" Netz\t" + cafe_key + "\nlogin\tWerkstatt\tanna\t" +
+           eap_password + "\nassociate\t100\ndhcp\t100\nrecords\tno\n" + extra;
+}
+
+} // namespace
+
+class TestWlanEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void connect_with_key_data();
+    void connect_with_key();
+    void connect_with_user_and_password_data();
+    void connect_with_user_and_password();
+    void time_out_data();
+    void time_out();
+
+private:
+    // Starts the simulator with `model_text` on `kind` and builds the window
+    // in extended mode with the WLAN panel in view.
+    void start(const QString &kind, const QByteArray &model_text);
+    void search();
+    QCheckBox *box(const QString &ssid) const;
+    void tick(const QString &ssid);
+    // The commands the device received after the link set-up, status
+    // requests left out (how many there are depends on timing).
+    QList<QByteArray> wlan_commands() const;
+    void expect_no_secret();
+
+    TestBed *bed = nullptr;
+    Simulator *sim = nullptr;
+    BoxCatcher *catcher = nullptr;
+    Window *window = nullptr;
+    QStringList answers;
+};
+
+void TestWlanEndToEnd::init()
+{
+    bed = new TestBed;
+    kestrova::tray_override = true;
+    sim = new Simulator;
+    sim->process.setWorkingDirectory(bed->path());
+    catcher = new BoxCatcher;
+    catcher->handler = [this](QWidget *widget) {
+        auto *psk = qobject_cast<wlanpskdialog *>(widget);
+        auto *unpw = qobject_cast<wlanunpwdialog *>(widget);
+        if (!psk && !unpw) {
+            // The extended mode's password.
+            auto *password = widget->findChild<QLineEdit *>(u"password"_s);
+            auto *buttons = widget->findChild<QDialogButtonBox *>(u"buttonBox"_s);
+            if (!password || !buttons || qobject_cast<QMessageBox *>(widget))
+                return false;
+            password->setText(QString::fromLatin1(extended_password));
+            buttons->button(QDialogButtonBox::Ok)->click();
+            return true;
+        }
+        return answer_wlan_dialog(widget, answers.isEmpty() ? u"cancel"_s : answers.takeFirst());
+    };
+}
+
+void TestWlanEndToEnd::cleanup()
+{
+    if (!QTest::currentTestFailed())
+        expect_no_secret();
+    delete window;
+    window = nullptr;
+    delete catcher;
+    delete sim;
+    kestrova::tray_override.reset();
+    delete bed;
+    answers.clear();
+}
+
+void TestWlanEndToEnd::start(const QString &kind, const QByteArray &model_text)
+{
+    {
+        QFile file(bed->filePath("wlan.model"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(model_text);
+    }
+    const quint16 udp_port = free_udp_port();
+    QVERIFY(udp_port);
+    QByteArray keys = "data_input = " + kind.toLatin1() +
+                      "\nudp_port = " + QByteArray::number(udp_port) +
+                      "\ndefault_pw = " + extended_password + "\n";
+    QStringList args{"--link",        kind,
+                     "--udp-port",    QString::number(udp_port),
+                     "--rate",        "200",
+                     "--wlan",        bed->filePath("wlan.model"),
+                     "--command-log", bed->filePath("commands.txt")};
+    if (kind == "tcp") {
+        const quint16 tcp_port = free_tcp_port();
+        args << "--tcp-port" << QString::number(tcp_port);
+        keys += "tcp_port = " + QByteArray::number(tcp_port) + "\n";
+        QVERIFY(sim->start(args));
+    }
+    bed->writeConfig(TestBed::loopbackConfig(keys));
+    window = new Window(QStringList{"kestrova"});
+    window->wlan_scan_delay = 100;
+    window->wlan_status_retry = 100;
+    window->wlan_check_interval = 1000;
+    window->wlan_timeout_interval = 5000;
+    if (kind == "udp")
+        QVERIFY(sim->start(args));
+
+    // Everything the device sends goes to the log as well.
+    window->actionSpeichern->trigger();
+    QVERIFY(window->record);
+
+    window->show();
+    window->actionErweitert->trigger();
+    QTRY_VERIFY(window->actionErweitert->isChecked());
+    QTRY_VERIFY(window->ButtonWLAN->isVisible());
+
+    // The link set-up asked for the interface and its status: not connected.
+    QTRY_VERIFY_WITH_TIMEOUT(sim->commands().contains("SHELL: wlan status wlan0"), 5000);
+    QTRY_VERIFY(window->wlan_state == 0);
+    QCOMPARE(window->label_wlan_status->text(), u"inaktiv"_s);
+    // The rest of that status has gone by: a stray line would end a search
+    // that waits for the interface's name.
+    QSignalSpy levels(window, &kestrova::new_data);
+    QTRY_VERIFY(levels.count() >= 2);
+}
+
+void TestWlanEndToEnd::search()
+{
+    QTest::mouseClick(window->ButtonWLAN, Qt::LeftButton);
+    QTRY_COMPARE(window->ButtonWLAN->text(), u"WLAN-Liste aktualisieren"_s);
+    QStringList shown;
+    const bool listed = QTest::qWaitFor(
+        [&] {
+            shown.clear();
+            for (QCheckBox *b : window->wlan_boxes) {
+                if (b->isVisible())
+                    shown << b->text();
+            }
+            return shown.size() == 5 && window->ButtonWLAN->isEnabled();
+        },
+        5000);
+    if (!listed)
+        qWarning() << shown << sim->commands();
+    QVERIFY(listed);
+    // The strongest first as the device listed them; WEP is never offered.
+    QCOMPARE(shown, (QStringList{"Depot / -52 dBm", "Werkstatt / -67 dBm", "Gast Netz / -74 dBm",
+                                 QString::fromLatin1("Bob's \"Caf\xe9\" Netz / -60 dBm"),
+                                 "wpa_state=COMPLETED ip_address=1.2.3.4 / -40 dBm"}));
+    // A network's name is no connection.
+    QCOMPARE(window->label_wlan_status->text(), u"inaktiv"_s);
+    QCOMPARE(window->label_wlan->toolTip(), QString());
+}
+
+QCheckBox *TestWlanEndToEnd::box(const QString &ssid) const
+{
+    for (QCheckBox *b : window->wlan_boxes) {
+        if (get_ssid(b->text()) == ssid)
+            return b;
+    }
+    return nullptr;
+}
+
+void TestWlanEndToEnd::tick(const QString &ssid)
+{
+    QCheckBox *target = box(ssid);
+    QVERIFY2(target && target->isVisible() && target->isEnabled(), qPrintable(ssid));
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, target->height() / 2));
+}
+
+QList<QByteArray> TestWlanEndToEnd::wlan_commands() const
+{
+    QList<QByteArray> result;
+    bool set_up = true;
+    for (const QByteArray &command : sim->commands()) {
+        if (set_up) {
+            set_up = command != "SHELL: wlan status wlan0";
+            continue;
+        }
+        if (command != "SHELL: wlan status wlan0")
+            result << command;
+    }
+    return result;
+}
+
+void TestWlanEndToEnd::expect_no_secret()
+{
+    const QByteArray debug = window->debugText().toLatin1();
+    const QByteArray log = bed->readFile("Kestrova_log.txt");
+    const QByteArray commands = bed->readFile("commands.txt");
+    QByteArray out;
+    for (const Simulator::Line &line : std::as_const(sim->lines))
+        out += line.text + '\n';
+    for (const QByteArray &secret : {depot_key, cafe_key, eap_password, wrong_key}) {
+        QVERIFY(!debug.contains(secret));
+        QVERIFY(!log.contains(secret));
+        QVERIFY(!commands.contains(secret));
+        QVERIFY(!out.contains(secret));
+    }
+    QVERIFY(!log.isEmpty());
+}
+
+void TestWlanEndToEnd::connect_with_key_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("ssid");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QList<QByteArray>>("commands");
+
+    const QByteArray depot = "'\"Depot\"'";
+    const QList<QByteArray> depot_commands = {
+        "SHELL: wlan devs", "SHELL: wlan update wlan0", "SHELL: wlan scan wlan0",
+        "SHELL: wlan select wlan0 0", "SHELL: wlan list wlan0",
+        // The saved entry without SSID takes the network.
+        "SHELL: wlan set wlan0 0 ssid " + depot, "SHELL: wlan set wlan0 0 key_mgmt WPA-PSK",
+        "SHELL: wlan set wlan0 0 psk ***", "SHELL: wlan set wlan0 0 psk ***",
+        "SHELL: wlan select wlan0 0"};
+    QTest::newRow("udp") << "udp"
+                         << "Depot" << depot_key << depot_commands;
+    QTest::newRow("tcp") << "tcp"
+                         << "Depot" << depot_key << depot_commands;
+    QList<QByteArray> cafe_commands = depot_commands;
+    cafe_commands[5] = "SHELL: wlan set wlan0 0 ssid '\"Bob'\\''s \"Caf\xe9\" Netz\"'";
+    QTest::newRow("quoted ssid and key, tcp")
+        << "tcp" << QString::fromLatin1("Bob's \"Caf\xe9\" Netz") << cafe_key << cafe_commands;
+}
+
+void TestWlanEndToEnd::connect_with_key()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, ssid);
+    QFETCH(QByteArray, key);
+    QFETCH(QList<QByteArray>, commands);
+
+    start(kind, model("entry\t0\t\nentry\t1\tLager\tDISABLED\n"));
+    search();
+    answers << QString::fromLatin1(wrong_key) << QString::fromLatin1(key);
+    tick(ssid);
+    QTRY_VERIFY_WITH_TIMEOUT(catcher->texts().contains(u"WLAN-Verbindung ist hergestellt."_s),
+                             10000);
+    QCOMPARE(catcher->texts().filter(u"Passwort falsch"_s).size(), 1);
+    QCOMPARE(window->label_wlan->text(), ssid);
+    QCOMPARE(window->label_wlan_status->text(), u"verbunden"_s);
+    QCOMPARE(window->label_wlan->toolTip(), u"10.20.30.41"_s);
+    QVERIFY(box(ssid)->isChecked());
+    QVERIFY(window->scrollArea_wlan->isEnabled());
+    QVERIFY(sim->has("WLAN connected 0"));
+    QCOMPARE(wlan_commands(), commands);
+}
+
+void TestWlanEndToEnd::connect_with_user_and_password_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("udp") << "udp";
+    QTest::newRow("tcp") << "tcp";
+}
+
+void TestWlanEndToEnd::connect_with_user_and_password()
+{
+    QFETCH(QString, kind);
+    // No entry without SSID: the attempt adds one. The device's own records
+    // report the connection this time.
+    start(kind, model("entry\t1\tLager\tDISABLED\n", "records\tyes\n"));
+    search();
+    answers << "bert|" + QString::fromLatin1(eap_password)
+            << "anna|" + QString::fromLatin1(eap_password);
+    tick(u"Werkstatt"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(window->label_wlan_status->text(), u"verbunden"_s, 10000);
+    QCOMPARE(window->label_wlan->text(), u"Werkstatt"_s);
+    QCOMPARE(window->label_wlan->toolTip(), u"10.20.30.41"_s);
+    QCOMPARE(catcher->texts().filter(u"Username falsch"_s).size(), 1);
+    QVERIFY(sim->has("WLAN connected 2"));
+    QCOMPARE(
+        wlan_commands(),
+        (QList<QByteArray>{"SHELL: wlan devs", "SHELL: wlan update wlan0", "SHELL: wlan scan wlan0",
+                           "SHELL: wlan select wlan0 0", "SHELL: wlan list wlan0",
+                           "SHELL: wlan add wlan0", "SHELL: wlan set wlan0 2 ssid '\"Werkstatt\"'",
+                           "SHELL: wlan set wlan0 2 key_mgmt WPA-EAP",
+                           "SHELL: wlan set wlan0 2 identity '\"bert\"'",
+                           "SHELL: wlan set wlan0 2 identity '\"anna\"'",
+                           "SHELL: wlan set wlan0 2 password ***", "SHELL: wlan select wlan0 2"}));
+
+    // Ticked again: the device lets go of the network.
+    tick(u"Werkstatt"_s);
+    QCOMPARE(window->label_wlan->text(), u"keine Verbindung"_s);
+    QCOMPARE(window->label_wlan_status->text(), u"inaktiv"_s);
+    QVERIFY(!box(u"Werkstatt"_s)->isChecked());
+    QTRY_VERIFY(sim->has("WLAN disconnected"));
+    QTRY_COMPARE(wlan_commands().last(), QByteArray("SHELL: wlan select wlan0 0"));
+    // Its record says so too.
+    QTRY_COMPARE(window->label_wlan_status->text(), u"Verbindung unterbrochen"_s);
+}
+
+void TestWlanEndToEnd::time_out_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("entries");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("added entry goes, udp")
+        << "udp" << QByteArray("entry\t1\tLager\tDISABLED\n") << true;
+    QTest::newRow("added entry goes, tcp")
+        << "tcp" << QByteArray("entry\t1\tLager\tDISABLED\n") << true;
+    QTest::newRow("saved entry stays")
+        << "udp" << QByteArray("entry\t1\tLager\tDISABLED\nentry\t2\tGast Netz\tDISABLED\n")
+        << false;
+}
+
+void TestWlanEndToEnd::time_out()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, entries);
+    QFETCH(bool, removed);
+    // The network never lets the device in.
+    start(kind, model(entries, "result\tSCANNING\n"));
+    window->wlan_check_interval = 200;
+    window->wlan_timeout_interval = 200;
+    search();
+    tick(u"Gast Netz"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        catcher->texts().contains(u"WLAN-Verbindung konnte nicht hergestellt werden."_s), 10000);
+    QCOMPARE(window->label_wlan->text(), u"keine Verbindung"_s);
+    QCOMPARE(window->label_wlan_status->text(), u"inaktiv"_s);
+    QVERIFY(!box(u"Gast Netz"_s)->isChecked());
+    // The status was asked again and again while the device was scanning.
+    QVERIFY(sim->commands().count("SHELL: wlan status wlan0") >= 3);
+    QTRY_COMPARE(wlan_commands().last(), removed ? QByteArray("SHELL: wlan remove wlan0 2")
+                                                 : QByteArray("SHELL: wlan select wlan0 2"));
+    if (removed)
+        QTRY_VERIFY(sim->has("WLAN removed 2"));
+    else
+        QVERIFY(!sim->has("WLAN removed"));
+}
+
+QTEST_MAIN(TestWlanEndToEnd)
+#include "tst_wlan_e2e.moc"

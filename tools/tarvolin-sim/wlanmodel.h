@@ -1,0 +1,98 @@
+#ifndef WLANMODEL_H
+#define WLANMODEL_H
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QTimer;
+
+// The router's WLAN client as the "SHELL: wlan ..." commands see it: the
+// interface, the saved network entries, what a scan finds, which keys are
+// right and how an association goes. The device runs each command through a
+// shell, so the arguments are split and unquoted as a POSIX shell does.
+class WlanModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WlanModel(QObject *parent = nullptr);
+
+    // Model file: tab-separated lines, see the help text of --wlan.
+    bool load(const QString &fileName, QString *error);
+
+    // Takes a command that begins "SHELL: wlan "; false for any other.
+    bool handle(const QByteArray &command);
+
+signals:
+    // Complete sentences, in order: replies and the WLANCON/DHCPCON records.
+    void send(const QList<QByteArray> &sentences);
+    // A line for standard output ("WLAN ...").
+    void report(const QByteArray &line);
+
+private:
+    struct Entry
+    {
+        int id = 0;
+        QByteArray ssid;
+        bool disabled = false;
+        QByteArray keyManagement;
+        QByteArray psk;
+        QByteArray identity;
+        QByteArray password;
+        // Saved before the run: its credentials are right.
+        bool saved = false;
+    };
+    struct Network
+    {
+        QByteArray bssid;
+        QByteArray level;
+        QByteArray flags;
+        QByteArray ssid;
+    };
+
+    bool readLine(const QByteArray &line);
+    void reply(const QList<QByteArray> &lines);
+    void record(const QByteArray &text);
+    void sendNextLine();
+    void reportEntries();
+    Entry *entry(const QByteArray &id);
+    const Network *network(const QByteArray &ssid) const;
+    bool credentialsRight(const Entry &entry) const;
+    static bool known(const QList<QList<QByteArray>> &credentials, const QByteArray &ssid);
+    // The model knows the credential of `ssid` in `column`, and it is not `value`.
+    bool wrongCredential(const QList<QList<QByteArray>> &known, const QByteArray &ssid, int column,
+                         const QByteArray &value) const;
+    void select(Entry *target);
+    void disconnectNow();
+    QList<QByteArray> statusLines() const;
+    QList<QByteArray> setField(Entry &entry, const QByteArray &field, const QByteArray &value);
+
+    QByteArray interface = "wlan0";
+    QList<Entry> entries;
+    QList<Network> networks;
+    QList<QList<QByteArray>> psks;   // ssid, key
+    QList<QList<QByteArray>> logins; // ssid, user, password
+    int associateMs = 200;
+    int dhcpMs = 200;
+    QByteArray result = "COMPLETED";
+    QByteArray address = "10.20.30.41";
+    int lineGapMs = 0;
+    bool records = true;
+
+    // The entry the client uses (CURRENT) and how far it got.
+    int current = -1;
+    QByteArray wpaState = "DISCONNECTED";
+    QByteArray ipAddress;
+    int generation = 0;
+
+    QList<QByteArray> pending;
+    QTimer *lineTimer;
+};
+
+// The words of a command as a POSIX shell splits and unquotes them; empty
+// when the quoting is not closed.
+QList<QByteArray> shellWords(const QByteArray &text, bool *ok);
+
+#endif
