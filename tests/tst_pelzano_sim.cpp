@@ -1,12 +1,18 @@
 // Pelzano against the device simulator, a separate process on 127.0.0.2:
 // the window in this process with its log, and the real program.
 
+#include "dialog.h"
 #include "pelzanobed.h"
+#include "picturefixture.h"
 #include "simprocess.h"
 
+#include <QNetworkDatagram>
 #include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextEdit>
 
 using namespace SimFixture;
 
@@ -16,6 +22,22 @@ namespace {
 // the test reads two digits after the first "*".
 const QByteArray broken_values = "MGSTC.2=REG*ISTERED\n";
 const QByteArray broken_line = "Falsche Checksumme im String:$GPTXT,MGSTC,REG*ISTERED";
+
+// The device takes the dead-reckoning reset on this port, whatever the link.
+constexpr quint16 reset_port = 13181;
+
+// A socket at the reset port of a device address: 127.0.0.2, unless another
+// test run holds that port, then another loopback address.
+QString bind_reset_port(QUdpSocket &socket)
+{
+    QString address = device_ip;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (socket.bind(QHostAddress(address), reset_port, QAbstractSocket::DontShareAddress))
+            return address;
+        address = QStringLiteral("127.0.18.%1").arg(2 + QRandomGenerator::global()->bounded(250));
+    }
+    return {};
+}
 
 } // namespace
 
@@ -28,13 +50,20 @@ private slots:
     void cleanup();
     void values_reach_the_log_data();
     void values_reach_the_log();
+    void panels_show_the_device_data();
+    void panels_show_the_device();
+    void reset_datagram_whatever_the_link_data();
+    void reset_datagram_whatever_the_link();
+    void dialog_switches_the_link_data();
+    void dialog_switches_the_link();
     void program_receives_and_sends_nothing_data();
     void program_receives_and_sends_nothing();
     void one_program_of_each_kind_per_folder();
 
 private:
     // Starts the simulator for `link`; returns the program's link options.
-    QStringList startSimulator(const QString &link, const QStringList &extra = {});
+    QStringList startSimulator(const QString &link, const QStringList &extra = {},
+                               const QString &device = device_ip);
     void startProgram(QProcess &process, const QString &program, const QStringList &args);
 
     PelzanoBed *bed = nullptr;
@@ -54,15 +83,19 @@ void TestPelzanoSim::cleanup()
     delete bed;
 }
 
-QStringList TestPelzanoSim::startSimulator(const QString &link, const QStringList &extra)
+QStringList TestPelzanoSim::startSimulator(const QString &link, const QStringList &extra,
+                                           const QString &device)
 {
-    const quint16 port = link == QLatin1String("tcp") ? free_tcp_port() : free_udp_port();
+    const quint16 port =
+        link == QLatin1String("tcp") ? free_tcp_port(device) : free_udp_port(device);
     if (!sim->start(QStringList{"--link", link, "--udp-port", QString::number(port), "--tcp-port",
                                 QString::number(port), "--rate", "150"} +
-                    extra))
+                        extra,
+                    device))
         return {};
     QStringList args = {
-        "-di", link, "-uport", QString::number(port), "-tport", QString::number(port)};
+        "-di",    link,  "-uport", QString::number(port), "-tport", QString::number(port),
+        "-devip", device};
     if (link == QLatin1String("serial"))
         args << "-sport" << QString::fromLocal8Bit(sim->value("PTY ")) << "-baud"
              << "38400";
@@ -134,6 +167,210 @@ void TestPelzanoSim::values_reach_the_log()
     QVERIFY(window.handled.calls.contains(QStringLiteral("set_sys_mode(LTE)")));
     // The signal display sends nothing to the device.
     QCOMPARE(sim->commands(), QList<QByteArray>());
+}
+
+void TestPelzanoSim::panels_show_the_device_data()
+{
+    values_reach_the_log_data();
+}
+
+// The simulator's cycle fills every panel of the window.
+void TestPelzanoSim::panels_show_the_device()
+{
+    QFETCH(QString, link);
+    DisplayFixture::writePictures(*bed);
+    const QStringList args = startSimulator(link);
+    QVERIFY(!args.isEmpty());
+    PelzanoProbe window(QStringList{"pelzano"} + args);
+    window.showSentences();
+    QTRY_COMPARE_WITH_TIMEOUT(window.label_rx->text(), QStringLiteral("-71 dBm"), 5000);
+    // Two cycles: the second one shows the bytes moved since the first.
+    QTRY_VERIFY_WITH_TIMEOUT(window.history.size() >= 2, 5000);
+    QTRY_VERIFY(window.label_up_down->text() != QLatin1String("0 / 0 Bytes"));
+
+    QCOMPARE(DisplayFixture::bars(window), QStringLiteral("YYYTTT"));
+    QCOMPARE(DisplayFixture::trayPicture(window), QStringLiteral("Icons/Icon3.png"));
+    QCOMPARE(DisplayFixture::column(window, 0), QStringLiteral("TTYTTT"));
+    QCOMPARE(DisplayFixture::column(window, 1), QStringLiteral("TTYTTT"));
+    QVERIFY(window.label_timer->text().endsWith(QLatin1String(" Sekunden")));
+
+    QCOMPARE(window.label_mode->text(), QStringLiteral("LTE"));
+    QCOMPARE(window.label_state->text(), QStringLiteral("REGISTERED"));
+    QCOMPARE(window.label_temp->text(), QStringLiteral("41 °C"));
+    QCOMPARE(window.label_batt->text(), QStringLiteral("12.3 V"));
+
+    // The counters grow by about the configured steps per cycle.
+    const QRegularExpressionMatch rate =
+        QRegularExpression(QStringLiteral("^(\\d+) / (\\d+) Bytes$"))
+            .match(window.label_up_down->text());
+    QVERIFY2(rate.hasMatch(), qPrintable(window.label_up_down->text()));
+    QVERIFY(rate.captured(1).toInt() >= 1000 && rate.captured(1).toInt() <= 2000);
+    QVERIFY(rate.captured(2).toInt() >= 4000 && rate.captured(2).toInt() <= 8000);
+    QCOMPARE(DisplayFixture::labelPicture(window.label_arr_up),
+             QStringLiteral("data/Pfeilup_3.png"));
+    QCOMPARE(DisplayFixture::labelPicture(window.label_arr_down),
+             QStringLiteral("data/Pfeildown_3.png"));
+
+    // The receiver's position, not the static one of the GGASTAT record.
+    QCOMPARE(window.label_sat->text(), QStringLiteral("8"));
+    QCOMPARE(window.label_gps1->text(), QStringLiteral("47° 23' 27.4\" N"));
+    QCOMPARE(window.label_gps2->text(), QStringLiteral("8° 30' 7.4\" O"));
+
+    QCOMPARE(window.label_cali1->text(), QStringLiteral("98.50%"));
+    QCOMPARE(window.label_cali2->text(), QStringLiteral("97.20%"));
+    QCOMPARE(window.label_cali3->text(), QStringLiteral("95.00%"));
+    QCOMPARE(window.label_sensor1->text(), QStringLiteral("Sensor:"));
+    QCOMPARE(window.label_sensor->text(), QStringLiteral("Status ok"));
+    QVERIFY(window.dr_display->toPlainText().startsWith(
+        QLatin1String("Sensor Data:\nTemperature: 35.20 C\nScale Factor Ticks:")));
+    QCOMPARE(sim->commands(), QList<QByteArray>());
+}
+
+void TestPelzanoSim::reset_datagram_whatever_the_link_data()
+{
+    values_reach_the_log_data();
+}
+
+// "Kalibrierung zurücksetzen" sends the eight bytes "dixugbca" to the
+// device's port 13181, and nothing over the link; not while the demo plays.
+void TestPelzanoSim::reset_datagram_whatever_the_link()
+{
+    QFETCH(QString, link);
+    QUdpSocket device;
+    const QString address = bind_reset_port(device);
+    QVERIFY(!address.isEmpty());
+    const QStringList args = startSimulator(link, {}, address);
+    QVERIFY(!args.isEmpty());
+    PelzanoProbe window(QStringList{"pelzano"} + args);
+    // The link carries the stream.
+    QTRY_VERIFY_WITH_TIMEOUT(window.handled.calls.contains(QStringLiteral("set_rxlevel(-71)")),
+                             5000);
+
+    window.demo = true;
+    window.ButtonDR->click();
+    QVERIFY(
+        window.debugText().contains(QStringLiteral("Demo Modus: Befehl nicht gesendet: dixugbca")));
+    window.demo = false;
+    // On loopback a datagram is queued at the receiver while it is sent, so
+    // a refused reset would arrive before the next one.
+    for (int click = 0; click < 2; ++click) {
+        window.ButtonDR->click();
+        QTRY_VERIFY(device.hasPendingDatagrams());
+        const QNetworkDatagram datagram = device.receiveDatagram();
+        QCOMPARE(datagram.data(), QByteArray("dixugbca"));
+        QVERIFY(datagram.senderAddress().isLoopback());
+        QVERIFY(!device.hasPendingDatagrams());
+    }
+    // The reset socket lives only for the send.
+    QVERIFY(!window.findChild<QUdpSocket *>(QString(), Qt::FindDirectChildrenOnly));
+    QCOMPARE(sim->commands(), QList<QByteArray>());
+}
+
+void TestPelzanoSim::dialog_switches_the_link_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("udp to tcp") << "udp"
+                                << "tcp";
+    QTest::newRow("tcp to serial") << "tcp"
+                                   << "serial";
+    QTest::newRow("serial to udp") << "serial"
+                                   << "udp";
+}
+
+// OK in the connection dialog: the old device's link closes, the display
+// reads no data, and the new device's values arrive; config.txt stays.
+void TestPelzanoSim::dialog_switches_the_link()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    DisplayFixture::writePictures(*bed);
+    const QStringList old_args = startSimulator(from);
+    QVERIFY(!old_args.isEmpty());
+
+    // The new device: another simulator, another level, on 127.0.0.3.
+    Simulator other;
+    // A new UDP device sends from the configured device address.
+    const quint16 port = to == "tcp"   ? free_tcp_port(other_device_ip)
+                         : to == "udp" ? free_udp_port(device_ip)
+                                       : free_udp_port(other_device_ip);
+    QVERIFY(port);
+    QFile values(bed->filePath("other.values"));
+    QVERIFY(values.open(QIODevice::WriteOnly));
+    values.write("MGSTA.2=-55\nMCNTI.3=HSPA+\n");
+    values.close();
+    const QStringList other_args = {"--link",
+                                    to,
+                                    "--rate",
+                                    "150",
+                                    "--values",
+                                    values.fileName(),
+                                    to == "tcp" ? "--tcp-port" : "--udp-port",
+                                    QString::number(port)};
+    if (to != "udp")
+        QVERIFY(other.start(other_args, other_device_ip));
+    const QByteArray config = bed->readFile("config.txt");
+
+    // The dialog offers the configured serial port beside the system's.
+    QStringList args = QStringList{"pelzano"} + old_args;
+    if (to == "serial")
+        args << "-sport" << QString::fromLocal8Bit(other.value("PTY "));
+    PelzanoProbe window(args);
+    window.showSentences();
+    QTRY_COMPARE_WITH_TIMEOUT(window.label_rx->text(), QStringLiteral("-71 dBm"), 5000);
+
+    BoxCatcher catcher;
+    bool filled = false;
+    catcher.handler = [&](QWidget *widget) {
+        auto *dialog = qobject_cast<Dialog *>(widget);
+        if (!dialog)
+            return false;
+        filled = dialog
+                     ->findChild<QRadioButton *>(from == "udp"   ? "radioButtonUDP"
+                                                 : from == "tcp" ? "radioButtonTCP"
+                                                                 : "radioButtonSerial")
+                     ->isChecked();
+        if (to == "udp") {
+            dialog->radioButtonUDP->click();
+            dialog->editUDPHost->setText(program_ip);
+            dialog->editUDPPort->setText(QString::number(port));
+        } else if (to == "tcp") {
+            dialog->radioButtonTCP->click();
+            dialog->editTCPIP->setText(other_device_ip);
+            dialog->editTCPPort->setText(QString::number(port));
+        } else {
+            dialog->radioButtonSerial->click();
+            dialog->BoxSerialPort->setCurrentText(QString::fromLocal8Bit(other.value("PTY ")));
+            dialog->BoxBaudRate->setCurrentText(QStringLiteral("38400"));
+        }
+        dialog->buttonBox->button(QDialogButtonBox::Ok)->click();
+        return true;
+    };
+    window.actionVerbindungsoptionen->trigger();
+    catcher.handler = nullptr;
+    QVERIFY(filled);
+    QCOMPARE(catcher.titles(), QStringList{"Verbindungsoptionen"});
+
+    QCOMPARE(window.cfg.data_input, to);
+    QCOMPARE((QList<bool>{window.bound, window.tcp_bound, window.port_open}),
+             (QList<bool>{to == "udp", to == "tcp", to == "serial"}));
+    QCOMPARE(window.label_rx->text(), QStringLiteral("keine Daten"));
+    QCOMPARE(window.label_mode->text(), QStringLiteral("keine Daten"));
+    QCOMPARE(DisplayFixture::bars(window), QStringLiteral("TTTTTT"));
+    if (to == "tcp")
+        QCOMPARE(window.cfg.arguments,
+                 window.cfg.arguments1 + " " + other_device_ip + " " + window.cfg.arguments2);
+
+    if (to == "udp") {
+        // The device address stays: the new stream must come from it.
+        QVERIFY(other.start(other_args, device_ip));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(window.label_rx->text(), QStringLiteral("-55 dBm"), 5000);
+    QTRY_COMPARE(window.label_mode->text(), QStringLiteral("HSPA+"));
+    QCOMPARE(DisplayFixture::bars(window), QStringLiteral("GGGGGT"));
+    if (from != "udp")
+        QTRY_VERIFY(sim->has("DISCONNECTED"));
+    QCOMPARE(bed->readFile("config.txt"), config);
 }
 
 void TestPelzanoSim::program_receives_and_sends_nothing_data()

@@ -23,6 +23,7 @@ private slots:
     void history_restarts_after_clear();
     void arrows_data();
     void arrows();
+    void arrow_pictures_are_read_once();
     void clear_display_resets_every_panel();
 
     void rx_level_field_data();
@@ -175,11 +176,21 @@ void TestSignalDisplay::arrows()
     window->set_arrows(up, down);
     QCOMPARE(labelPicture(window->label_arr_up), up_picture);
     QCOMPARE(labelPicture(window->label_arr_down), down_picture);
+}
 
-    // A missing picture leaves the label empty.
+// Each picture is read once: a missing file leaves the label empty, one
+// read before stays shown.
+void TestSignalDisplay::arrow_pictures_are_read_once()
+{
+    window->set_arrows(1, 1);
     QFile::remove(bed->filePath("data/Pfeilup_3.png"));
-    window->set_arrows(1, -2);
-    QCOMPARE(labelPicture(window->label_arr_up), QStringLiteral("none"));
+    QFile::remove(bed->filePath("data/Pfeildown_1.png"));
+    window->set_arrows(0, 0);
+    QCOMPARE(labelPicture(window->label_arr_up), QStringLiteral("data/Pfeilup_1.png"));
+    QCOMPARE(labelPicture(window->label_arr_down), QStringLiteral("none"));
+    window->set_arrows(1, 1);
+    QCOMPARE(labelPicture(window->label_arr_up), QStringLiteral("data/Pfeilup_3.png"));
+    QCOMPARE(labelPicture(window->label_arr_down), QStringLiteral("data/Pfeildown_3.png"));
 }
 
 void TestSignalDisplay::clear_display_resets_every_panel()

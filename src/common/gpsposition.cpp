@@ -1,5 +1,7 @@
 #include "gpsposition.h"
 
+#include "statusvalues.h"
+
 #include <QLatin1StringView>
 
 using namespace Qt::StringLiterals;
@@ -113,6 +115,11 @@ GpsPosition gga_position(const QStringList &msg_data)
 
     pos.valid = true;
     return pos;
+}
+
+std::optional<int> gga_satellites(const QString &field)
+{
+    return device_int(field, 0, 999);
 }
 
 QString gps_map_query(double lat_dec, double long_dec)

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <optional>
+
 // NMEA degrees and minutes ("4723.4567", "00830.1234"): digits, ".", digits,
 // with at least the two minute digits before the ".".
 bool is_valid_deg_min(QStringView deg_min);
@@ -34,6 +36,10 @@ struct GpsPosition
     bool valid = false;
 };
 GpsPosition gga_position(const QStringList &msg_data);
+
+// Satellites in use from a GGA field ("08" gives 8); none for a field that is
+// no number (a GGA field holds at most a few dozen).
+std::optional<int> gga_satellites(const QString &field);
 
 // The query of the web map for a position: "/?q=" latitude "+" longitude.
 QString gps_map_query(double lat_dec, double long_dec);

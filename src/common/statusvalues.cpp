@@ -69,6 +69,21 @@ std::optional<QString> voltage_text(const QString &millivolts)
     return QString::number(tenths / 10.0, 'g', 6);
 }
 
+std::optional<QString> technology_text(const QString &mode, bool plain_hspa)
+{
+    static const char *const known[] = {"GSM",         "GPRS", "EDGE",  "UMTS", "HSDPA",   "HSUPA",
+                                        "HSDPA/HSUPA", "HSPA", "HSPA+", "LTE",  "DC-HSPA+"};
+    if (mode.contains(QLatin1String("WCDMA")))
+        return QStringLiteral("UMTS");
+    for (const char *name : known) {
+        if (!plain_hspa && qstrcmp(name, "HSPA") == 0)
+            continue;
+        if (mode.contains(QLatin1String(name)))
+            return mode;
+    }
+    return std::nullopt;
+}
+
 std::optional<qint64> byte_counter(const QString &text)
 {
     bool ok = false;

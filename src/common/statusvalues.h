@@ -29,6 +29,11 @@ std::optional<int> temperature_value(const QString &text);
 // as shown ("12.3", "12").
 std::optional<QString> voltage_text(const QString &millivolts);
 
+// The network technology as shown: "WCDMA" as "UMTS", a known technology as
+// received, none for one not known. Kestrova also knows a plain "HSPA",
+// Pelzano does not (`plain_hspa`).
+std::optional<QString> technology_text(const QString &mode, bool plain_hspa);
+
 // Cumulative byte counter of the data connection (64-bit, not negative).
 std::optional<qint64> byte_counter(const QString &text);
 

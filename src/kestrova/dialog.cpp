@@ -6,21 +6,8 @@
 
 #include <QCompleter>
 #include <QCoreApplication>
-#include <QDebug>
-#include <QMessageBox>
 
-std::function<QList<SerialPortName>()> Dialog::enumerated_ports;
-
-namespace {
-
-bool is_port(const QString &text)
-{
-    bool ok = false;
-    const int port = text.toInt(&ok, 10);
-    return ok && port >= 1 && port <= 65535;
-}
-
-} // namespace
+std::function<QList<SerialPortName>()> &Dialog::enumerated_ports = serial_port_enumeration;
 
 Dialog::Dialog(QWidget *parent) : QDialog(parent)
 {
@@ -153,7 +140,7 @@ void Dialog::select_tcp(bool b)
 
 void Dialog::change_settings()
 {
-    if ((udp || tcp || serial) && !check_input())
+    if (!check_connection_fields(this, checked_fields()))
         return;
     if (udp) {
         const QString devip = field_text(editTCPIP);
@@ -181,13 +168,6 @@ void Dialog::change_settings()
 
 void Dialog::change_config()
 {
-    if (!config_works) {
-        QMessageBox::critical(this, tr("Fehler"), ConfigSaveRefusedText);
-        return;
-    }
-    if ((udp || tcp || serial) && !check_input())
-        return;
-
     QList<ConfigChange> changes;
     if (udp)
         set_udp_values(changes);
@@ -195,25 +175,9 @@ void Dialog::change_config()
         set_tcp_values(changes);
     else if (serial)
         set_serial_values(changes);
-
-    QString error;
-    switch (save_config_changes(ConfigFileName, KestrovaConfigHeader, changes, &error)) {
-    case ConfigSaveOutcome::ReadFailed:
-        qDebug() << "config.txt not read:" << error;
-        QMessageBox::critical(this, tr("Fehler"), ConfigSaveOpenFailedText);
-        return;
-    case ConfigSaveOutcome::WriteFailed:
-        qDebug() << "config.txt not written:" << error;
-        QMessageBox::information(this, tr("Fehler"), ConfigSaveOpenFailedText);
-        break;
-    case ConfigSaveOutcome::SectionMissing:
-        // Nothing was written; saying nothing would pass for success.
-        QMessageBox::critical(this, tr("Fehler"), ConfigSectionMissingText);
-        break;
-    case ConfigSaveOutcome::Saved:
-        break;
-    }
-    ButtonSave->setEnabled(false);
+    if (save_connection_settings(this, config_works, KestrovaConfigHeader, checked_fields(),
+                                 changes))
+        ButtonSave->setEnabled(false);
 }
 
 void Dialog::lineEdit_textChanged(const QString &text)
@@ -256,23 +220,12 @@ void Dialog::enable_serport(bool b)
 
 void Dialog::get_serports()
 {
-    port_info = QSerialPortInfo::availablePorts();
-    QList<SerialPortName> ports;
-    for (const QSerialPortInfo &info : std::as_const(port_info))
-        ports.append({info.portName(), info.systemLocation()});
-    if (enumerated_ports)
-        ports = enumerated_ports();
-    BoxSerialPort->addItems(serial_port_choices(ports, configured_port));
+    port_info = add_serial_ports(BoxSerialPort, configured_port);
 }
 
 void Dialog::get_baudrate()
 {
     BoxBaudRate->addItems(baud_rate_choices(configured_rate));
-}
-
-QString Dialog::field_text(const QLineEdit *edit)
-{
-    return edit->text().trimmed();
 }
 
 QStringList Dialog::add_to_history(const QString &entry, QStringList list)
@@ -303,34 +256,15 @@ void Dialog::set_serial_values(QList<ConfigChange> &changes)
             << ConfigChange{QStringLiteral("baud_rate"), BoxBaudRate->currentText()};
 }
 
-bool Dialog::check_input()
+QList<ConnectionField> Dialog::checked_fields() const
 {
-    struct Field
-    {
-        QLineEdit *edit;
-        const char *name;
-        bool address;
-    };
-    QList<Field> fields = {{editTCPIP, "IP-Adresse", true}};
+    if (!udp && !tcp && !serial)
+        return {};
+    QList<ConnectionField> fields = {{editTCPIP, "IP-Adresse", true}};
     if (udp)
-        fields << Field{editUDPHost, "UDP Host", true} << Field{editUDPPort, "UDP Port", false};
+        fields << ConnectionField{editUDPHost, "UDP Host", true}
+               << ConnectionField{editUDPPort, "UDP Port", false};
     else if (tcp)
-        fields << Field{editTCPPort, "TCP Port", false};
-
-    for (const Field &field : std::as_const(fields)) {
-        const QString text = field_text(field.edit);
-        if (field.address ? is_host_address(text) : is_port(text))
-            continue;
-        const QString message =
-            field.address
-                ? tr("Das Feld \"%1\" enthält keine gültige IP-Adresse.")
-                      .arg(QLatin1String(field.name))
-                : tr("Das Feld \"%1\" enthält keinen gültigen Port.\nErlaubt sind 1 bis 65535.")
-                      .arg(QLatin1String(field.name));
-        QMessageBox::critical(this, tr("Fehler"), message);
-        field.edit->setFocus();
-        field.edit->selectAll();
-        return false;
-    }
-    return true;
+        fields << ConnectionField{editTCPPort, "TCP Port", false};
+    return fields;
 }

@@ -1,8 +1,7 @@
 #ifndef DIALOG_H
 #define DIALOG_H
 
-#include "configwriter.h"
-#include "serialchoices.h"
+#include "connectionform.h"
 #include "ui_dialog.h"
 
 #include <QDialog>
@@ -62,7 +61,7 @@ public:
     QString configured_rate;
 
     // Seam for tests: when set, it stands for the system's enumeration.
-    static std::function<QList<SerialPortName>()> enumerated_ports;
+    static std::function<QList<SerialPortName>()> &enumerated_ports;
 
 signals:
     void request_udp_change(const QString &devip, const QString &input, const QString &host,
@@ -95,10 +94,8 @@ private:
     void set_udp_values(QList<ConfigChange> &changes);
     void set_tcp_values(QList<ConfigChange> &changes);
     void set_serial_values(QList<ConfigChange> &changes);
-    // Shows a box naming the first wrong field of the selected link.
-    bool check_input();
-    // A field's text as it is used and stored: without surrounding blanks.
-    static QString field_text(const QLineEdit *edit);
+    // The fields of the selected link that must hold an address or a port.
+    QList<ConnectionField> checked_fields() const;
 };
 
 #endif

@@ -73,7 +73,7 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     wlan_query_pending = true;
 
     // Level bars and history grid get plain box frames.
-    prepare_signal_display(this, h_diagram);
+    signal_display.prepare();
 
     down_new = 0;
     up_new = 0;

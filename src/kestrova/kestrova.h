@@ -8,6 +8,7 @@
 #include "logdemo.h"
 #include "reporter.h"
 #include "sentenceframer.h"
+#include "signaldisplay.h"
 #include "snmppoller.h"
 #include "statusboxes.h"
 #include "ui_kestrova.h"
@@ -92,6 +93,8 @@ protected:
     CollapsibleBox *box_gpioout = nullptr;
     QFrame *h_diagram[10][6] = {};
     QList<int> history;
+    // Bars, tray picture, history grid and arrows.
+    SignalDisplay signal_display{this, h_diagram};
     qint64 up_new = 0;
     qint64 down_new = 0;
     DebugWindow *debug_widget = nullptr;

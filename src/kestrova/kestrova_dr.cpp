@@ -1,10 +1,8 @@
 #include "kestrova.h"
 
+#include "drtext.h"
 #include "signalpaint.h"
 #include "statusvalues.h"
-
-#include <QTextCursor>
-#include <QTextEdit>
 
 namespace {
 
@@ -16,9 +14,6 @@ enum
     df_dr_calibration_gyro = 17,
     df_dr_calibration_bias_gyro = 18
 };
-
-// Lines of a page below the header.
-constexpr int page_lines = 12;
 
 // The whole-number part of a calibration label ("98.50%" gives 98); a text
 // without "." loses its last character ("98%" gives 98).
@@ -37,29 +32,7 @@ void kestrova::set_dr(QString dr_info)
     if (star >= 0)
         dr_info.truncate(star);
 
-    const QString header = QStringLiteral("Sensor Data:");
-    if (count == 0) {
-        dr_display->append(header);
-        count = 1;
-    }
-    if (dr_info.contains(QLatin1String("Sensor Data")) &&
-        !dr_info.contains(QLatin1String("Used"))) {
-        dr_display->clear();
-        dr_display->append(header);
-        count = 1;
-    } else {
-        if (count > page_lines) {
-            dr_display->clear();
-            dr_display->append(header);
-            count = 1;
-        }
-        // Plain text: QTextEdit::append would read markup.
-        QTextCursor cursor(dr_display->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertBlock();
-        cursor.insertText(dr_info);
-        ++count;
-    }
+    show_dr_line(dr_display, count, dr_info);
 
     if (dr_info.contains(QLatin1String("Temperature"))) {
         dr_info.remove(0, dr_info.indexOf(QLatin1Char(':')) + 1);
@@ -134,22 +107,8 @@ void kestrova::set_dr(QString dr_info)
             set_plain_text(label_direction, tr("keine Daten"));
         }
     }
-    if (dr_info.contains(QLatin1String("Sensor Failure"))) {
-        QString rest = dr_info;
-        const qsizetype colon = rest.indexOf(QLatin1Char(':'));
-        if (colon > 0)
-            rest.remove(0, colon);
-        rest.remove(QLatin1Char(':'));
-        if (rest == QLatin1String("-")) {
-            set_plain_text(label_sensor1, tr("Sensor:"));
-            set_style_sheet(label_sensor, QStringLiteral("QLabel {color : green; }"));
-            set_plain_text(label_sensor, tr("Status ok"));
-        } else {
-            set_plain_text(label_sensor1, tr("Sensor Störung:"));
-            set_style_sheet(label_sensor, QStringLiteral("QLabel {color : red; }"));
-            set_plain_text(label_sensor, rest);
-        }
-    }
+    if (dr_info.contains(QLatin1String("Sensor Failure")))
+        show_sensor_state(label_sensor1, label_sensor, dr_info);
     if (dr_info.contains(QLatin1String("Speed Ticks"))) {
         dr_speed_ticks = dr_info;
         dr_speed_ticks.remove(0, dr_speed_ticks.indexOf(QLatin1Char(':')) + 1);

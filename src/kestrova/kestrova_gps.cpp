@@ -1,11 +1,9 @@
 #include "kestrova.h"
 
+#include "gpsdisplay.h"
 #include "gpsposition.h"
 #include "signalpaint.h"
 #include "statusvalues.h"
-
-#include <QDesktopServices>
-#include <QUrl>
 
 namespace {
 
@@ -19,30 +17,18 @@ enum
     df_gps_or_dr = 19
 };
 
-// The web map that shows a position given as "/?q=" latitude "+" longitude.
-const char map_service[] = "https://maps.google.com";
-
-// Satellites in use; a GGA field holds at most a few dozen.
-std::optional<int> satellites(const QString &field)
-{
-    return device_int(field, 0, 999);
-}
-
 } // namespace
 
 void kestrova::show_gps_pos()
 {
-    if (lat_dec == 0.0 && long_dec == 0.0) {
+    if (!open_gps_map(lat_dec, long_dec))
         message_box(QMessageBox::Information, tr("Fehler"),
                     tr("Aktuelle Position ist nicht verfügbar"));
-        return;
-    }
-    QDesktopServices::openUrl(QUrl(QLatin1String(map_service) + gps_map_query(lat_dec, long_dec)));
 }
 
 void kestrova::set_gga_fields(const QStringList &msg_data)
 {
-    set_df_value(df_gps_satellites, QString::number(satellites(msg_data.value(7)).value_or(0)));
+    set_df_value(df_gps_satellites, QString::number(gga_satellites(msg_data.value(7)).value_or(0)));
 
     const QString lat = msg_data.value(2);
     set_df_value(df_latitude,
@@ -67,17 +53,10 @@ void kestrova::set_gga_fields(const QStringList &msg_data)
 void kestrova::get_coord(const QStringList &msg_data)
 {
     const bool static_shown = label_sat->text() == QLatin1String("statische Position");
-    const std::optional<int> sats = satellites(msg_data.value(7));
     // A static position stays until the receiver reports satellites again.
-    if (static_shown && sats.value_or(0) == 0)
+    if (static_shown && gga_satellites(msg_data.value(7)).value_or(0) == 0)
         return;
-    set_plain_text(label_sat, sats ? QString::number(*sats) : tr("keine Daten"));
-
-    const GpsPosition pos = gga_position(msg_data);
-    lat_dec = pos.lat_dec;
-    long_dec = pos.long_dec;
-    set_plain_text(label_gps1, pos.latitude_text);
-    set_plain_text(label_gps2, pos.longitude_text);
+    show_gga(msg_data, label_sat, label_gps1, label_gps2, lat_dec, long_dec);
 }
 
 void kestrova::set_gps_motion(const QStringList &msg_data)

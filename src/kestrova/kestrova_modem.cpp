@@ -75,22 +75,7 @@ void kestrova::set_state(const QString &state)
 
 void kestrova::set_sys_mode(const QString &mode)
 {
-    static const char *const known[] = {"GSM",         "GPRS", "EDGE",  "UMTS", "HSDPA",   "HSUPA",
-                                        "HSDPA/HSUPA", "HSPA", "HSPA+", "LTE",  "DC-HSPA+"};
-    QString shown;
-    if (mode.contains(QLatin1String("WCDMA"))) {
-        shown = QStringLiteral("UMTS");
-    } else {
-        for (const char *name : known) {
-            if (mode.contains(QLatin1String(name))) {
-                shown = mode;
-                break;
-            }
-        }
-        if (shown.isEmpty())
-            shown = tr("unbekannt");
-    }
-    set_plain_text(label_mode, shown);
+    set_plain_text(label_mode, technology_text(mode, true).value_or(tr("unbekannt")));
     set_df_value(df_mode, label_mode->text());
 }
 
@@ -123,17 +108,9 @@ void kestrova::set_data_rate(const QString &data_up, const QString &data_down)
                             (network.contains(QLatin1String("keine Verbindung")) ||
                              network.contains(QLatin1String("keine Daten")));
     const DataRate rate = next_data_rate(up_new, down_new, data_up, data_down, standstill);
-    set_plain_text(label_up_down, data_rate_text(rate));
-    if (!rate.valid) {
-        set_arrows(-1, -1);
-        set_df_value(df_data_upload, QString());
-        set_df_value(df_data_download, QString());
-        return;
-    }
-    // Only idle or busy matters to the arrows; 64-bit deltas do not fit an int.
-    set_arrows(rate.up > 0 ? 1 : 0, rate.down > 0 ? 1 : 0);
-    set_df_value(df_data_upload, data_up);
-    set_df_value(df_data_download, data_down);
+    signal_display.show_data_rate(label_up_down, rate);
+    set_df_value(df_data_upload, rate.valid ? data_up : QString());
+    set_df_value(df_data_download, rate.valid ? data_down : QString());
 }
 
 QString kestrova::current_time_text()

@@ -156,7 +156,7 @@ void kestrova::create_tray_icon()
 void kestrova::set_icon()
 {
     tray_icon->setToolTip(tr("Kestrova"));
-    tray_icon->setIcon(QIcon(QStringLiteral("Icons/Icon0.png")));
+    signal_display.attach_tray(tray_icon);
 }
 
 void kestrova::tray_icon_clicked(QSystemTrayIcon::ActivationReason reason)

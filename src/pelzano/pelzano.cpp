@@ -29,7 +29,7 @@ pelzano::pelzano(const QStringList &command_args, QWidget *parent) : QMainWindow
     check_config = true;
     sec = 0;
 
-    prepare_signal_display(this, h_diagram);
+    signal_display.prepare();
     down_new = 0;
     up_new = 0;
     set_arrows(-1, -1);

@@ -7,6 +7,7 @@
 #include "logdemo.h"
 #include "reporter.h"
 #include "sentenceframer.h"
+#include "signaldisplay.h"
 #include "snmppoller.h"
 #include "statusboxes.h"
 #include "statusdispatch.h"
@@ -66,6 +67,8 @@ protected:
     int tcp_check = -1;
     QFrame *h_diagram[10][6] = {};
     QList<int> history;
+    // Bars, tray picture, history grid and arrows.
+    SignalDisplay signal_display{this, h_diagram};
     qint64 up_new = 0;
     qint64 down_new = 0;
     DebugWindow *debug_widget = nullptr;
@@ -222,8 +225,17 @@ protected:
     void set_data_rate(const QString &data_up, const QString &data_down);
     void get_coord(const QStringList &msg_data);
     void set_dr(QString dr_info);
-    void set_arrows(int up, int down);
     void clear_display();
+
+    // --- signal widgets, as Kestrova's (pelzano_display.cpp)
+    void set_bar_diagram(double rxvalue);
+    void set_history(int rxlevel);
+    void set_history_diagram();
+    void set_arrows(int up, int down);
+    void set_green(QFrame *bar);
+    void set_yellow(QFrame *bar);
+    void set_red(QFrame *bar);
+    void set_transparent(QFrame *bar);
 
     template <typename, typename> friend class ForwardingHandlers;
     template <typename> friend class LogAndDemo;

@@ -1,7 +1,18 @@
 #include "pelzano.h"
 
-// The connection dialog is still to come.
-void pelzano::open_dialog() {}
+#include "dialog.h"
+
+void pelzano::open_dialog()
+{
+    Dialog dialog(this);
+    dialog.set_data_input(cfg.data_input, cfg.ip, cfg.udp_port, cfg.device_ip, cfg.tcp_port,
+                          cfg.serial_port, cfg.baud_rate, check_config);
+    // Direct connections: the link is switched before the dialog closes.
+    connect(&dialog, &Dialog::request_udp_change, this, &pelzano::change_udp);
+    connect(&dialog, &Dialog::request_tcp_change, this, &pelzano::change_tcp);
+    connect(&dialog, &Dialog::request_serial_change, this, &pelzano::change_serial);
+    dialog.exec();
+}
 
 void pelzano::change_udp(const QString &input, const QString &host, int port_u)
 {

@@ -43,7 +43,7 @@ void pelzano::create_tray_icon()
 void pelzano::set_icon()
 {
     tray_icon->setToolTip(tr("Tarvolin Vovezeverodur"));
-    tray_icon->setIcon(QIcon(QStringLiteral("Icons/Icon0.png")));
+    signal_display.attach_tray(tray_icon);
 }
 
 void pelzano::tray_icon_clicked(QSystemTrayIcon::ActivationReason reason)

@@ -9,13 +9,7 @@
 
 class QFrame;
 class QLabel;
-class QSystemTrayIcon;
 class QWidget;
-
-// The level bars "bar_1" to "bar_6" and the history grid of a main form get
-// plain box frames, "label_demo" is emptied, and `h_diagram[c][l]` is set to
-// the grid cell of column c and level l ("barC_L"), drawn in light grey.
-void prepare_signal_display(QWidget *form, QFrame *(&h_diagram)[10][6]);
 
 // The red recording mark in the top-left corner of a main window (while the
 // log is recorded).
@@ -30,11 +24,7 @@ QColor bar_colour(BarColour colour);
 void paint_frame(QFrame *frame, QPalette::ColorRole role, const QColor &colour);
 
 // Shows the picture file on `label`; an unreadable file leaves it empty.
-// Each file is decoded once, and a label that shows it already is left alone.
 void set_label_picture(QLabel *label, const QString &file);
-
-// The tray icon shows the picture file; as set_label_picture.
-void show_tray_picture(QSystemTrayIcon *tray, const QString &file);
 
 // Writes `text` as plain text: device text must never be read as markup.
 void set_plain_text(QLabel *label, const QString &text);

@@ -32,6 +32,8 @@ public:
     explicit PelzanoProbe(const QStringList &command_args);
 
     FakePelzano handled;
+    // From now on sentences reach the window's own displays.
+    void showSentences() { status_handlers = window_handlers.get(); }
 
     QString debugText() const { return debug_window->toPlainText(); }
     int debugCount(const QString &text) const { return debugText().count(text); }
@@ -39,27 +41,45 @@ public:
     using pelzano::add_data;
     using pelzano::add_data_tcp;
     using pelzano::analyze_msg_new;
+    using pelzano::ButtonPos;
     using pelzano::bound;
+    using pelzano::change_serial;
+    using pelzano::change_tcp;
+    using pelzano::change_udp;
     using pelzano::check_config;
+    using pelzano::clear_display;
     using pelzano::closeEvent;
+    using pelzano::count;
     using pelzano::debug_widget;
     using pelzano::debug_window;
     using pelzano::demo;
     using pelzano::demo_data;
+    using pelzano::down_new;
+    using pelzano::dr_display;
     using pelzano::dr_widget;
+    using pelzano::h_diagram;
+    using pelzano::history;
     using pelzano::icon_close;
     using pelzano::icon_open;
+    using pelzano::lat_dec;
     using pelzano::line_count;
+    using pelzano::long_dec;
     using pelzano::open_debugwindow;
     using pelzano::open_dr_display;
     using pelzano::port_open;
     using pelzano::process;
     using pelzano::quit_event;
     using pelzano::record;
+    using pelzano::reset_dr;
+    using pelzano::set_dr;
     using pelzano::run_demo;
     using pelzano::save_debug;
     using pelzano::sec;
     using pelzano::serport;
+    using pelzano::set_arrows;
+    using pelzano::set_bar_diagram;
+    using pelzano::set_history;
+    using pelzano::show_gps_pos;
     using pelzano::split_lines;
     using pelzano::tcp_bound;
     using pelzano::tcp_check;
@@ -69,6 +89,7 @@ public:
     using pelzano::tray_icon;
     using pelzano::tray_icon_menu;
     using pelzano::udpport;
+    using pelzano::up_new;
     using pelzano::update_timer;
     using pelzano::view;
     using pelzano::write_log_file;
