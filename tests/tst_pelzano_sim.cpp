@@ -6,11 +6,13 @@
 #include "picturefixture.h"
 #include "simprocess.h"
 
+#include <QImage>
 #include <QNetworkDatagram>
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextEdit>
 
@@ -56,6 +58,8 @@ private slots:
     void reset_datagram_whatever_the_link();
     void dialog_switches_the_link_data();
     void dialog_switches_the_link();
+    void real_program_shows_the_device_data();
+    void real_program_shows_the_device();
     void program_receives_and_sends_nothing_data();
     void program_receives_and_sends_nothing();
     void one_program_of_each_kind_per_folder();
@@ -371,6 +375,84 @@ void TestPelzanoSim::dialog_switches_the_link()
     if (from != "udp")
         QTRY_VERIFY(sim->has("DISCONNECTED"));
     QCOMPARE(bed->readFile("config.txt"), config);
+}
+
+void TestPelzanoSim::real_program_shows_the_device_data()
+{
+    values_reach_the_log_data();
+}
+
+// The real program on a screen of its own (Xvfb, no tray, so the window
+// opens): with every panel switched on, the device's level paints three
+// yellow bars and three yellow history cells, and the traffic arrows show
+// the busy pictures.
+void TestPelzanoSim::real_program_shows_the_device()
+{
+    QFETCH(QString, link);
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        QSKIP("Xvfb is not installed (scripts/install-deps installs it)");
+    DisplayFixture::writePictures(*bed);
+    QDir().mkpath(bed->filePath("settings/Brunsel"));
+    QFile store(bed->filePath("settings/Brunsel/Pelzano.conf"));
+    QVERIFY(store.open(QIODevice::WriteOnly));
+    store.write("[General]\nshow_history=true\nshow_details=true\nshow_datarate=true\n"
+                "show_gps=true\nshow_dr=true\n");
+    store.close();
+
+    QProcess screen;
+    screen.start(xvfb,
+                 {"-displayfd", "1", "-screen", "0", "640x800x24", "-nolisten", "tcp", "-ac"});
+    QVERIFY(screen.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(screen.canReadLine(), 10000);
+    const QString display = QLatin1Char(':') + QString::fromLatin1(screen.readLine().trimmed());
+
+    const QStringList args = startSimulator(link);
+    QVERIFY(!args.isEmpty());
+    QProcess pelzano;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), bed->filePath("settings"));
+    pelzano.setProcessEnvironment(env);
+    pelzano.setWorkingDirectory(bed->path());
+    pelzano.start(QStringLiteral(TARVOLIN_BIN_DIR "/pelzano"), args);
+    QVERIFY(pelzano.waitForStarted());
+
+    const QString shot_file = bed->filePath("screen.png");
+    QImage shot;
+    const auto count = [&shot](const QColor &colour) {
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x)
+                n += shot.pixelColor(x, y) == colour;
+        }
+        return n;
+    };
+    const QColor yellow(255, 204, 0);
+    const QColor busy_up = DisplayFixture::pictureColour(8);
+    const QColor busy_down = DisplayFixture::pictureColour(11);
+    const auto grab = [&] {
+        QProcess grabber;
+        grabber.setProcessEnvironment(env);
+        grabber.start(QStringLiteral(TARVOLIN_BIN_DIR "/grab_screen"), {shot_file});
+        grabber.waitForFinished(10000);
+        shot = QImage(shot_file).convertToFormat(QImage::Format_RGB32);
+        return !shot.isNull() && count(busy_up) > 0 && count(busy_down) > 0 && count(yellow) > 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(grab(), 20000);
+    // The bars of band 3 and one cell per shown level; no other band's colour.
+    QVERIFY(count(yellow) >= 3 * 3 * 10);
+    QCOMPARE(count(QColor(255, 0, 0)), 0);
+    QCOMPARE(count(QColor(85, 255, 0)), 0);
+    QCOMPARE(count(busy_up), 16);
+    QCOMPARE(count(busy_down), 16);
+    QCOMPARE(sim->commands(), QList<QByteArray>());
+
+    pelzano.terminate();
+    QVERIFY(pelzano.waitForFinished(5000));
+    screen.terminate();
+    screen.waitForFinished(5000);
 }
 
 void TestPelzanoSim::program_receives_and_sends_nothing_data()
