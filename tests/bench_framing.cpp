@@ -1,5 +1,6 @@
 // Throughput of the status road: framing, checksum, continuation queue and
-// dispatch, in sentences per second, over a mix like a device sends it.
+// dispatch, in sentences per CPU-second of this process (a busy machine
+// slows the wall clock, not the work), over a mix like a device sends it.
 // Run by hand: bench_framing [seconds per measurement]
 
 #include "continuationqueue.h"
@@ -10,8 +11,16 @@
 #include <QByteArrayList>
 #include <QCoreApplication>
 
-#include <chrono>
 #include <cstdio>
+#include <ctime>
+
+// CPU time of this process in seconds.
+static double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 static QByteArray nmea(const QByteArray &body)
 {
@@ -111,8 +120,7 @@ static Result run(const SentenceFramer::Rules &rules, const QByteArrayList &chun
     framer.debugLine = [&](const QString &s) { w.sink += s.size(); };
     framer.watchdogKick = [&] { ++w.sink; };
 
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
+    const double start = cpuSeconds();
     qint64 rounds = 0;
     double elapsed = 0;
     do {
@@ -121,7 +129,7 @@ static Result run(const SentenceFramer::Rules &rules, const QByteArrayList &chun
                 framer.addData(chunk);
         }
         rounds += 200;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        elapsed = cpuSeconds() - start;
     } while (elapsed < seconds);
     return {double(rounds) * sentencesPerRound / elapsed, w.sink};
 }
@@ -150,8 +158,7 @@ int main(int argc, char **argv)
     QStringList lines;
     for (const QByteArray &s : second)
         lines << QString::fromLatin1(s.chopped(2));
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
+    const double start = cpuSeconds();
     qint64 checked = 0;
     qsizetype good = 0;
     double elapsed = 0;
@@ -161,14 +168,16 @@ int main(int argc, char **argv)
                 good += gpio_nmea_get_chksum(line);
         }
         checked += 10000 * lines.size();
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        elapsed = cpuSeconds() - start;
     } while (elapsed < seconds);
 
-    std::printf("UDP datagrams, framing + checksum + queue + dispatch: %.0f wire sentences/s\n",
-                udp.sentencesPerSecond);
-    std::printf("TCP segments,  framing + checksum + queue + dispatch: %.0f wire sentences/s\n",
-                tcp.sentencesPerSecond);
-    std::printf("checksum alone: %.0f wire sentences/s\n", checked / elapsed);
+    std::printf(
+        "UDP datagrams, framing + checksum + queue + dispatch: %.0f wire sentences per CPU-s\n",
+        udp.sentencesPerSecond);
+    std::printf(
+        "TCP segments,  framing + checksum + queue + dispatch: %.0f wire sentences per CPU-s\n",
+        tcp.sentencesPerSecond);
+    std::printf("checksum alone: %.0f wire sentences per CPU-s\n", checked / elapsed);
     // Keeps the work from being optimised away.
     std::printf("(%lld %lld %lld)\n", qlonglong(udp.sink), qlonglong(tcp.sink), qlonglong(good));
     return 0;

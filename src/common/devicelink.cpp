@@ -48,7 +48,11 @@ void UdpLink::open(const QString &local_address, int port)
     if (!m_socket->bind(QHostAddress(local_address), quint16(port))) {
         qDebug() << "bind failed";
         emit debugLine(tr("UDP Port konnte nicht gebunden werden: ") + m_socket->errorString());
+        return;
     }
+    // Room for a few seconds of a flood, so that a short stall of the window
+    // (a box opening, a slow repaint) loses nothing; the system may grant less.
+    m_socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, receive_buffer);
 }
 
 void UdpLink::close()

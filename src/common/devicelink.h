@@ -69,6 +69,8 @@ public:
     // Spoofed addresses must not grow the list without end: past this many,
     // new senders are dropped without a line.
     static constexpr int max_foreign_senders = 32;
+    // Receive buffer asked for (bytes).
+    static constexpr int receive_buffer = 4 * 1024 * 1024;
 
 signals:
     // Data is pending on the socket (also after renew()).

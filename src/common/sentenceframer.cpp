@@ -89,6 +89,20 @@ void SentenceFramer::clear()
     m_skipping = false;
 }
 
+// Whether simplified() would change `text`: white space at either end, a run
+// of it, or any white space other than a blank. Most sentences hold none.
+static bool needsSimplifying(QStringView text)
+{
+    bool previousSpace = true; // white space at the start counts
+    for (QChar c : text) {
+        const bool space = c.isSpace();
+        if (space && (previousSpace || c != u' '))
+            return true;
+        previousSpace = space;
+    }
+    return previousSpace && !text.isEmpty();
+}
+
 static qsizetype findLineEnd(const QString &text, qsizetype from)
 {
     for (;;) {
@@ -273,7 +287,7 @@ void SentenceFramer::frameLine(QStringView line)
         return;
     }
 
-    QString text = line.toString().simplified();
+    QString text = needsSimplifying(line) ? line.toString().simplified() : line.toString();
     if (logSentence)
         logSentence(text);
     if (m_rules.echoGptxt && debugLine && text.contains(QStringView(u"GPTXT")))

@@ -5,6 +5,7 @@
 #include "debugwindow.h"
 #include "formfont.h"
 #include "pollingswitch.h"
+#include "repaintthrottle.h"
 #include "signalpaint.h"
 #include "systemtray.h"
 #include "textwindow.h"
@@ -324,6 +325,7 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
 
     dr_udp_socket = new QUdpSocket(this);
     connect(&links.udp, &UdpLink::readyRead, this, &kestrova::read_udp);
+    throttle_repaints(this);
     if (cfg.data_input == QLatin1String("udp"))
         udp_connect();
 

@@ -170,13 +170,13 @@ void kestrova::set_roaming(const QString &state, const QString &roaming, const Q
 
     if (label_state->text() == QLatin1String("DEREGISTERED")) {
         set_plain_text(label_net, tr("keine Verbindung"));
-        label_roaming1->clear();
-        label_roaming2->clear();
+        clear_label(label_roaming1);
+        clear_label(label_roaming2);
     } else if (roaming_state == QLatin1String("roaming")) {
         const bool newly_roaming = label_roaming1->text().isEmpty();
         const QString red = QStringLiteral("QLabel {color : red; }");
-        label_roaming1->setStyleSheet(red);
-        label_roaming2->setStyleSheet(red);
+        set_style_sheet(label_roaming1, red);
+        set_style_sheet(label_roaming2, red);
         set_plain_text(label_roaming1, tr("ROAMING"));
         set_plain_text(label_roaming2, tr("AKTIV!"));
         // At most one warning an hour, and never a second box over the first.
@@ -188,7 +188,7 @@ void kestrova::set_roaming(const QString &state, const QString &roaming, const Q
                        tr("Achtung:\nEs können hohe Roamingkosten anfallen"));
         }
     } else {
-        label_roaming1->clear();
-        label_roaming2->clear();
+        clear_label(label_roaming1);
+        clear_label(label_roaming2);
     }
 }

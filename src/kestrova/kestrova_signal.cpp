@@ -74,8 +74,8 @@ void kestrova::clear_display()
 
     set_plain_text(label_net, no_data);
     set_plain_text(label_roaming, no_data);
-    label_roaming1->clear();
-    label_roaming2->clear();
+    clear_label(label_roaming1);
+    clear_label(label_roaming2);
 
     for (QLabel *label :
          {label_mip_status, label_mip_device, label_ipsec_status, label_wlan, label_wlan_status})

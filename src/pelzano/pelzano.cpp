@@ -3,6 +3,7 @@
 #include "configloader.h"
 #include "formfont.h"
 #include "pollingswitch.h"
+#include "repaintthrottle.h"
 #include "signalpaint.h"
 #include "systemtray.h"
 #include "textwindow.h"
@@ -102,6 +103,7 @@ pelzano::pelzano(const QStringList &command_args, QWidget *parent) : QMainWindow
     set_up_links();
 
     connect(&links.udp, &UdpLink::readyRead, this, &pelzano::read_udp);
+    throttle_repaints(this);
     if (cfg.data_input == QLatin1String("udp"))
         udp_connect();
 

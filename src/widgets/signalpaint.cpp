@@ -64,6 +64,12 @@ QString visible_text(const QLabel *label)
     return document.toPlainText();
 }
 
+void clear_label(QLabel *label)
+{
+    if (!label->text().isEmpty() || !label->pixmap().isNull())
+        label->clear();
+}
+
 void set_style_sheet(QWidget *widget, const QString &sheet)
 {
     if (widget->styleSheet() != sheet)

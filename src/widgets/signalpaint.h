@@ -33,6 +33,9 @@ void set_plain_text(QLabel *label, const QString &text);
 // rich-text captions until a handler writes) is read as its visible words.
 QString visible_text(const QLabel *label);
 
+// Empties `label` unless it is empty already (clearing always repaints).
+void clear_label(QLabel *label);
+
 // Gives `widget` the style sheet unless it has it already: every new sheet
 // polishes the widget again.
 void set_style_sheet(QWidget *widget, const QString &sheet);

@@ -12,6 +12,8 @@ QTextEdit *lay_out_text_window(QWidget *window, std::initializer_list<QPushButto
 {
     auto *text = new QTextEdit(window);
     text->setReadOnly(true);
+    // Nothing to undo in a view; the undo stack would grow with every line.
+    text->setUndoRedoEnabled(false);
     auto *layout = new QVBoxLayout(window);
     layout->addWidget(text);
     auto *row = new QHBoxLayout;
