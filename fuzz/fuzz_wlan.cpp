@@ -59,7 +59,7 @@ std::optional<QStringList> shell_words(const QString &text)
 
 void check_commands(const QString &value)
 {
-    for (const QString field : {u"ssid"_s, u"psk"_s, u"identity"_s, u"password"_s}) {
+    for (const QString &field : {u"ssid"_s, u"psk"_s, u"identity"_s, u"password"_s}) {
         const QString command = wlan_set_command(u"wlan0"_s, u"3"_s, field, value);
         const std::optional<QStringList> words = shell_words(command);
         require(words.has_value());
