@@ -1,10 +1,12 @@
 #include "testbed.h"
 
 #include "collapsiblebox.h"
+#include "groupboxcache.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -86,6 +88,8 @@ private slots:
     void tray_opens_window_on_single_click_only();
     void recording_mark_is_painted_only_while_recording();
     void captions_fit_their_places();
+    void cached_group_box_looks_as_painted_data();
+    void cached_group_box_looks_as_painted();
 
 private:
     KestrovaProbe *makeWindow();
@@ -428,6 +432,68 @@ void TestPanels::captions_fit_their_places()
                        .arg(child->width());
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
+}
+
+// A group box painted from its picture looks as one that paints itself, also
+// right after a change that sends the box no event.
+void TestPanels::cached_group_box_looks_as_painted_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("label text") << "label";
+    QTest::newRow("unchecked") << "checked";
+    QTest::newRow("title") << "title";
+    QTest::newRow("disabled") << "enabled";
+    QTest::newRow("flat") << "flat";
+    QTest::newRow("resized") << "size";
+}
+
+void TestPanels::cached_group_box_looks_as_painted()
+{
+    QFETCH(QString, change);
+    QWidget top;
+    auto *layout = new QHBoxLayout(&top);
+    QList<QGroupBox *> boxes;
+    QList<QLabel *> labels;
+    QList<QWidget *> sides;
+    for (int i = 0; i < 2; ++i) {
+        auto *side = new QWidget(&top);
+        side->setFixedSize(180, 110);
+        auto *box = new QGroupBox(QStringLiteral("Details"), side);
+        box->setCheckable(true);
+        box->setGeometry(5, 5, 160, 90);
+        auto *label = new QLabel(QStringLiteral("-71 dBm"), box);
+        label->move(20, 40);
+        layout->addWidget(side);
+        sides << side;
+        boxes << box;
+        labels << label;
+    }
+    cache_group_boxes(sides[0]);
+    top.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&top));
+    const auto same = [&] { return boxes[0]->grab().toImage() == boxes[1]->grab().toImage(); };
+    // The first paints take the picture.
+    QVERIFY(same());
+    QCoreApplication::processEvents();
+    QVERIFY(same());
+
+    for (int i = 0; i < 2; ++i) {
+        if (change == "label")
+            labels[i]->setText(QStringLiteral("-65 dBm"));
+        else if (change == "checked")
+            boxes[i]->setChecked(false);
+        else if (change == "title")
+            boxes[i]->setTitle(QStringLiteral("Datenroaming"));
+        else if (change == "enabled")
+            boxes[i]->setEnabled(false);
+        else if (change == "flat")
+            boxes[i]->setFlat(true);
+        else if (change == "size")
+            boxes[i]->resize(150, 100);
+    }
+    QVERIFY(same());
+    QCoreApplication::processEvents();
+    QVERIFY(same());
 }
 
 QTEST_MAIN(TestPanels)

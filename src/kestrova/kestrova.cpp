@@ -4,6 +4,7 @@
 #include "configloader.h"
 #include "debugwindow.h"
 #include "formfont.h"
+#include "groupboxcache.h"
 #include "pollingswitch.h"
 #include "repaintthrottle.h"
 #include "signalpaint.h"
@@ -326,6 +327,7 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     dr_udp_socket = new QUdpSocket(this);
     connect(&links.udp, &UdpLink::readyRead, this, &kestrova::read_udp);
     throttle_repaints(this);
+    cache_group_boxes(this);
     if (cfg.data_input == QLatin1String("udp"))
         udp_connect();
 

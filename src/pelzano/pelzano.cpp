@@ -2,6 +2,7 @@
 
 #include "configloader.h"
 #include "formfont.h"
+#include "groupboxcache.h"
 #include "pollingswitch.h"
 #include "repaintthrottle.h"
 #include "signalpaint.h"
@@ -104,6 +105,7 @@ pelzano::pelzano(const QStringList &command_args, QWidget *parent) : QMainWindow
 
     connect(&links.udp, &UdpLink::readyRead, this, &pelzano::read_udp);
     throttle_repaints(this);
+    cache_group_boxes(this);
     if (cfg.data_input == QLatin1String("udp"))
         udp_connect();
 
