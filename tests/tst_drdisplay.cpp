@@ -19,6 +19,7 @@ private slots:
     void pages_hold_twelve_lines();
     void sensor_data_line_starts_a_page();
     void lines_are_shown_as_plain_text();
+    void window_shows_the_current_page();
     void temperature_switches_the_panel_data();
     void temperature_switches_the_panel();
     void inactive_display_writes_off_values();
@@ -51,7 +52,7 @@ void TestDrDisplay::cleanup()
 
 QStringList TestDrDisplay::pageLines() const
 {
-    return window->dr_display->toPlainText().split(QLatin1Char('\n'));
+    return window->dr_page.text().split(QLatin1Char('\n'));
 }
 
 void TestDrDisplay::pages_hold_twelve_lines()
@@ -85,6 +86,28 @@ void TestDrDisplay::lines_are_shown_as_plain_text()
 {
     window->set_dr("<b>Gyro</b> &amp; <img src=x>");
     QCOMPARE(pageLines(), (QStringList{"Sensor Data:", "<b>Gyro</b> &amp; <img src=x>"}));
+}
+
+// The text box is filled only while its window is shown: on opening it
+// shows the current page, and while open it follows at the next pass of the
+// event loop, also after it was closed and opened again.
+void TestDrDisplay::window_shows_the_current_page()
+{
+    const auto shown = [this] { return window->dr_display->toPlainText(); };
+    window->set_dr("first");
+    window->set_dr("second");
+    window->open_dr_display();
+    QCOMPARE(shown(), QStringLiteral("Sensor Data:\nfirst\nsecond"));
+
+    window->set_dr("Sensor Data:");
+    window->set_dr("third");
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(shown(), QStringLiteral("Sensor Data:\nthird"));
+
+    window->dr_widget->close();
+    window->set_dr("fourth <b>x</b>");
+    window->open_dr_display();
+    QCOMPARE(shown(), QStringLiteral("Sensor Data:\nthird\nfourth <b>x</b>"));
 }
 
 void TestDrDisplay::temperature_switches_the_panel_data()

@@ -430,7 +430,7 @@ void TestPelzanoDisplay::map_button()
 // without "Used" opens a page and is not shown.
 void TestPelzanoDisplay::dr_pages()
 {
-    const auto page = [this] { return window->dr_display->toPlainText(); };
+    const auto page = [this] { return window->dr_page.text(); };
     feed("GPTXT,EKF,Line 1");
     QCOMPARE(page(), QStringLiteral("Sensor Data:\nLine 1"));
     QStringList lines{"Sensor Data:"};
@@ -520,7 +520,7 @@ void TestPelzanoDisplay::link_change_clears_what_came_from_the_link()
     feed("GPTXT,EKF,Bias Gyro: 0.0013 95.00%");
     feed("GPTXT,EKF,Sensor Failure:-");
     window->update_timer();
-    const QString page = window->dr_display->toPlainText();
+    const QString page = window->dr_page.text();
 
     window->change_udp(QStringLiteral("udp"), QStringLiteral("127.0.0.1"), 0);
 
@@ -539,7 +539,7 @@ void TestPelzanoDisplay::link_change_clears_what_came_from_the_link()
     QCOMPARE(window->label_timer->text(), QStringLiteral("1 Sekunden"));
     QCOMPARE(window->label_cali3->text(), QStringLiteral("95.00%"));
     QCOMPARE(window->label_sensor->text(), QStringLiteral("Status ok"));
-    QCOMPARE(window->dr_display->toPlainText(), page);
+    QCOMPARE(window->dr_page.text(), page);
 
     // The old link's position and counters are gone with it.
     window->ButtonPos->click();
@@ -595,7 +595,7 @@ void TestPelzanoDisplay::device_text_is_plain()
         QCOMPARE(label->textFormat(), Qt::PlainText);
     QCOMPARE(window->label_state->text(), QStringLiteral("<b>REGISTERED</b>"));
     QCOMPARE(window->label_sensor->text(), QStringLiteral("<u>gyro</u>"));
-    QVERIFY(window->dr_display->toPlainText().endsWith(QLatin1String("Bias Gyro <b>95%</b>")));
+    QVERIFY(window->dr_page.text().endsWith(QLatin1String("Bias Gyro <b>95%</b>")));
 }
 
 QTEST_MAIN(TestPelzanoDisplay)

@@ -225,7 +225,7 @@ void TestPelzanoSim::panels_show_the_device()
     QCOMPARE(window.label_cali3->text(), QStringLiteral("95.00%"));
     QCOMPARE(window.label_sensor1->text(), QStringLiteral("Sensor:"));
     QCOMPARE(window.label_sensor->text(), QStringLiteral("Status ok"));
-    QVERIFY(window.dr_display->toPlainText().startsWith(
+    QVERIFY(window.dr_page.text().startsWith(
         QLatin1String("Sensor Data:\nTemperature: 35.20 C\nScale Factor Ticks:")));
     QCOMPARE(sim->commands(), QList<QByteArray>());
 }

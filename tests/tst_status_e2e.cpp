@@ -277,7 +277,7 @@ void TestStatusEndToEnd::status_cycle_fills_every_panel()
 
     // Dead reckoning: one page per cycle, the sensor state in green.
     QVERIFY(window.dr_on);
-    QCOMPARE(window.dr_display->toPlainText(), ekf_page);
+    QCOMPARE(window.dr_page.text(), ekf_page);
     QCOMPARE(window.label_sensor->styleSheet(), QStringLiteral("QLabel {color : green; }"));
 
     // GPIO: the ignition is active (0 in the "IO" record, 1 in the reply to

@@ -198,6 +198,7 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
 
     // Dead-reckoning window.
     dr_widget = new_text_window(tr("Dead Reckoning Kestrova"), 320, 230, &dr_display, &close_dr);
+    dr_page.set_display(dr_display);
     connect(actionDRInfo, &QAction::triggered, this, &kestrova::open_dr_display);
 
     view = new_help_view(QStringLiteral("Beschreibung_Kestrova.html"), tr("Hilfe Kestrova"));

@@ -6,6 +6,7 @@
 #include "continuationqueue.h"
 #include "debugwindow.h"
 #include "devicelink.h"
+#include "drtext.h"
 #include "logdemo.h"
 #include "reporter.h"
 #include "sentenceframer.h"
@@ -127,6 +128,8 @@ protected:
     QList<int> dr_temp_list;
     QWidget *dr_widget = nullptr;
     QTextEdit *dr_display = nullptr;
+    // What dr_display shows.
+    DrPage dr_page;
     QPushButton *close_dr = nullptr;
     QWidget *ac_widget = nullptr;
     QTextEdit *ac_display = nullptr;

@@ -32,7 +32,8 @@ void kestrova::set_dr(QString dr_info)
     if (star >= 0)
         dr_info.truncate(star);
 
-    show_dr_line(dr_display, count, dr_info);
+    dr_page.add_line(dr_info);
+    count = dr_page.line_count();
 
     if (dr_info.contains(QLatin1String("Temperature"))) {
         dr_info.remove(0, dr_info.indexOf(QLatin1Char(':')) + 1);

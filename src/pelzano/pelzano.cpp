@@ -63,6 +63,7 @@ pelzano::pelzano(const QStringList &command_args, QWidget *parent) : QMainWindow
 
     dr_widget =
         new_text_window(tr("Dead Reckoning Vovezeverodur"), 320, 230, &dr_display, &close_dr);
+    dr_page.set_display(dr_display);
     connect(actionDRInfo, &QAction::triggered, this, &pelzano::open_dr_display);
 
     view = new_help_view(QStringLiteral("Beschreibung_Pelzano.html"), tr("Hilfe Vovezeverodur"));

@@ -4,6 +4,7 @@
 #include "config.h"
 #include "debugwindow.h"
 #include "devicelink.h"
+#include "drtext.h"
 #include "logdemo.h"
 #include "reporter.h"
 #include "sentenceframer.h"
@@ -78,6 +79,8 @@ protected:
     int line_count = 0;
     QWidget *dr_widget = nullptr;
     QTextEdit *dr_display = nullptr;
+    // What dr_display shows.
+    DrPage dr_page;
     QPushButton *close_dr = nullptr;
     QTextBrowser *view = nullptr;
     QSystemTrayIcon *tray_icon = nullptr;

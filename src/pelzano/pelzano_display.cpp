@@ -104,7 +104,8 @@ void pelzano::set_dr(QString dr_info)
     const qsizetype star = dr_info.indexOf(QLatin1Char('*'));
     if (star >= 0)
         dr_info.truncate(star);
-    show_dr_line(dr_display, count, dr_info);
+    dr_page.add_line(dr_info);
+    count = dr_page.line_count();
     if (dr_info.contains(QLatin1String("Scale Factor Ticks")))
         set_plain_text(label_cali1, last_word(dr_info));
     if (dr_info.contains(QLatin1String("Scale Factor Gyro")))

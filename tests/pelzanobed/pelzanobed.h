@@ -57,6 +57,7 @@ public:
     using pelzano::demo_data;
     using pelzano::down_new;
     using pelzano::dr_display;
+    using pelzano::dr_page;
     using pelzano::dr_widget;
     using pelzano::h_diagram;
     using pelzano::history;

@@ -91,6 +91,7 @@ public:
     using kestrova::count;
     using kestrova::down_new;
     using kestrova::dr_display;
+    using kestrova::dr_page;
     using kestrova::dr_on;
     using kestrova::dr_period;
     using kestrova::dr_scale_ticks;
