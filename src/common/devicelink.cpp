@@ -3,7 +3,6 @@
 #include "config.h"
 
 #include <QDebug>
-#include <QNetworkDatagram>
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QTimer>
@@ -20,8 +19,12 @@ bool DeviceLink::may_send_to(const QHostAddress &address, QString *refusal)
     return false;
 }
 
-UdpLink::UdpLink(QObject *parent) : DeviceLink(parent)
+UdpLink::UdpLink(QObject *parent) : DeviceLink(parent), m_gather(new QTimer(this))
 {
+    m_gather->setSingleShot(true);
+    m_gather->setTimerType(Qt::PreciseTimer);
+    m_gather->setInterval(gather_interval);
+    connect(m_gather, &QTimer::timeout, this, &UdpLink::readyRead);
     renew();
 }
 
@@ -38,7 +41,11 @@ void UdpLink::renew()
         m_socket->deleteLater();
     }
     m_socket = new QUdpSocket;
-    connect(m_socket, &QUdpSocket::readyRead, this, &UdpLink::readyRead);
+    // An unread socket does not notify again, so waiting costs no wake-ups.
+    connect(m_socket, &QUdpSocket::readyRead, this, [this] {
+        if (!m_gather->isActive())
+            m_gather->start();
+    });
     m_foreign_senders.clear();
 }
 
@@ -60,15 +67,16 @@ void UdpLink::close()
     m_socket->close();
 }
 
-std::optional<QByteArray> UdpLink::next_datagram(const QHostAddress &device)
+std::optional<QByteArrayView> UdpLink::next_datagram(const QHostAddress &device)
 {
+    if (m_buffer.isEmpty())
+        m_buffer.resize(65536);
     while (m_socket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = m_socket->receiveDatagram();
-        if (!datagram.isValid())
+        const qint64 size = m_socket->readDatagram(m_buffer.data(), m_buffer.size(), &m_sender);
+        if (size < 0)
             break;
-        const QHostAddress sender = datagram.senderAddress();
-        if (!sender.isEqual(device)) {
-            const QString name = sender.toString();
+        if (!m_sender.isEqual(device)) {
+            const QString name = m_sender.toString();
             if (m_foreign_senders.size() < max_foreign_senders &&
                 !m_foreign_senders.contains(name)) {
                 m_foreign_senders.append(name);
@@ -78,8 +86,8 @@ std::optional<QByteArray> UdpLink::next_datagram(const QHostAddress &device)
             }
             continue;
         }
-        if (!datagram.data().isEmpty())
-            return datagram.data();
+        if (size > 0)
+            return QByteArrayView(m_buffer.constData(), size);
     }
     return std::nullopt;
 }

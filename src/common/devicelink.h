@@ -57,10 +57,11 @@ public:
     // notification, so it goes once control is back in the event loop.
     void renew();
 
-    // The next datagram from `device`, or nothing when none is pending.
+    // The next datagram from `device`, or nothing when none is pending. The
+    // view is valid until the next call (one buffer serves every datagram).
     // Empty datagrams are taken and skipped (an unread one would block all
     // that follow); other senders are dropped, each new one with a debug line.
-    std::optional<QByteArray> next_datagram(const QHostAddress &device);
+    std::optional<QByteArrayView> next_datagram(const QHostAddress &device);
 
     // One datagram to `address`:`port` from this link's socket. False, with
     // `error` set, when it could not be sent.
@@ -71,14 +72,22 @@ public:
     static constexpr int max_foreign_senders = 32;
     // Receive buffer asked for (bytes).
     static constexpr int receive_buffer = 4 * 1024 * 1024;
+    // The device sends its records in bursts: waiting this long (ms) after
+    // the first datagram reads the burst at one wake-up instead of one each.
+    static constexpr int gather_interval = 2;
 
 signals:
-    // Data is pending on the socket (also after renew()).
+    // Data is pending on the socket (also after renew()), at most
+    // gather_interval ms after it came.
     void readyRead();
 
 private:
     QUdpSocket *m_socket = nullptr;
+    QTimer *m_gather = nullptr;
     QStringList m_foreign_senders;
+    // Room for the largest datagram; longer ones could only be cut.
+    QByteArray m_buffer;
+    QHostAddress m_sender;
 };
 
 // A TCP client to the device that keeps connecting while it is wanted: a lost

@@ -4,7 +4,6 @@
 
 #include <QDebug>
 #include <QHostAddress>
-#include <QNetworkDatagram>
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QTimer>
@@ -122,9 +121,10 @@ void kestrova::open()
 void kestrova::read_udp()
 {
     const QHostAddress device(cfg.device_ip);
-    while (const std::optional<QByteArray> data = links.udp.next_datagram(device)) {
+    while (const std::optional<QByteArrayView> data = links.udp.next_datagram(device)) {
         stream_idle_timer->start();
-        add_data(*data);
+        // No copy: the framer keeps what it needs before the buffer is reused.
+        add_data(QByteArray::fromRawData(data->data(), data->size()));
     }
 }
 

@@ -66,8 +66,8 @@ void pelzano::open()
 void pelzano::read_udp()
 {
     const QHostAddress device(cfg.device_ip);
-    while (const std::optional<QByteArray> data = links.udp.next_datagram(device))
-        add_data(*data);
+    while (const std::optional<QByteArrayView> data = links.udp.next_datagram(device))
+        add_data(QByteArray::fromRawData(data->data(), data->size()));
 }
 
 void pelzano::read_serial()
