@@ -44,7 +44,12 @@ void SignalDisplay::attach_tray(QSystemTrayIcon *tray_icon)
 
 void SignalDisplay::paint(QFrame *frame, BarColour colour)
 {
+    // The grid is painted whole for every level; most cells keep their colour.
+    auto shown = painted.find(frame);
+    if (shown != painted.end() && *shown == colour)
+        return;
     paint_frame(frame, window->backgroundRole(), bar_colour(colour));
+    painted.insert(frame, colour);
 }
 
 void SignalDisplay::set_bar_diagram(const RxBandLimits &bands, double level)

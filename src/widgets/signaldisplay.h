@@ -75,6 +75,8 @@ private:
     QString arrow_up_shown;
     QString arrow_down_shown;
     QString tray_shown;
+    // The colour each bar and grid cell was given last.
+    QHash<QFrame *, BarColour> painted;
     QHash<QString, QPixmap> pictures;
     QHash<QString, QIcon> icons;
 };
