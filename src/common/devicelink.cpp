@@ -69,12 +69,18 @@ void UdpLink::close()
 
 std::optional<QByteArrayView> UdpLink::next_datagram(const QHostAddress &device)
 {
+    // A gathered notification may outlive the socket's binding.
+    if (m_socket->state() != QAbstractSocket::BoundState)
+        return std::nullopt;
     if (m_buffer.isEmpty())
         m_buffer.resize(65536);
-    while (m_socket->hasPendingDatagrams()) {
+    for (;;) {
+        // Read until the socket has nothing left (asking first would cost a
+        // second system call per datagram); the socket then reports a
+        // temporary error and notifies again when more comes.
         const qint64 size = m_socket->readDatagram(m_buffer.data(), m_buffer.size(), &m_sender);
         if (size < 0)
-            break;
+            return std::nullopt;
         if (!m_sender.isEqual(device)) {
             const QString name = m_sender.toString();
             if (m_foreign_senders.size() < max_foreign_senders &&
@@ -89,7 +95,6 @@ std::optional<QByteArrayView> UdpLink::next_datagram(const QHostAddress &device)
         if (size > 0)
             return QByteArrayView(m_buffer.constData(), size);
     }
-    return std::nullopt;
 }
 
 bool UdpLink::send(const QByteArray &bytes, const QString &address, int port, QString *error)

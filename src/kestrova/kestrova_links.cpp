@@ -121,11 +121,15 @@ void kestrova::open()
 void kestrova::read_udp()
 {
     const QHostAddress device(cfg.device_ip);
+    bool received = false;
     while (const std::optional<QByteArrayView> data = links.udp.next_datagram(device)) {
-        stream_idle_timer->start();
+        received = true;
         // No copy: the framer keeps what it needs before the buffer is reused.
         add_data(QByteArray::fromRawData(data->data(), data->size()));
     }
+    // Once per burst: restarting a timer costs more than a short sentence.
+    if (received)
+        stream_idle_timer->start();
 }
 
 void kestrova::read_serial()
