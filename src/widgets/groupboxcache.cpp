@@ -21,22 +21,24 @@ public:
             m_pictures.insert(box, Picture());
             box->installEventFilter(this);
             connect(box, &QGroupBox::toggled, this, [this, box] { drop(box); });
-            connect(box, &QObject::destroyed, this, [this, box] { m_pictures.remove(box); });
+            connect(box, &QObject::destroyed, this,
+                    [this](QObject *gone) { m_pictures.remove(gone); });
         }
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *box = static_cast<QGroupBox *>(watched);
-        if (m_rendering)
+        auto picture = m_pictures.find(watched);
+        if (m_rendering || picture == m_pictures.end())
             return false;
+        // Not cast before: the box may be part-way through its destruction.
         if (event->type() != QEvent::Paint) {
-            drop(box);
+            picture->pixmap = QPixmap();
             return false;
         }
-        const Picture &picture = m_pictures[box];
-        if (!picture.shows(box)) {
+        auto *box = static_cast<QGroupBox *>(watched);
+        if (!picture->shows(box)) {
             // Painted by the box itself this time; the picture is taken
             // outside the paint.
             if (!m_render.isActive())
@@ -44,7 +46,7 @@ protected:
             return false;
         }
         QPainter painter(box);
-        painter.drawPixmap(0, 0, picture.pixmap);
+        painter.drawPixmap(0, 0, picture->pixmap);
         return true;
     }
 
@@ -69,7 +71,7 @@ private:
         }
     };
 
-    void drop(QGroupBox *box)
+    void drop(QObject *box)
     {
         auto picture = m_pictures.find(box);
         if (picture != m_pictures.end())
@@ -79,7 +81,7 @@ private:
     void renderWanted()
     {
         for (auto it = m_pictures.begin(); it != m_pictures.end(); ++it) {
-            QGroupBox *box = it.key();
+            auto *box = static_cast<QGroupBox *>(it.key());
             if (!box->isVisible() || it->shows(box))
                 continue;
             const qreal ratio = box->devicePixelRatio();
@@ -98,7 +100,7 @@ private:
         }
     }
 
-    QHash<QGroupBox *, Picture> m_pictures;
+    QHash<QObject *, Picture> m_pictures;
     QTimer m_render;
     bool m_rendering = false;
 };
