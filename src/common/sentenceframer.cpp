@@ -114,13 +114,20 @@ void SentenceFramer::clear()
     m_skipping = false;
 }
 
-// Whether simplified() would change `text`: white space at either end, a run
-// of it, or any white space other than a blank. Most sentences hold none.
 // Whether simplified() would change the text of `line`: white space at either
 // end, a run of it, or any white space other than a blank. Most sentences
 // hold none.
 static bool needsSimplifying(QByteArrayView line)
 {
+    // Printable ASCII holds no white space, and most lines hold nothing else:
+    // a quick pass over the bytes settles them (written so that it needs no
+    // branch per byte).
+    int other = 0;
+    for (char c : line)
+        other |= (uchar(c) <= ' ') | (uchar(c) >= 0x80);
+    if (!other)
+        return false;
+
     bool previousSpace = true; // white space at the start counts
     for (char c : line) {
         const bool space = QChar::fromLatin1(c).isSpace();

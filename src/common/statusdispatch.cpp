@@ -184,15 +184,16 @@ void dispatchKestrovaSentence(const QString &msg, const KestrovaDispatchState &s
         }
     }
 
+    // The most frequent type first; it holds neither "GGA" nor "VTG".
     const QStringView type = e[0];
-    if (type.contains(u"GGA")) {
+    if (type == "$GPTXT"_L1) {
+        dispatchRecord(e, st, h);
+    } else if (type.contains(u"GGA")) {
         const QStringList fields = e.toList();
         h.set_gga_fields(fields);
         h.get_coord(fields);
     } else if (type.contains(u"VTG")) {
         h.set_gps_motion(e.toList());
-    } else if (type == "$GPTXT"_L1) {
-        dispatchRecord(e, st, h);
     } else {
         return;
     }
