@@ -154,18 +154,18 @@ int main(int argc, char **argv)
         segments << stream.mid(i, 536);
     const Result tcp = run(SentenceFramer::Rules::kestrovaTcp(), segments, perRound * 8, seconds);
 
-    // The checksum alone.
-    QStringList lines;
+    // The checksum alone, on the received bytes as the framer tests it.
+    QByteArrayList lines;
     for (const QByteArray &s : second)
-        lines << QString::fromLatin1(s.chopped(2));
+        lines << s.chopped(2);
     const double start = cpuSeconds();
     qint64 checked = 0;
     qsizetype good = 0;
     double elapsed = 0;
     do {
         for (int i = 0; i < 10000; ++i) {
-            for (const QString &line : lines)
-                good += gpio_nmea_get_chksum(line);
+            for (const QByteArray &line : lines)
+                good += gpio_nmea_get_chksum(QLatin1StringView(line));
         }
         checked += 10000 * lines.size();
         elapsed = cpuSeconds() - start;

@@ -27,6 +27,8 @@ private slots:
     void continuationIntoWlanReply();
     void pelzano_data();
     void pelzano();
+    void positionFields_data();
+    void positionFields();
 };
 
 void tst_Dispatch::queue_data()
@@ -432,6 +434,60 @@ void tst_Dispatch::pelzano()
     FakePelzano p;
     dispatchPelzanoSentence(sentence, p);
     QCOMPARE(p.calls, calls);
+}
+
+// The position handlers get the fields one by one: every comma counts, also
+// at either end.
+void tst_Dispatch::positionFields_data()
+{
+    QTest::addColumn<bool>("pelzano");
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<QStringList>("fields");
+
+    QTest::newRow("no comma") << false << u"$GPGGA"_s << QStringList{u"$GPGGA"_s};
+    QTest::newRow("empty fields") << false << u"$GPGGA,,1,,2"_s
+                                  << QStringList{u"$GPGGA"_s, {}, u"1"_s, {}, u"2"_s};
+    QTest::newRow("trailing comma")
+        << false << u"$GPVTG,1,"_s << QStringList{u"$GPVTG"_s, u"1"_s, {}};
+    QTest::newRow("only commas") << false << u"$GNGGA,,"_s << QStringList{u"$GNGGA"_s, {}, {}};
+    QTest::newRow("pelzano: no comma") << true << u"$GPGGA*5A"_s << QStringList{u"$GPGGA"_s};
+    QTest::newRow("pelzano: checksum after a trailing comma")
+        << true << u"$GPGGA,1,*5A"_s << QStringList{u"$GPGGA"_s, u"1"_s, {}};
+    QTest::newRow("pelzano: star before the last field stays")
+        << true << u"$GPGGA,1*5A,2"_s << QStringList{u"$GPGGA"_s, u"1*5A"_s, u"2"_s};
+}
+
+void tst_Dispatch::positionFields()
+{
+    QFETCH(bool, pelzano);
+    QFETCH(QString, sentence);
+    QFETCH(QStringList, fields);
+
+    class Window : public FakeWindow
+    {
+    public:
+        QList<QStringList> lists;
+        void get_coord(const QStringList &d) override { lists << d; }
+        void set_gps_motion(const QStringList &d) override { lists << d; }
+    };
+    class Pelzano : public FakePelzano
+    {
+    public:
+        QList<QStringList> lists;
+        void get_coord(const QStringList &d) override { lists << d; }
+    };
+
+    QList<QStringList> lists;
+    if (pelzano) {
+        Pelzano p;
+        dispatchPelzanoSentence(sentence, p);
+        lists = p.lists;
+    } else {
+        Window w;
+        w.analyze_msg_new(sentence);
+        lists = w.lists;
+    }
+    QCOMPARE(lists, QList<QStringList>{fields});
 }
 
 QTEST_GUILESS_MAIN(tst_Dispatch)

@@ -185,6 +185,11 @@ void tst_Framing::framing_data()
     QTest::newRow("udp: accepted line simplified")
         << "kestrova-udp" << QByteArrayList{"  $GPTXT,EKF,Sensor  Data:\t x*6A\r\n"}
         << QStringList{u"queue $GPTXT,EKF,Sensor Data: x*6A"_s} << QString();
+    const QByteArray latin1Space = nmea("GPTXT,EKF,a\x85\xa0"
+                                        "b \xa0");
+    QTest::newRow("udp: latin-1 white space simplified")
+        << "kestrova-udp" << QByteArrayList{latin1Space}
+        << QStringList{u"queue "_s + text(latin1Space).simplified()} << QString();
     QTest::newRow("udp: latin-1 text")
         << "kestrova-udp"
         << QByteArrayList{"$GPTXT,EKF,Temp 23\xb0"

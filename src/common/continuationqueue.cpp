@@ -1,6 +1,23 @@
 #include "continuationqueue.h"
 
+#include <QLatin1StringView>
+
 #include <utility>
+
+using namespace Qt::StringLiterals;
+
+static constexpr QLatin1StringView cont = "$GPTXT,CONT,"_L1;
+
+// Whether `msg` holds the continuation marker anywhere. Looking at each "$"
+// costs less than a substring search: most sentences hold only their first.
+static bool containsCont(QStringView msg)
+{
+    for (qsizetype at = msg.indexOf(u'$'); at >= 0; at = msg.indexOf(u'$', at + 1)) {
+        if (msg.sliced(at).startsWith(cont))
+            return true;
+    }
+    return false;
+}
 
 std::optional<QString> ContinuationQueue::push(QString msg)
 {
@@ -14,8 +31,7 @@ std::optional<QString> ContinuationQueue::push(QString msg)
         return std::nullopt;
     }
 
-    static const QString cont = QStringLiteral("$GPTXT,CONT,");
-    if (msg.contains(cont)) {
+    if (containsCont(msg)) {
         msg.remove(cont);
         append(std::move(msg));
         return std::nullopt;

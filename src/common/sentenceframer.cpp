@@ -2,39 +2,66 @@
 
 #include <QtGlobal>
 
-bool gpio_nmea_get_chksum(QStringView msg)
+#include <algorithm>
+#include <string_view>
+
+// A substring search for the short markers of the rules (memchr for the first
+// byte), cheaper on short lines than a general search.
+static qsizetype find(QByteArrayView text, QByteArrayView needle, qsizetype from = 0)
 {
-    const qsizetype star = msg.indexOf(u'*');
-    const qsizetype end = star < 0 ? msg.size() : star;
+    const std::string_view haystack(text.data(), size_t(text.size()));
+    const size_t at =
+        haystack.find(std::string_view(needle.data(), size_t(needle.size())), size_t(from));
+    return at == std::string_view::npos ? -1 : qsizetype(at);
+}
+
+static uchar latin1(char16_t c)
+{
+    return c > 0xff ? uchar('?') : uchar(c); // as the Latin-1 conversion does
+}
+
+static uchar latin1(char c)
+{
+    return uchar(c);
+}
+
+// The checksum rule on either form of the text (char16_t or char).
+template <typename Char> static bool checksumMatches(const Char *begin, const Char *end)
+{
+    const Char *star = std::find(begin, end, Char('*'));
 
     uchar sum = 0;
-    bool started = false;
-    for (qsizetype i = 0; i < end; ++i) {
-        const char16_t c = msg[i].unicode();
-        if (c == u'$') {
-            started = true;
-            continue;
-        }
-        if (started)
-            sum ^= c > 0xff ? uchar('?') : uchar(c); // as the Latin-1 conversion does
+    for (const Char *c = std::find(begin, star, Char('$')); c != star; ++c) {
+        if (*c != Char('$'))
+            sum ^= latin1(*c);
     }
 
-    const QStringView expected = star < 0 ? msg : msg.sliced(star + 1);
-    if (expected.size() != 2)
+    const Char *expected = star == end ? begin : star + 1;
+    if (end - expected != 2)
         return false;
     // Only "A" to "F" lower-case to hexadecimal letters.
-    const auto lower = [](QChar c) {
-        const char16_t u = c.unicode();
-        return u >= u'A' && u <= u'F' ? char16_t(u + 0x20) : u;
+    const auto lower = [](Char c) {
+        const uchar u = latin1(c);
+        return u >= 'A' && u <= 'F' ? char(u + 0x20) : char(u);
     };
-    static constexpr char16_t digits[] = u"0123456789abcdef";
+    static constexpr char digits[] = "0123456789abcdef";
     return lower(expected[0]) == digits[sum >> 4] && lower(expected[1]) == digits[sum & 0x0f];
+}
+
+bool gpio_nmea_get_chksum(QStringView msg)
+{
+    return checksumMatches(msg.utf16(), msg.utf16() + msg.size());
+}
+
+bool gpio_nmea_get_chksum(QLatin1StringView msg)
+{
+    return checksumMatches(msg.data(), msg.data() + msg.size());
 }
 
 SentenceFramer::Rules SentenceFramer::Rules::kestrovaUdp()
 {
     Rules r;
-    r.startMarker = u"$";
+    r.startMarker = "$";
     r.ubx = UbxHandling::RemoveHeader;
     r.requireG = true;
     return r;
@@ -43,10 +70,10 @@ SentenceFramer::Rules SentenceFramer::Rules::kestrovaUdp()
 SentenceFramer::Rules SentenceFramer::Rules::kestrovaTcp()
 {
     Rules r;
-    r.startMarker = u"$G";
+    r.startMarker = "$G";
     r.ubx = UbxHandling::CutBeforeG;
     r.requireStar = true;
-    r.types = {u"GPTXT", u"GGA", u"VTG"};
+    r.types = {"GPTXT", "GGA", "VTG"};
     r.echoGptxt = true;
     r.kickWatchdog = true;
     return r;
@@ -55,29 +82,27 @@ SentenceFramer::Rules SentenceFramer::Rules::kestrovaTcp()
 SentenceFramer::Rules SentenceFramer::Rules::pelzanoUdp()
 {
     Rules r;
-    r.startMarker = u"$";
+    r.startMarker = "$";
     return r;
 }
 
 SentenceFramer::Rules SentenceFramer::Rules::pelzanoTcp()
 {
     Rules r;
-    r.startMarker = u"$GP";
+    r.startMarker = "$GP";
     r.requireStar = true;
-    r.types = {u"GPTXT", u"GPGGA"};
+    r.types = {"GPTXT", "GPGGA"};
     return r;
 }
 
 void SentenceFramer::addData(QByteArrayView bytes)
 {
     const qsizetype from = m_buffer.size();
-    m_buffer.append(QLatin1StringView(bytes.data(), bytes.size()));
+    m_buffer.append(bytes);
     // A NUL would end the text on the way to the handlers.
-    QChar *data = m_buffer.data();
-    for (qsizetype i = from; i < m_buffer.size(); ++i) {
-        if (data[i].isNull())
-            data[i] = u' ';
-    }
+    for (qsizetype nul = m_buffer.indexOf('\0', from); nul >= 0;
+         nul = m_buffer.indexOf('\0', nul + 1))
+        m_buffer[nul] = ' ';
     frameLines();
 }
 
@@ -89,27 +114,37 @@ void SentenceFramer::clear()
     m_skipping = false;
 }
 
-// Whether simplified() would change `text`: white space at either end, a run
-// of it, or any white space other than a blank. Most sentences hold none.
-static bool needsSimplifying(QStringView text)
+// Whether simplified() would change the text of `line`: white space at either
+// end, a run of it, or any white space other than a blank. Most sentences
+// hold none.
+static bool needsSimplifying(QByteArrayView line)
 {
+    // Printable ASCII holds no white space, and most lines hold nothing else:
+    // a quick pass over the bytes settles them (written so that it needs no
+    // branch per byte).
+    int other = 0;
+    for (char c : line)
+        other |= (uchar(c) <= ' ') | (uchar(c) >= 0x80);
+    if (!other)
+        return false;
+
     bool previousSpace = true; // white space at the start counts
-    for (QChar c : text) {
-        const bool space = c.isSpace();
-        if (space && (previousSpace || c != u' '))
+    for (char c : line) {
+        const bool space = QChar::fromLatin1(c).isSpace();
+        if (space && (previousSpace || c != ' '))
             return true;
         previousSpace = space;
     }
-    return previousSpace && !text.isEmpty();
+    return previousSpace && !line.isEmpty();
 }
 
-static qsizetype findLineEnd(const QString &text, qsizetype from)
+static qsizetype findLineEnd(QByteArrayView text, qsizetype from)
 {
     for (;;) {
-        const qsizetype cr = text.indexOf(u'\r', from);
+        const qsizetype cr = text.indexOf('\r', from);
         if (cr < 0 || cr + 1 >= text.size())
             return -1;
-        if (text.at(cr + 1) == u'\n')
+        if (text.at(cr + 1) == '\n')
             return cr;
         from = cr + 1;
     }
@@ -125,9 +160,9 @@ static QString tooLongText()
 // first start marker on. Text before it is noise that framing cuts off, and
 // noise may be dropped from the buffer early, so counting it would make the
 // rule depend on how the data was split.
-qsizetype SentenceFramer::framedLength(QStringView line) const
+qsizetype SentenceFramer::framedLength(QByteArrayView line) const
 {
-    const qsizetype start = line.indexOf(m_rules.startMarker);
+    const qsizetype start = find(line, m_rules.startMarker);
     return start < 0 ? 0 : line.size() - start;
 }
 
@@ -149,7 +184,7 @@ void SentenceFramer::frameLines()
             m_skipping = false;
             continue;
         }
-        const QStringView line = QStringView(m_buffer).sliced(start, end - start);
+        const QByteArrayView line = QByteArrayView(m_buffer).sliced(start, end - start);
         if (framedLength(line) > MaxBuffer) {
             if (debugLine)
                 debugLine(tooLongText());
@@ -167,8 +202,8 @@ void SentenceFramer::frameLines()
     }
     dropNoise();
     // A "\r" at the end may be the first half of the line end.
-    QStringView unfinished(m_buffer);
-    if (unfinished.endsWith(u'\r'))
+    QByteArrayView unfinished(m_buffer);
+    if (unfinished.endsWith('\r'))
         unfinished.chop(1);
     if (framedLength(unfinished) > MaxBuffer) {
         dropBuffer();
@@ -184,18 +219,18 @@ void SentenceFramer::frameLines()
 // UBX header, once the next bytes arrive, stays.
 void SentenceFramer::dropNoise()
 {
-    static constexpr QStringView ubxHeader = u"\u00b5b\u0001@";
+    static constexpr QByteArrayView ubxHeader("\xb5\x62\x01\x40");
     const bool ubx = m_rules.ubx == UbxHandling::RemoveHeader;
-    const qsizetype marker = m_buffer.indexOf(m_rules.startMarker);
+    const qsizetype marker = find(m_buffer, m_rules.startMarker);
     qsizetype keep = 0;
     if (marker >= 0) {
         keep = m_buffer.size() - marker;
-        if (ubx && QStringView(m_buffer).first(marker).endsWith(ubxHeader))
+        if (ubx && QByteArrayView(m_buffer).first(marker).endsWith(ubxHeader))
             keep += ubxHeader.size();
     } else if (m_buffer.size() >= NoiseLimit) {
-        const QStringView text(m_buffer);
+        const QByteArrayView text(m_buffer);
         for (qsizetype n = qMin<qsizetype>(text.size(), ubxHeader.size()); n > 0; --n) {
-            const QStringView tail = text.last(n);
+            const QByteArrayView tail = text.last(n);
             if (m_rules.startMarker.startsWith(tail) || (ubx && ubxHeader.startsWith(tail))) {
                 keep = n;
                 break;
@@ -212,10 +247,10 @@ void SentenceFramer::dropNoise()
 
 void SentenceFramer::dropBuffer()
 {
-    const bool cr = m_buffer.endsWith(u'\r');
+    const bool cr = m_buffer.endsWith('\r');
     m_buffer.resize(0);
     if (cr)
-        m_buffer.append(u'\r');
+        m_buffer.append('\r');
     m_head = 0;
     m_scanned = 0;
 }
@@ -235,41 +270,41 @@ void SentenceFramer::compact()
 }
 
 // `line` points into the buffer: it is used only until the first callback.
-void SentenceFramer::frameLine(QStringView line)
+void SentenceFramer::frameLine(QByteArrayView line)
 {
-    QString unpacked;
+    QByteArray unpacked;
     switch (m_rules.ubx) {
     case UbxHandling::None:
         break;
     case UbxHandling::RemoveHeader:
-        if (line.contains(QChar(0xb5))) {
-            unpacked = line.toString();
-            unpacked.remove(QStringLiteral("\u00b5b\u0001@$"));
+        if (line.contains('\xb5')) {
+            unpacked = line.toByteArray();
+            unpacked.replace("\xb5\x62\x01\x40$", "");
             line = unpacked;
         }
         break;
     case UbxHandling::CutBeforeG:
-        if (line.contains(QStringView(u"\u00b5b"))) {
-            const qsizetype g = line.indexOf(u'G');
+        if (find(line, "\xb5\x62") >= 0) {
+            const qsizetype g = line.indexOf('G');
             if (g > 0)
                 line = line.sliced(g - 1);
         }
         break;
     }
 
-    const qsizetype start = line.indexOf(m_rules.startMarker);
+    const qsizetype start = find(line, m_rules.startMarker);
     if (start < 0)
         return;
     line = line.sliced(start);
 
-    if (m_rules.requireG && !line.contains(u'G'))
+    if (m_rules.requireG && !line.contains('G'))
         return;
-    if (m_rules.requireStar && !line.contains(u'*'))
+    if (m_rules.requireStar && !line.contains('*'))
         return;
     if (!m_rules.types[0].isEmpty()) {
         bool known = false;
-        for (QStringView type : m_rules.types) {
-            if (!type.isEmpty() && line.contains(type)) {
+        for (QByteArrayView type : m_rules.types) {
+            if (!type.isEmpty() && find(line, type) >= 0) {
                 known = true;
                 break;
             }
@@ -278,19 +313,23 @@ void SentenceFramer::frameLine(QStringView line)
             return;
     }
 
-    if (!gpio_nmea_get_chksum(line)) {
+    if (!gpio_nmea_get_chksum(QLatin1StringView(line))) {
         QString text = QStringLiteral("Falsche Checksumme im String:");
-        text += line;
+        text += QLatin1StringView(line);
         text += u'\n';
         if (debugLine)
             debugLine(text);
         return;
     }
 
-    QString text = needsSimplifying(line) ? line.toString().simplified() : line.toString();
+    QString text = QString::fromLatin1(line);
+    if (needsSimplifying(line))
+        text = std::move(text).simplified();
+    // Simplifying leaves the type alone.
+    const bool echo = m_rules.echoGptxt && find(line, "GPTXT") >= 0;
     if (logSentence)
         logSentence(text);
-    if (m_rules.echoGptxt && debugLine && text.contains(QStringView(u"GPTXT")))
+    if (echo && debugLine)
         debugLine(text);
     if (m_rules.kickWatchdog && watchdogKick)
         watchdogKick();

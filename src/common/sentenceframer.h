@@ -1,7 +1,9 @@
 #ifndef SENTENCEFRAMER_H
 #define SENTENCEFRAMER_H
 
+#include <QByteArray>
 #include <QByteArrayView>
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 
@@ -12,6 +14,7 @@
 // characters between the first "$" and that "*" (every "$" skipped). The digits
 // may be upper or lower case; anything after them fails the test.
 bool gpio_nmea_get_chksum(QStringView msg);
+bool gpio_nmea_get_chksum(QLatin1StringView msg);
 
 // Cuts status sentences out of the received byte stream of one link. Every
 // complete line ("\r\n") is framed as soon as it is there; a line that is
@@ -29,17 +32,18 @@ public:
         CutBeforeG,
     };
 
+    // Markers and types are Latin-1 text, as the received bytes.
     struct Rules
     {
         // A line starts at the first occurrence of this text; lines without it are noise.
-        QStringView startMarker;
+        QByteArrayView startMarker;
         UbxHandling ubx = UbxHandling::None;
         // Lines without a "G" are dropped silently.
         bool requireG = false;
         // Lines without "*" are dropped silently (on TCP they are device text, not sentences).
         bool requireStar = false;
         // When not empty, a line must contain one of these (silent drop otherwise).
-        std::array<QStringView, 3> types;
+        std::array<QByteArrayView, 3> types;
         // Accepted "GPTXT" sentences are echoed to the debug window.
         bool echoGptxt = false;
         // Every accepted sentence restarts the link watchdog.
@@ -76,18 +80,20 @@ public:
     void clear();
 
     // Text received and not yet framed.
-    QString pending() const { return m_buffer.mid(m_head); }
+    QString pending() const { return QString::fromLatin1(QByteArrayView(m_buffer).sliced(m_head)); }
 
 private:
     void frameLines();
-    void frameLine(QStringView line);
+    void frameLine(QByteArrayView line);
     void compact();
     void dropBuffer();
     void dropNoise();
-    qsizetype framedLength(QStringView line) const;
+    qsizetype framedLength(QByteArrayView line) const;
 
     Rules m_rules;
-    QString m_buffer;
+    // Framing works on the received Latin-1 bytes; only accepted sentences
+    // become text.
+    QByteArray m_buffer;
     qsizetype m_head = 0;    // start of the unframed text in m_buffer
     qsizetype m_scanned = 0; // no "\r\n" starts before this position
     bool m_skipping = false; // dropping the rest of an over-long line

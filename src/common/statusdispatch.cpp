@@ -2,22 +2,68 @@
 
 #include <QDebug>
 #include <QLatin1StringView>
+#include <QStringView>
+#include <QVarLengthArray>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr qsizetype max_known_networks = 16 * 1024;
-}
 
-static void dispatchShellReply(const QStringList &e, const KestrovaDispatchState &st,
+constexpr qsizetype max_known_networks = 16 * 1024;
+
+// The comma-separated fields of a sentence as views into it, as
+// QString::split() would cut them. A field becomes a string only when a
+// handler takes it.
+class Fields
+{
+public:
+    explicit Fields(QStringView msg)
+    {
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < msg.size(); ++i) {
+            if (msg[i] == u',') {
+                m_fields.append(msg.sliced(from, i - from));
+                from = i + 1;
+            }
+        }
+        m_fields.append(msg.sliced(from));
+    }
+
+    qsizetype size() const { return m_fields.size(); }
+    QStringView operator[](qsizetype i) const { return m_fields[i]; }
+    QStringView &last() { return m_fields.last(); }
+    QString at(qsizetype i) const { return m_fields[i].toString(); }
+    // Past the end an empty string, as QStringList::value() gives.
+    QString value(qsizetype i) const { return i < size() ? at(i) : QString(); }
+
+    QStringList toList() const
+    {
+        QStringList list;
+        list.reserve(size());
+        for (QStringView field : m_fields)
+            list.append(field.toString());
+        return list;
+    }
+
+private:
+    // Enough for the longest status sentence without a heap allocation.
+    QVarLengthArray<QStringView, 24> m_fields;
+};
+
+} // namespace
+
+static void dispatchShellReply(const Fields &e, const KestrovaDispatchState &st,
                                KestrovaStatusHandlers &h)
 {
     const qsizetype n = e.size();
-    const QString &what = e.at(2);
+    const QStringView what = e[2];
     if (what == "WLAN"_L1) {
-        if (n > 4)
-            h.analyze_wlan_msg(e.at(3) + u',' + e.at(4));
-        else if (n > 3)
+        if (n > 4) {
+            QString reply = e.at(3);
+            reply += u',';
+            reply += e[4];
+            h.analyze_wlan_msg(reply);
+        } else if (n > 3)
             h.analyze_wlan_msg(e.at(3));
     } else if (what == "GYRO"_L1) {
         if (n > 3)
@@ -26,7 +72,10 @@ static void dispatchShellReply(const QStringList &e, const KestrovaDispatchState
         if (n <= 3)
             return;
         if (st.ac_orientation == "waiting"_L1) {
-            st.ac_orientation = e.at(3) + u',' + e.value(4);
+            st.ac_orientation = e.at(3);
+            st.ac_orientation += u',';
+            if (n > 4)
+                st.ac_orientation += e[4];
             h.collect_ac_data();
         } else {
             h.set_ori_panel(e.at(3), e.value(4));
@@ -36,13 +85,13 @@ static void dispatchShellReply(const QStringList &e, const KestrovaDispatchState
     }
 }
 
-static void dispatchRecord(const QStringList &e, const KestrovaDispatchState &st,
+static void dispatchRecord(const Fields &e, const KestrovaDispatchState &st,
                            KestrovaStatusHandlers &h)
 {
     const qsizetype n = e.size();
     if (n < 2)
         return;
-    const QString &keyword = e.at(1);
+    const QStringView keyword = e[1];
 
     if (keyword == "MGSTA"_L1) {
         if (n > 2)
@@ -101,18 +150,18 @@ static void dispatchRecord(const QStringList &e, const KestrovaDispatchState &st
     } else if (keyword == "CONT"_L1) {
         // Only a continuation with no record before it gets here.
         if (st.wlan_scanning && n > 2 && !st.wlan_scan.isEmpty())
-            st.wlan_scan.last() += e.at(2);
+            st.wlan_scan.last() += e[2];
     }
 }
 
 void dispatchKestrovaSentence(const QString &msg, const KestrovaDispatchState &st,
                               KestrovaStatusHandlers &h)
 {
-    const QStringList e = msg.split(u',');
+    const Fields e(msg);
     const qsizetype n = e.size();
 
     // The first sentence that is no WLAN reply ends a scan listing.
-    if (st.wlan_scan_listing && n > 2 && e.at(2) != "WLAN"_L1 && e.at(1) != "CONT"_L1) {
+    if (st.wlan_scan_listing && n > 2 && e[2] != "WLAN"_L1 && e[1] != "CONT"_L1) {
         st.wlan_scan_listing = false;
         st.wlan_scanning = false;
         h.fill_wlan_list();
@@ -120,10 +169,11 @@ void dispatchKestrovaSentence(const QString &msg, const KestrovaDispatchState &s
 
     // Output of "SHELL: wlan list": collect it, and step on when it ends.
     if (st.wlan_state == 2 && n > 2) {
-        if (e.at(2) == "WLAN"_L1) {
+        if (e[2] == "WLAN"_L1) {
             // Bounded: the list comes from outside.
             if (st.wlan_first_list && st.wlan_known_networks.size() < max_known_networks) {
-                st.wlan_known_networks += e.value(3);
+                if (n > 3)
+                    st.wlan_known_networks += e[3];
                 st.wlan_known_networks += u' ';
             }
         } else {
@@ -134,14 +184,16 @@ void dispatchKestrovaSentence(const QString &msg, const KestrovaDispatchState &s
         }
     }
 
-    const QString &type = e.at(0);
-    if (type.contains(QStringView(u"GGA"))) {
-        h.set_gga_fields(e);
-        h.get_coord(e);
-    } else if (type.contains(QStringView(u"VTG"))) {
-        h.set_gps_motion(e);
-    } else if (type == "$GPTXT"_L1) {
+    // The most frequent type first; it holds neither "GGA" nor "VTG".
+    const QStringView type = e[0];
+    if (type == "$GPTXT"_L1) {
         dispatchRecord(e, st, h);
+    } else if (type.contains(u"GGA")) {
+        const QStringList fields = e.toList();
+        h.set_gga_fields(fields);
+        h.get_coord(fields);
+    } else if (type.contains(u"VTG")) {
+        h.set_gps_motion(e.toList());
     } else {
         return;
     }
@@ -156,28 +208,29 @@ void dispatchKestrovaSentence(const QString &msg, const KestrovaDispatchState &s
 
 void dispatchPelzanoSentence(const QString &msg, StatusHandlers &h)
 {
-    QStringList e = msg.split(u',');
-    QString &last = e.last();
+    Fields e(msg);
+    // The checksum hangs on the last field.
+    QStringView &last = e.last();
     const qsizetype star = last.indexOf(u'*');
     if (star >= 0)
         last.truncate(star);
     const qsizetype n = e.size();
 
-    const QString &type = e.at(0);
+    const QStringView type = e[0];
     if (type == "$GPGGA"_L1) {
-        h.get_coord(e);
+        h.get_coord(e.toList());
         return;
     }
     if (type != "$GPTXT"_L1 || n < 2)
         return;
 
-    const QString &keyword = e.at(1);
+    const QStringView keyword = e[1];
     if (keyword == "ADCA"_L1) {
         if (n > 2)
             h.set_voltage(e.at(2));
     } else if (keyword == "INTT"_L1) {
         // Only the mobile interface counts.
-        if (n > 4 && e.at(2) == "ppp0"_L1)
+        if (n > 4 && e[2] == "ppp0"_L1)
             h.set_data_rate(e.at(3), e.at(4));
     } else if (keyword == "MGSTA"_L1) {
         if (n > 2)
