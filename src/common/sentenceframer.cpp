@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 // A substring search for the short markers of the rules (memchr for the first
@@ -25,13 +26,24 @@ static uchar latin1(char c)
     return uchar(c);
 }
 
+static const char16_t *findChar(const char16_t *begin, const char16_t *end, char16_t c)
+{
+    return std::find(begin, end, c);
+}
+
+static const char *findChar(const char *begin, const char *end, char c)
+{
+    const void *at = std::memchr(begin, c, size_t(end - begin));
+    return at ? static_cast<const char *>(at) : end;
+}
+
 // The checksum rule on either form of the text (char16_t or char).
 template <typename Char> static bool checksumMatches(const Char *begin, const Char *end)
 {
-    const Char *star = std::find(begin, end, Char('*'));
+    const Char *star = findChar(begin, end, Char('*'));
 
     uchar sum = 0;
-    for (const Char *c = std::find(begin, star, Char('$')); c != star; ++c) {
+    for (const Char *c = findChar(begin, star, Char('$')); c != star; ++c) {
         if (*c != Char('$'))
             sum ^= latin1(*c);
     }
@@ -156,14 +168,16 @@ static QString tooLongText()
         .arg(SentenceFramer::MaxBuffer);
 }
 
-// How much of a line counts against the length limit: the text from its
+// Whether a line is over the length limit, which counts the text from its
 // first start marker on. Text before it is noise that framing cuts off, and
 // noise may be dropped from the buffer early, so counting it would make the
 // rule depend on how the data was split.
-qsizetype SentenceFramer::framedLength(QByteArrayView line) const
+bool SentenceFramer::tooLong(QByteArrayView line) const
 {
+    if (line.size() <= MaxBuffer)
+        return false;
     const qsizetype start = find(line, m_rules.startMarker);
-    return start < 0 ? 0 : line.size() - start;
+    return start >= 0 && line.size() - start > MaxBuffer;
 }
 
 // The buffer members are read afresh after every line: a callback may have fed
@@ -185,7 +199,7 @@ void SentenceFramer::frameLines()
             continue;
         }
         const QByteArrayView line = QByteArrayView(m_buffer).sliced(start, end - start);
-        if (framedLength(line) > MaxBuffer) {
+        if (tooLong(line)) {
             if (debugLine)
                 debugLine(tooLongText());
             continue;
@@ -205,7 +219,7 @@ void SentenceFramer::frameLines()
     QByteArrayView unfinished(m_buffer);
     if (unfinished.endsWith('\r'))
         unfinished.chop(1);
-    if (framedLength(unfinished) > MaxBuffer) {
+    if (tooLong(unfinished)) {
         dropBuffer();
         m_skipping = true;
         if (debugLine)

@@ -88,7 +88,7 @@ private:
     void compact();
     void dropBuffer();
     void dropNoise();
-    qsizetype framedLength(QByteArrayView line) const;
+    bool tooLong(QByteArrayView line) const;
 
     Rules m_rules;
     // Framing works on the received Latin-1 bytes; only accepted sentences
