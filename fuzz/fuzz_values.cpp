@@ -19,17 +19,18 @@ void require(bool condition)
 
 // "47° 23' 27.4\" N": degrees, minutes and seconds of a shown coordinate
 // agree with its decimal value (seconds are rounded to tenths) and stay in
-// their ranges.
-void check_coordinate(const QString &text, const QString &hemisphere, double decimal,
-                      double max_degrees, QLatin1StringView negative_side)
+// their ranges. The text ends in `shown_hemisphere`: a longitude shows "E"
+// as "O" (Ost), a latitude its field as it came.
+void check_coordinate(const QString &text, const QString &hemisphere,
+                      const QString &shown_hemisphere, double decimal, double max_degrees,
+                      QLatin1StringView negative_side)
 {
     static const QRegularExpression shown(
         QStringLiteral("^(\\d+)° (\\d\\d)' (\\d+(?:\\.\\d)?)\" (.*)$"),
         QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = shown.match(text);
     require(match.hasMatch());
-    require(match.captured(4) ==
-            (hemisphere == QLatin1String("E") ? QStringLiteral("O") : hemisphere));
+    require(match.captured(4) == shown_hemisphere);
     const double degrees = match.captured(1).toDouble();
     const double minutes = match.captured(2).toDouble();
     const double seconds = match.captured(3).toDouble();
@@ -50,9 +51,13 @@ void check_position(const QStringList &fields)
                 pos.longitude_text == pos.latitude_text);
         return;
     }
-    check_coordinate(pos.latitude_text, fields.value(3), pos.lat_dec, 90, QLatin1StringView("S"));
-    check_coordinate(pos.longitude_text, fields.value(5), pos.long_dec, 180,
-                     QLatin1StringView("W"));
+    const QString north_south = fields.value(3);
+    const QString east_west = fields.value(5);
+    check_coordinate(pos.latitude_text, north_south, north_south, pos.lat_dec, 90,
+                     QLatin1StringView("S"));
+    check_coordinate(pos.longitude_text, east_west,
+                     east_west == QLatin1String("E") ? QStringLiteral("O") : east_west,
+                     pos.long_dec, 180, QLatin1StringView("W"));
     require(gps_map_query(pos.lat_dec, pos.long_dec).startsWith(QLatin1String("/?q=")));
 }
 
