@@ -127,7 +127,7 @@ void tst_Framing::checksum()
 {
     QFETCH(QByteArray, sentence);
     QFETCH(bool, valid);
-    QCOMPARE(gpio_nmea_get_chksum(QString::fromLatin1(sentence)), valid);
+    QCOMPARE(gpio_nmea_get_chksum(QLatin1StringView(sentence)), valid);
 }
 
 void tst_Framing::framing_data()

@@ -2,9 +2,9 @@
 
 #include <QtGlobal>
 
-#include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 // A substring search for the short markers of the rules (memchr for the first
 // byte), cheaper on short lines than a general search.
@@ -16,58 +16,30 @@ static qsizetype find(QByteArrayView text, QByteArrayView needle, qsizetype from
     return at == std::string_view::npos ? -1 : qsizetype(at);
 }
 
-static uchar latin1(char16_t c)
+bool gpio_nmea_get_chksum(QLatin1StringView msg)
 {
-    return c > 0xff ? uchar('?') : uchar(c); // as the Latin-1 conversion does
-}
-
-static uchar latin1(char c)
-{
-    return uchar(c);
-}
-
-static const char16_t *findChar(const char16_t *begin, const char16_t *end, char16_t c)
-{
-    return std::find(begin, end, c);
-}
-
-static const char *findChar(const char *begin, const char *end, char c)
-{
-    const void *at = std::memchr(begin, c, size_t(end - begin));
-    return at ? static_cast<const char *>(at) : end;
-}
-
-// The checksum rule on either form of the text (char16_t or char).
-template <typename Char> static bool checksumMatches(const Char *begin, const Char *end)
-{
-    const Char *star = findChar(begin, end, Char('*'));
+    // Two digits at least; and an empty view may have no data to search.
+    if (msg.size() < 2)
+        return false;
+    const char *begin = msg.data();
+    const char *end = begin + msg.size();
+    const void *found = std::memchr(begin, '*', size_t(msg.size()));
+    const char *star = found ? static_cast<const char *>(found) : end;
+    const void *dollar = std::memchr(begin, '$', size_t(star - begin));
 
     uchar sum = 0;
-    for (const Char *c = findChar(begin, star, Char('$')); c != star; ++c) {
-        if (*c != Char('$'))
-            sum ^= latin1(*c);
+    for (const char *c = dollar ? static_cast<const char *>(dollar) : star; c != star; ++c) {
+        if (*c != '$')
+            sum ^= uchar(*c);
     }
 
-    const Char *expected = star == end ? begin : star + 1;
+    const char *expected = star == end ? begin : star + 1;
     if (end - expected != 2)
         return false;
     // Only "A" to "F" lower-case to hexadecimal letters.
-    const auto lower = [](Char c) {
-        const uchar u = latin1(c);
-        return u >= 'A' && u <= 'F' ? char(u + 0x20) : char(u);
-    };
+    const auto lower = [](char c) { return c >= 'A' && c <= 'F' ? char(c + 0x20) : c; };
     static constexpr char digits[] = "0123456789abcdef";
     return lower(expected[0]) == digits[sum >> 4] && lower(expected[1]) == digits[sum & 0x0f];
-}
-
-bool gpio_nmea_get_chksum(QStringView msg)
-{
-    return checksumMatches(msg.utf16(), msg.utf16() + msg.size());
-}
-
-bool gpio_nmea_get_chksum(QLatin1StringView msg)
-{
-    return checksumMatches(msg.data(), msg.data() + msg.size());
 }
 
 SentenceFramer::Rules SentenceFramer::Rules::kestrovaUdp()

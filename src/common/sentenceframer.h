@@ -5,7 +5,6 @@
 #include <QByteArrayView>
 #include <QLatin1StringView>
 #include <QString>
-#include <QStringView>
 
 #include <array>
 #include <functional>
@@ -13,7 +12,6 @@
 // True when the two digits after the first "*" match the exclusive OR of the
 // characters between the first "$" and that "*" (every "$" skipped). The digits
 // may be upper or lower case; anything after them fails the test.
-bool gpio_nmea_get_chksum(QStringView msg);
 bool gpio_nmea_get_chksum(QLatin1StringView msg);
 
 // Cuts status sentences out of the received byte stream of one link. Every
