@@ -722,7 +722,8 @@ def main():
 
     print("\nChecked: " + "; ".join(checks) + ".")
     print(f"\nCPU ms per 1000 sentences read, all threads; median of {args.runs} runs "
-          f"(min-max). gpsd+xgps is gpsd serving xgps plus xgps.\n")
+          f"(min-max)." + (" gpsd+xgps is gpsd serving xgps plus xgps." if args.peer else "") +
+          "\n")
     print("| load | " + " | ".join(names) + " |")
     print("|---" * (len(names) + 1) + "|")
     for load in load_names:
