@@ -467,15 +467,13 @@ class Run:
             wait_for(f"{name}'s window", lambda: main_windows(self.env, procs[name].pid),
                      procs[name])
         if a.peer == "gpsd":
-            env = dict(self.env)
-            xgps = self.start(XGPS, ["xgps", f"{PROGRAM}:{self.gpsd_x_port}"], env=env)
+            xgps = self.start(XGPS, ["xgps", f"{PROGRAM}:{self.gpsd_x_port}"], env=self.env)
             self.members[XGPS] = [xgps.pid]
             self.members[GPSD_XGPS] = self.members[GPSD_X] + [xgps.pid]
             win = wait_for("xgps's window", lambda: main_windows(self.env, xgps.pid), xgps, 30)
             x(self.env, "xdotool", "windowmove", win[0][0], "660", "30")
             wait_for("xgps connects to gpsd",
                      lambda: connected_to(xgps.pid, self.gpsd_x_port), xgps)
-        self.procs_by_name = dict(self.procs)
         time.sleep(1.0)  # the windows are shown and settled
 
     def check_windows(self, when):
