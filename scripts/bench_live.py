@@ -1,16 +1,43 @@
 #!/usr/bin/env python3
-"""Live benchmark of the status road: the real Kestrova under Xvfb with all
-panels shown, fed the simulator's status cycle over UDP from 127.0.0.2.
+"""Live benchmark of the status road, side by side on one stream.
 
-Prints, per rate, the CPU milliseconds per 1000 sentences (all threads,
-scheduler time), the datagrams the receiving socket dropped (its counter in
-/proc/net/udp) and the resident memory; with --peer gpsd, gpsd receives the
-same stream at the same time and the ratio Kestrova/gpsd is printed. Run
-through scripts/bench-live, which builds and installs what this needs.
+On a virtual X display (Xvfb) with a system tray (trayer) it runs, at the same
+time and each on its own UDP port and in its own copy of the run directory:
+  - Kestrova shown, every panel shown (show_kestrova set, so it opens at start),
+  - Pelzano shown, every panel shown (opened by a click on its tray icon, as a
+    user does: with a tray it starts hidden),
+  - a second Kestrova, every panel switched on, that starts hidden in the tray,
+and with --peer gpsd also
+  - gpsd with xgps as its client (the GUI monitor, peer of the shown windows),
+  - a second gpsd with no client at all (the headless decoder, peer of the
+    Kestrova in the tray).
+One sender, bound to the device address 127.0.0.2, sends every receiver the
+same datagrams at the same moments: the simulator's 22-sentence status cycle,
+one sentence per datagram, with values that change from cycle to cycle (time,
+position, course, speed, satellites, RX level, byte counters, temperature).
+
+Loads, one after the other in each run:
+  burst   one cycle per second, sent as one burst
+  spread  one cycle per second, its sentences evenly spaced over the second
+          (as a serial line or a slow sender delivers it)
+  N/s     N sentences per second (--rates), in whole-cycle bursts
+
+Printed per load: the CPU time per 1000 sentences read (scheduler nanoseconds
+of all threads, /proc/PID/task/*/schedstat), the ratios to the peers, the
+datagrams each receiving socket dropped (its counter in /proc/net/udp), the
+share of a core, and the resident memory. Before the loads each run checks
+that the windows are where they should be (shown, or only an icon in the
+tray), that gpsd decodes the stream's GGA and VTG into a fix and that xgps is
+connected to its gpsd; after the loads it checks again and that every socket
+was read empty.
+
+Run through scripts/bench-live, which builds and installs what this needs.
 """
 
 import argparse
+import math
 import os
+import re
 import shutil
 import signal
 import socket
@@ -18,58 +45,211 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
+from functools import reduce
 
 DEVICE = "127.0.0.2"
 PROGRAM = "127.0.0.1"
+SCREEN = (1920, 1200)
+TRAY_ICON_MAX = 64  # a window this small (or smaller) is a tray icon
+
+KESTROVA_PANELS = ("history", "details", "datarate", "roaming", "gps", "dr", "gpio", "mip",
+                   "ipsec")
+KESTROVA_BOXES = ("history", "details", "datarate", "roaming", "gps", "dr", "gpio", "mip",
+                  "ipsec", "gpioout")
+PELZANO_PANELS = ("history", "details", "datarate", "gps", "dr")
+
+SHOWN_K, SHOWN_P, TRAY_K = "Kestrova shown", "Pelzano shown", "Kestrova in the tray"
+GPSD_X, XGPS, GPSD = "gpsd serving xgps", "xgps", "gpsd alone"
+GPSD_XGPS = "gpsd+xgps"
+# Measured processes that read no socket of their own count the sentences of
+# the gpsd they hang on.
+READS_FROM = {XGPS: GPSD_X, GPSD_XGPS: GPSD_X}
 
 
-def free_udp_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+def free_port(kind):
+    with socket.socket(socket.AF_INET, kind) as s:
         s.bind((PROGRAM, 0))
         return s.getsockname()[1]
 
 
-def free_tcp_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
-        s.bind((PROGRAM, 0))
-        return s.getsockname()[1]
+# --- the stream ---------------------------------------------------------------
 
-
-def capture_cycles(sim, count):
-    """The simulator's status cycles as it sends them (values move per cycle)."""
-    port = free_udp_port()
+def capture_cycle(sim):
+    """Two status cycles as the simulator sends them: the template and the
+    steps of its byte counters."""
+    port = free_port(socket.SOCK_DGRAM)
     rx = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    rx.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 8 << 20)
     rx.bind((PROGRAM, port))
     rx.settimeout(5)
-    proc = subprocess.Popen([sim, "--udp-port", str(port), "--rate", "10",
-                             "--cycles", str(count)],
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    datagrams = []
+    proc = subprocess.Popen([sim, "--udp-port", str(port), "--rate", "100", "--cycles", "2"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    cycles, current = [], []
     try:
-        while True:
+        while len(cycles) < 2:
             data = rx.recv(65536)
-            datagrams.append(data)
-            if b"MGSMIA" in data and sum(b"MGSMIA" in d for d in datagrams) >= count:
-                break
+            current.append(data)
+            if b"MGSMIA" in data:  # closes each cycle
+                cycles.append(current)
+                current = []
     finally:
         proc.terminate()
         proc.wait()
         rx.close()
-    cycles, current = [], []
-    for d in datagrams:
-        current.append(d)
-        if b"MGSMIA" in d:  # closes each cycle
-            cycles.append(current)
-            current = []
     return cycles
 
+
+def fields(datagram):
+    return datagram[1:datagram.index(b"*")].decode("latin-1").split(",")
+
+
+def sentence(parts):
+    body = ",".join(parts).encode("latin-1")
+    return b"$%s*%02X\r\n" % (body, reduce(lambda a, b: a ^ b, body, 0))
+
+
+class StatusStream:
+    """The simulator's cycle with values that move: a vehicle driving a
+    circle of 300 m, one cycle per GPS epoch (one second of GGA time)."""
+
+    def __init__(self, cycles):
+        self.template = [bytes(d) for d in cycles[0]]
+        self.parts = [fields(d) for d in self.template]
+        self.index = {}
+        for n, p in enumerate(self.parts):
+            key = p[0][2:] if p[0] != "GPTXT" else p[1]
+            if key == "EKF":
+                key = "EKF " + p[2].split(":")[0]
+            self.index.setdefault(key, n)
+        intt = self.index["INTT"]
+        second = fields(cycles[1][intt])
+        self.up0, self.down0 = int(self.parts[intt][3]), int(self.parts[intt][4])
+        self.up_step = int(second[3]) - self.up0
+        self.down_step = int(second[4]) - self.down0
+        lat, lon = self.parts[self.index["GGASTAT"]][2:4]
+        self.lat0, self.lon0 = float(lat), float(lon)
+        t = self.parts[self.index["GGA"]][1]
+        self.t0 = int(t[0:2]) * 3600 + int(t[2:4]) * 60 + int(float(t[4:]))
+        self.count = 0
+
+    def __len__(self):
+        return len(self.template)
+
+    def next_cycle(self):
+        i = self.count
+        self.count += 1
+        out = list(self.template)
+
+        def put(key, parts):
+            if key in self.index:
+                out[self.index[key]] = sentence(parts)
+
+        theta = 2 * math.pi * (i % 360) / 360
+        r = 300.0
+        metres_per_degree = 111320.0
+        lat = self.lat0 + r * math.sin(theta) / metres_per_degree
+        lon = self.lon0 + r * (1 - math.cos(theta)) / (
+            metres_per_degree * math.cos(math.radians(self.lat0)))
+        course = math.degrees(theta) % 360
+        kmh = 30 + 10 * math.sin(i / 25)
+        t = (self.t0 + i) % 86400
+
+        def dm(value, width):
+            deg = int(value)
+            return "%0*d%07.4f" % (width, deg, (value - deg) * 60)
+
+        p = list(self.parts[self.index["GGASTAT"]])
+        p[2:4] = ["%.6f" % lat, "%.6f" % lon]
+        put("GGASTAT", p)
+        p = list(self.parts[self.index["GGA"]])
+        p[1] = "%02d%02d%02d.00" % (t // 3600, t // 60 % 60, t % 60)
+        p[2], p[4] = dm(lat, 2), dm(lon, 3)
+        p[7] = "%02d" % (7 + i // 20 % 4)
+        p[8] = "%.1f" % (0.8 + i % 5 * 0.1)
+        p[9] = "%.1f" % (432.1 + 2 * math.sin(i / 40))
+        put("GGA", p)
+        p = list(self.parts[self.index["VTG"]])
+        p[1], p[3] = "%05.1f" % course, "%05.1f" % ((course - 2.3) % 360)
+        p[5], p[7] = "%05.1f" % (kmh / 1.852), "%05.1f" % kmh
+        put("VTG", p)
+        p = list(self.parts[self.index["MGSTA"]])
+        p[2] = "%d" % (-71 + round(6 * math.sin(i / 9)))
+        put("MGSTA", p)
+        p = list(self.parts[self.index["INTT"]])
+        p[3], p[4] = str(self.up0 + i * self.up_step), str(self.down0 + i * self.down_step)
+        put("INTT", p)
+        if "EKF Temperature" in self.index:
+            put("EKF Temperature",
+                ["GPTXT", "EKF", "Temperature: %.2f C" % (35.2 + 0.5 * math.sin(i / 30))])
+        if "EKF Speed Ticks" in self.index:
+            put("EKF Speed Ticks", ["GPTXT", "EKF", "Speed Ticks: %d" % round(kmh * 1.6)])
+        return out
+
+
+class Sender:
+    """Sends each datagram to every receiver before the next one, so all get
+    the same datagrams at the same moments. One socket per receiver, bound to
+    the device address and the receiver's port, as the device's command port."""
+
+    def __init__(self, stream, ports):
+        self.stream = stream
+        self.targets = []
+        for port in ports:
+            s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 4 << 20)
+            try:
+                s.bind((DEVICE, port))
+            except OSError:
+                s.bind((DEVICE, 0))
+            self.targets.append((s.sendto, (PROGRAM, port)))
+        self.pending = []  # the rest of a cycle being spread
+
+    def run(self, rate, seconds, spread=False):
+        """Sends at `rate` sentences/s for `seconds`: whole cycles in bursts, or
+        (spread) one sentence at a time, evenly spaced. Returns the count sent."""
+        period = (1.0 if spread else len(self.stream)) / rate
+        targets = self.targets
+        sent = 0
+        start = time.monotonic()
+        next_at = start
+        while True:
+            now = time.monotonic()
+            if now - start >= seconds:
+                break
+            if now < next_at:
+                time.sleep(min(next_at - now, 0.05))
+                continue
+            if spread:
+                if not self.pending:
+                    self.pending = self.stream.next_cycle()[::-1]
+                batch = (self.pending.pop(),)
+            else:
+                batch = self.stream.next_cycle()
+            for d in batch:
+                for send, address in targets:
+                    send(d, address)
+            sent += len(batch)
+            next_at += period
+            if next_at < now - 0.5:  # fell behind: do not try to catch up a whole second
+                next_at = now
+        return sent
+
+    def close(self):
+        for send, _ in self.targets:
+            send.__self__.close()
+
+
+# --- what the kernel tells -------------------------------------------------------
 
 def cpu_ns(pid):
     """Scheduler run time of all threads of `pid`, in nanoseconds."""
     total = 0
-    for tid in os.listdir(f"/proc/{pid}/task"):
+    try:
+        tids = os.listdir(f"/proc/{pid}/task")
+    except FileNotFoundError:
+        return 0
+    for tid in tids:
         try:
             with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
                 total += int(f.read().split()[0])
@@ -79,240 +259,509 @@ def cpu_ns(pid):
 
 
 def rss_kb(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except FileNotFoundError:
+        pass
     return 0
 
 
-def udp_drops(port):
-    """Drop counter of the socket bound to PROGRAM:port (IPv4)."""
+def udp_socket(port):
+    """(drops, bytes waiting) of the socket bound to PROGRAM:port, or None."""
     want = "%08X:%04X" % (0x0100007F, port)
     with open("/proc/net/udp") as f:
         next(f)
         for line in f:
-            fields = line.split()
-            if fields[1] == want:
-                return int(fields[-1])
+            fields_ = line.split()
+            if fields_[1] == want:
+                return int(fields_[-1]), int(fields_[4].split(":")[1], 16)
     return None
 
 
-class Sender:
-    def __init__(self, cycles, ports, device_port):
-        self.cycles = cycles
-        self.ports = ports
-        self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 4 << 20)
-        # The device's address and port: commands Kestrova sends land here.
-        self.sock.bind((DEVICE, device_port))
-        self.index = 0
-        self.per_cycle = statistics.mean(len(c) for c in cycles)
-
-    def run(self, rate, seconds):
-        """Whole cycles in bursts, as the device sends them, at `rate` sentences/s.
-        Returns the datagrams sent to each port."""
-        period = self.per_cycle / rate
-        sent = 0
-        start = time.monotonic()
-        next_at = start
-        send = self.sock.sendto
-        while True:
-            now = time.monotonic()
-            if now - start >= seconds:
-                break
-            if now < next_at:
-                time.sleep(min(next_at - now, 0.05))
+def socket_inodes(pid):
+    inodes = set()
+    try:
+        for fd in os.listdir(f"/proc/{pid}/fd"):
+            try:
+                m = re.match(r"socket:\[(\d+)\]", os.readlink(f"/proc/{pid}/fd/{fd}"))
+            except OSError:
                 continue
-            cycle = self.cycles[self.index]
-            self.index = (self.index + 1) % len(self.cycles)
-            for d in cycle:
-                for p in self.ports:
-                    send(d, (PROGRAM, p))
-            sent += len(cycle)
-            next_at += period
-            if next_at < now - 0.5:  # fell behind: do not try to catch up a whole second
-                next_at = now
-        return sent
+            if m:
+                inodes.add(m.group(1))
+    except FileNotFoundError:
+        pass
+    return inodes
 
 
-class Peer:
-    def __init__(self, name, proc, port):
-        self.name, self.proc, self.port = name, proc, port
-
-    def snapshot(self):
-        return cpu_ns(self.proc.pid), udp_drops(self.port)
-
-
-def start_xvfb():
-    r, w = os.pipe()
-    proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1600x1200x24",
-                             "-nolisten", "tcp"], pass_fds=(w,),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(w)
-    display = b""
-    while not display.endswith(b"\n"):
-        chunk = os.read(r, 16)
-        if not chunk:
-            raise RuntimeError("Xvfb did not start")
-        display += chunk
-    os.close(r)
-    return proc, ":" + display.decode().strip()
+def connected_to(pid, port):
+    """Whether `pid` holds an established TCP connection to PROGRAM:port."""
+    mine = socket_inodes(pid)
+    want = "%08X:%04X" % (0x0100007F, port)
+    with open("/proc/net/tcp") as f:
+        next(f)
+        for line in f:
+            fl = line.split()
+            if fl[2] == want and fl[3] == "01" and fl[9] in mine:
+                return True
+    return False
 
 
-def start_kestrova(build, work, display, port):
-    run = os.path.join(work, "run")
-    shutil.copytree(os.path.join(build, "run"), run)
-    config = os.path.join(work, "config", "Brunsel")
-    os.makedirs(config)
-    with open(os.path.join(config, "Kestrova.conf"), "w") as f:
-        f.write("[General]\n")
-        for panel in ("history", "details", "datarate", "roaming", "gps", "dr", "gpio",
-                      "mip", "ipsec", "kestrova"):
-            f.write(f"show_{panel}=true\n")
-        for panel in ("history", "details", "datarate", "roaming", "gps", "dr", "gpio",
-                      "mip", "ipsec", "gpioout"):
-            f.write(f"expand_{panel}=true\n")
-    env = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=os.path.join(work, "config"),
-               QT_QPA_PLATFORM="xcb")
-    env.pop("WAYLAND_DISPLAY", None)
-    return subprocess.Popen([os.path.join(build, "bin", "kestrova"), "-di", "udp", "-devip",
-                             DEVICE, "-uip", PROGRAM, "-uport", str(port)],
-                            cwd=run, env=env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+# --- the X display ------------------------------------------------------------------
+
+def x(env, *args):
+    return subprocess.run(list(args), env=env, capture_output=True, text=True, timeout=20).stdout
 
 
-def start_gpsd(port):
-    gpsd = shutil.which("gpsd") or "/usr/sbin/gpsd"
-    return subprocess.Popen([gpsd, "-N", "-n", "-b", "-S", str(free_tcp_port()),
-                             "-F", os.path.join(tempfile.gettempdir(),
-                                                f"bench-gpsd-{os.getpid()}.sock"),
-                             f"udp://{PROGRAM}:{port}"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
-def wait_bound(port, proc, timeout=20):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        if udp_drops(port) is not None:
-            return
-        if proc.poll() is not None:
-            raise RuntimeError(f"{proc.args[0]} ended with {proc.returncode}")
-        time.sleep(0.1)
-    raise RuntimeError(f"{proc.args[0]} did not bind UDP port {port}")
-
-
-def measure(sender, peers, rate, seconds):
-    sender.run(rate, 1.0)  # warm-up: caches, first repaints, socket buffers
-    time.sleep(0.3)
-    before = {p.name: p.snapshot() for p in peers}
-    sent = sender.run(rate, seconds)
-    time.sleep(0.3)  # let the receivers drain their queues
-    after = {p.name: p.snapshot() for p in peers}
-    out = {}
-    for p in peers:
-        cpu = (after[p.name][0] - before[p.name][0]) / 1e6
-        dropped = after[p.name][1] - before[p.name][1]
-        out[p.name] = {"cpu_per_1000": cpu / sent * 1000.0, "lost_pct": 100.0 * dropped / sent,
-                       "cpu_pct": 100.0 * cpu / 1000.0 / seconds,
-                       "rss_mb": rss_kb(p.proc.pid) / 1024.0}
+def windows(env, pid):
+    """The viewable windows of `pid`: (id, name, width, height)."""
+    out = []
+    for wid in x(env, "xdotool", "search", "--pid", str(pid)).split():
+        info = x(env, "xwininfo", "-id", wid)
+        if "IsViewable" not in info:
+            continue
+        name = re.search(r'Window id: \S+ (.*)', info)
+        w = int(re.search(r"Width: (\d+)", info).group(1))
+        h = int(re.search(r"Height: (\d+)", info).group(1))
+        out.append((wid, name.group(1).strip('"') if name else "", w, h))
     return out
 
 
-def one_run(args, cycles):
-    work = tempfile.mkdtemp(prefix="bench-live-")
-    procs = []
-    try:
-        xvfb, display = start_xvfb()
-        procs.append(xvfb)
-        device_port = free_udp_port()
-        k_port = device_port
-        kestrova = start_kestrova(args.build, work, display, k_port)
-        procs.append(kestrova)
-        peers = [Peer("kestrova", kestrova, k_port)]
-        ports = [k_port]
-        if args.peer == "gpsd":
-            g_port = free_udp_port()
-            gpsd = start_gpsd(g_port)
-            procs.append(gpsd)
-            peers.append(Peer("gpsd", gpsd, g_port))
-            ports.append(g_port)
-        for p in peers:
-            wait_bound(p.port, p.proc)
-        sender = Sender(cycles, ports, device_port)
-        time.sleep(1.0)  # the window is shown and settled
-        results = {}
-        for rate in args.rates:
-            results[rate] = measure(sender, peers, rate, args.seconds)
-        if args.idle:
-            results["idle"] = measure(sender, peers, sender.per_cycle, args.idle)
-        return results
-    finally:
-        for p in reversed(procs):
-            if p.poll() is None:
-                p.send_signal(signal.SIGTERM)
+def main_windows(env, pid):
+    return [w for w in windows(env, pid) if w[2] > TRAY_ICON_MAX or w[3] > TRAY_ICON_MAX]
+
+
+def tray_icons(env, pid):
+    return [w for w in windows(env, pid) if w[2] <= TRAY_ICON_MAX and w[3] <= TRAY_ICON_MAX]
+
+
+def wait_for(what, test, proc, timeout=20):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        result = test()
+        if result:
+            return result
+        if proc is not None and proc.poll() is not None:
+            raise RuntimeError(f"{what}: the process ended with {proc.returncode}")
+        time.sleep(0.1)
+    raise RuntimeError(f"{what}: not within {timeout} s")
+
+
+# --- one run --------------------------------------------------------------------------
+
+class Run:
+    def __init__(self, args):
+        self.args = args
+        self.work = tempfile.mkdtemp(prefix="bench-live-")
+        self.procs = []  # (name, Popen), stopped in reverse order
+        self.receivers = {}  # name -> UDP port
+        self.members = {}  # name -> pid of each measured process
+        self.shm_keys = []
+        self.checks = []
+
+    def start(self, name, argv, cwd=None, env=None):
+        log = open(os.path.join(self.work, name.replace(" ", "-") + ".log"), "w")
+        proc = subprocess.Popen(argv, cwd=cwd or self.work, env=env, stdout=log,
+                                stderr=subprocess.STDOUT, start_new_session=True)
+        log.close()
+        self.procs.append((name, proc))
+        return proc
+
+    def log_tail(self, name):
+        try:
+            with open(os.path.join(self.work, name.replace(" ", "-") + ".log")) as f:
+                return "".join(f.readlines()[-20:])
+        except FileNotFoundError:
+            return ""
+
+    def start_display(self):
+        r, w = os.pipe()
+        proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0",
+                                 "%dx%dx24" % SCREEN, "-nolisten", "tcp"], pass_fds=(w,),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                start_new_session=True)
+        self.procs.append(("Xvfb", proc))
+        os.close(w)
+        display = b""
+        while not display.endswith(b"\n"):
+            chunk = os.read(r, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            display += chunk
+        os.close(r)
+        runtime = os.path.join(self.work, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        self.env = dict(os.environ, DISPLAY=":" + display.decode().strip(),
+                        XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb", NO_AT_BRIDGE="1")
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.xvfb = proc
+        tray = self.start("trayer", ["trayer", "--edge", "top", "--align", "right",
+                                     "--widthtype", "request", "--height", "24",
+                                     "--SetDockType", "true"], env=self.env)
+        self.trayer = tray
+        wait_for("trayer's panel", lambda: re.search(
+            r'\("panel" "trayer"\)', x(self.env, "xwininfo", "-root", "-tree")), tray)
+        time.sleep(0.5)  # the tray selection is taken when the panel is up
+
+    def start_program(self, name, program, settings, position):
+        work = os.path.join(self.work, name.replace(" ", "-"))
+        run = os.path.join(work, "run")
+        shutil.copytree(os.path.join(self.args.build, "run"), run)
+        config = os.path.join(work, "config", "Brunsel")
+        os.makedirs(config)
+        with open(os.path.join(config, program.capitalize() + ".conf"), "w") as f:
+            f.write("[General]\n" + "".join(f"{k}={v}\n" for k, v in settings))
+            f.write("position=@Point(%d %d)\n" % position)
+        port = free_port(socket.SOCK_DGRAM)
+        env = dict(self.env, XDG_CONFIG_HOME=os.path.join(work, "config"))
+        proc = self.start(name, [os.path.join(self.args.build, "bin", program), "-di", "udp",
+                                 "-devip", DEVICE, "-uip", PROGRAM, "-uport", str(port)],
+                          cwd=run, env=env)
+        self.receivers[name] = port
+        self.members[name] = [proc.pid]
+        return proc
+
+    def start_gpsd(self, name):
+        port = free_port(socket.SOCK_DGRAM)
+        tcp = free_port(socket.SOCK_STREAM)
+        key = 0x47500000 + (os.getpid() & 0xFFF) * 16 + len(self.shm_keys)
+        self.shm_keys.append(key)
+        env = dict(os.environ, GPSD_SHM_KEY="0x%x" % key)
+        gpsd = shutil.which("gpsd") or "/usr/sbin/gpsd"
+        proc = self.start(name, [gpsd, "-N", "-n", "-b", "-S", str(tcp), "-F",
+                                 os.path.join(self.work, name.replace(" ", "-") + ".sock"),
+                                 f"udp://{PROGRAM}:{port}"], env=env)
+        self.receivers[name] = port
+        self.members[name] = [proc.pid]
+        return proc, tcp
+
+    def bring_up(self):
+        a = self.args
+        self.start_display()
+        panels = [(f"show_{p}", "true") for p in KESTROVA_PANELS]
+        panels += [(f"expand_{p}", "true") for p in KESTROVA_BOXES]
+        procs = {
+            SHOWN_K: self.start_program(SHOWN_K, "kestrova", panels + [("show_kestrova", "true")],
+                                        (0, 30)),
+            TRAY_K: self.start_program(TRAY_K, "kestrova", panels, (0, 30)),
+            SHOWN_P: self.start_program(SHOWN_P, "pelzano",
+                                        [(f"show_{p}", "true") for p in PELZANO_PANELS],
+                                        (440, 30)),
+        }
+        if a.peer == "gpsd":
+            procs[GPSD_X], self.gpsd_x_port = self.start_gpsd(GPSD_X)
+            procs[GPSD], self.gpsd_port = self.start_gpsd(GPSD)
+        for name, proc in procs.items():
+            wait_for(f"{name} binds UDP port {self.receivers[name]}",
+                     lambda: udp_socket(self.receivers[name]) is not None, proc)
+        for name in (SHOWN_K, SHOWN_P, TRAY_K):
+            wait_for(f"{name}'s icon in the tray", lambda: tray_icons(self.env, procs[name].pid),
+                     procs[name])
+        # With a tray Pelzano starts hidden: a click on its icon opens it.
+        icon = tray_icons(self.env, procs[SHOWN_P].pid)[0][0]
+        x(self.env, "xdotool", "mousemove", "--window", icon, "10", "10", "click", "1")
+        x(self.env, "xdotool", "mousemove", str(SCREEN[0] // 2), str(SCREEN[1] - 10))
+        for name in (SHOWN_K, SHOWN_P):
+            wait_for(f"{name}'s window", lambda: main_windows(self.env, procs[name].pid),
+                     procs[name])
+        if a.peer == "gpsd":
+            xgps = self.start(XGPS, ["xgps", f"{PROGRAM}:{self.gpsd_x_port}"], env=self.env)
+            self.members[XGPS] = [xgps.pid]
+            self.members[GPSD_XGPS] = self.members[GPSD_X] + [xgps.pid]
+            win = wait_for("xgps's window", lambda: main_windows(self.env, xgps.pid), xgps, 30)
+            x(self.env, "xdotool", "windowmove", win[0][0], "660", "30")
+            wait_for("xgps connects to gpsd",
+                     lambda: connected_to(xgps.pid, self.gpsd_x_port), xgps)
+        time.sleep(1.0)  # the windows are shown and settled
+
+    def check_windows(self, when):
+        shown = {}
+        for name in (SHOWN_K, SHOWN_P) + ((XGPS,) if self.args.peer else ()):
+            wins = main_windows(self.env, self.members[name][0])
+            if not wins:
+                raise RuntimeError(f"{when}: {name} shows no window")
+            shown[name] = wins[0]
+        tray = self.members[TRAY_K][0]
+        wins = main_windows(self.env, tray)
+        if wins:
+            raise RuntimeError(f"{when}: {TRAY_K} shows a window: {wins}")
+        if not tray_icons(self.env, tray):
+            raise RuntimeError(f"{when}: {TRAY_K} has no icon in the tray")
+        if self.args.peer and not connected_to(self.members[XGPS][0], self.gpsd_x_port):
+            raise RuntimeError(f"{when}: xgps is no longer connected to gpsd")
+        return shown
+
+    def check_gpsd(self, sender):
+        """Both gpsd instances report fixes decoded from the stream, and the
+        position moves as the stream's does. (gpsd closes each epoch at the
+        GGA, the cycle's only time-tagged sentence, so the VTG after it is
+        decoded but its course and speed do not reach the report.)"""
+        fixes = {}
+
+        def watch(name, port):
+            seen = []
+            try:
+                with socket.create_connection((PROGRAM, port), timeout=8) as s:
+                    s.sendall(b'?WATCH={"enable":true,"json":true}\n')
+                    buf = b""
+                    end = time.monotonic() + 8
+                    while time.monotonic() < end and len(seen) < 2:
+                        buf += s.recv(65536)
+                        lines = buf.split(b"\n")
+                        buf = lines.pop()
+                        for line in lines:
+                            m = re.search(rb'"class":"TPV".*"mode":([23]).*"lat":([\d.]+),'
+                                          rb'"lon":([\d.]+)', line)
+                            if m and (not seen or seen[-1][1] != float(m.group(2))):
+                                seen.append(tuple(float(v) for v in m.groups()))
+                fixes[name] = seen
+            except OSError as e:
+                fixes[name] = e
+
+        threads = [threading.Thread(target=watch, args=a)
+                   for a in ((GPSD_X, self.gpsd_x_port), (GPSD, self.gpsd_port))]
+        for t in threads:
+            t.start()
+        time.sleep(0.3)  # the watchers are in
+        sender.run(len(sender.stream), 4.0)
+        for t in threads:
+            t.join()
+        for name in (GPSD_X, GPSD):
+            fix = fixes.get(name)
+            if (not isinstance(fix, list) or len(fix) < 2 or
+                    any(abs(f[1] - sender.stream.lat0) > 0.01 for f in fix)):
+                raise RuntimeError(f"{name} decoded no moving fix from the stream: {fix}")
+        return fixes
+
+    def snapshot(self):
+        cpu = {name: sum(cpu_ns(pid) for pid in pids) for name, pids in self.members.items()}
+        cpu["Xvfb and trayer"] = cpu_ns(self.xvfb.pid) + cpu_ns(self.trayer.pid)
+        sockets = {name: udp_socket(port) for name, port in self.receivers.items()}
+        return time.monotonic(), cpu, sockets
+
+    def drained(self):
+        """Waits until every receiver has read its socket empty."""
+        end = time.monotonic() + 5
+        while True:
+            waiting = {name: udp_socket(port) for name, port in self.receivers.items()}
+            gone = [name for name, s in waiting.items() if s is None]
+            if gone:
+                raise RuntimeError(f"the socket of {', '.join(gone)} is gone")
+            left = {name: s[1] for name, s in waiting.items() if s[1]}
+            if not left:
+                return
+            if time.monotonic() > end:
+                raise RuntimeError(f"unread bytes 5 s after sending: {left}")
+            time.sleep(0.05)
+
+    def measure(self, sender, load, seconds):
+        name, rate, spread = load
+        sender.run(rate, self.args.warm_up if rate > 100 else 3.0, spread)
+        self.drained()
+        time.sleep(0.3)
+        t0, cpu0, socks0 = self.snapshot()
+        sent = sender.run(rate, seconds, spread)
+        self.drained()
+        time.sleep(0.2)  # what the last datagrams set off
+        t1, cpu1, socks1 = self.snapshot()
+        result = {"sent": sent, "seconds": seconds, "rate": sent / seconds}
+        for who in cpu1:
+            dropped = 0
+            receiver = READS_FROM.get(who, who)
+            if receiver in socks1:
+                dropped = socks1[receiver][0] - socks0[receiver][0]
+            read = sent - dropped
+            ms = (cpu1[who] - cpu0[who]) / 1e6
+            result[who] = {"ms_per_1000": ms / read * 1000.0 if read else float("nan"),
+                           "core_pct": 100.0 * ms / 1000.0 / (t1 - t0),
+                           "dropped": dropped}
+        return result
+
+    def memory(self):
+        return {name: sum(rss_kb(pid) for pid in pids) / 1024.0
+                for name, pids in self.members.items()}
+
+    def stop(self):
+        for name, proc in reversed(self.procs):
+            if proc.poll() is None:
+                proc.send_signal(signal.SIGTERM)
                 try:
-                    p.wait(5)
+                    proc.wait(5)
                 except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
-        shutil.rmtree(work, ignore_errors=True)
+                    proc.kill()
+                    proc.wait()
+        shutil.rmtree(self.work, ignore_errors=True)
 
 
-def fmt(values, digits=0):
-    return f"{min(values):.{digits}f} / {statistics.median(values):.{digits}f}"
+def loads(args):
+    out = []
+    if args.idle:
+        out += [("one cycle per second, sent as one burst", None, False),
+                ("one cycle per second, spread over the second", None, True)]
+    out += [(f"{rate:,} sentences/s", rate, False) for rate in args.rates]
+    return out
 
+
+def one_run(args, stream, number):
+    run = Run(args)
+    sender = None
+    try:
+        run.bring_up()
+        sender = Sender(stream, list(run.receivers.values()))
+        shown = run.check_windows("at start")
+        fixes = run.check_gpsd(sender) if args.peer else {}
+        if number == 0:
+            for name, (_, title, w, h) in shown.items():
+                run.checks.append(f"{name}: window \"{title}\" {w}x{h} shown")
+            run.checks.append(f"{TRAY_K}: no window, its icon in the tray")
+            if args.peer:
+                run.checks.append(f"xgps: connected to its gpsd (TCP port {run.gpsd_x_port})")
+                for name, fix in fixes.items():
+                    run.checks.append(
+                        f"{name}: fixes from the stream, mode {fix[0][0]:.0f}, " +
+                        " then ".join(f"{f[1]:.6f} {f[2]:.6f}" for f in fix))
+        results = {}
+        for load in loads(args):
+            name, rate, spread = load
+            rate = rate or len(stream)
+            seconds = args.seconds if load[1] else args.idle
+            results[name] = run.measure(sender, (name, rate, spread), seconds)
+            print(f"  run {number + 1}: {name}: {results[name]['rate']:.0f} sentences/s sent",
+                  file=sys.stderr, flush=True)
+        run.check_windows("after the loads")
+        results["memory"] = run.memory()
+        return results, run.checks
+    except Exception:
+        for name, proc in run.procs:
+            if proc.poll() is not None:
+                print(f"{name} ended with {proc.returncode}:\n{run.log_tail(name)}",
+                      file=sys.stderr)
+        raise
+    finally:
+        if sender:
+            sender.close()
+        run.stop()
+        release_shared_memory(run.shm_keys)
+
+
+def shm_segments():
+    try:
+        with open("/proc/sysvipc/shm") as f:
+            next(f)
+            return {int(line.split()[0]): line.split() for line in f}
+    except FileNotFoundError:
+        return {}
+
+
+# gpsd exports its fixes (GPSD_SHM_KEY) and time ("NTP0".."NTP7") in System V
+# shared memory and leaves the segments behind.
+NTP_KEYS = [0x4E545030 + n for n in range(8)]
+shm_before = set()
+
+
+def release_shared_memory(keys):
+    for key, f in shm_segments().items():
+        if (key in keys or key in NTP_KEYS) and key not in shm_before and f[6] == "0":
+            subprocess.run(["ipcrm", "-m", f[1]], stderr=subprocess.DEVNULL)
+
+
+# --- the report -------------------------------------------------------------------------
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__)
-    ap.add_argument("--build", required=True)
-    ap.add_argument("--peer", choices=["gpsd"])
-    ap.add_argument("--rates", default="1000,5000,20000",
-                    type=lambda s: [int(x) for x in s.split(",") if x])
-    ap.add_argument("--seconds", type=float, default=10.0)
+    ap = argparse.ArgumentParser(description=__doc__,
+                                 formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build", required=True, help="release build directory")
+    ap.add_argument("--peer", choices=["gpsd"], help="also run gpsd+xgps and gpsd alone")
+    ap.add_argument("--rates", default="1000,20000",
+                    type=lambda s: [int(v) for v in s.split(",") if v],
+                    help="sentence rates in whole-cycle bursts (default 1000,20000)")
+    ap.add_argument("--seconds", type=float, default=10.0,
+                    help="seconds measured at each of --rates (default 10)")
     ap.add_argument("--idle", type=float, default=20.0,
-                    help="seconds at one status cycle per second (0: skip)")
-    ap.add_argument("--runs", type=int, default=3)
+                    help="seconds measured at each one-cycle-per-second load, burst and "
+                         "spread (default 20; 0 skips them)")
+    ap.add_argument("--runs", type=int, default=3, help="runs, each with fresh programs")
+    ap.add_argument("--warm-up", type=float, default=2.0,
+                    help="seconds sent before each fast load is measured")
     args = ap.parse_args()
     args.build = os.path.abspath(args.build)
 
-    sim = os.path.join(args.build, "bin", "tarvolin-sim")
-    cycles = capture_cycles(sim, 50)
-    per_cycle = statistics.mean(len(c) for c in cycles)
-    print(f"status cycle: {per_cycle:.0f} sentences, {len(cycles)} cycles replayed; "
-          f"{args.runs} runs of {args.seconds:.0f} s per rate", flush=True)
+    global shm_before
+    shm_before = set(shm_segments())
+    stream = StatusStream(capture_cycle(os.path.join(args.build, "bin", "tarvolin-sim")))
+    print(f"status cycle: {len(stream)} sentences, one a datagram, values changing per cycle; "
+          f"{args.runs} runs; {args.idle:.0f} s per one-cycle-per-second load, "
+          f"{args.seconds:.0f} s per rate", flush=True)
 
-    runs = []
+    runs, checks = [], []
     for i in range(args.runs):
-        runs.append(one_run(args, cycles))
+        results, c = one_run(args, stream, i)
+        runs.append(results)
+        checks += c
         print(f"run {i + 1} done", file=sys.stderr, flush=True)
 
-    names = ["kestrova"] + (["gpsd"] if args.peer else [])
-    head = "| | " + " | ".join(n.capitalize() for n in names) + (" | ratio |" if args.peer else " |")
-    print("\nmin / median of %d runs\n" % args.runs)
-    print(head)
-    print("|---" * (len(names) + 1 + (1 if args.peer else 0)) + "|")
+    names = [SHOWN_K, SHOWN_P, TRAY_K]
+    if args.peer:
+        names += [GPSD_XGPS, XGPS, GPSD]
+    load_names = [name for name, _, _ in loads(args)]
 
-    def row(label, key, digits, keys, ratio=True):
-        cells = []
-        for n in names:
-            cells.append(fmt([r[k][n][key] for r in runs for k in keys], digits))
-        line = f"| {label} | " + " | ".join(cells)
-        if args.peer and ratio:
-            med = [statistics.median([r[k][n][key] for r in runs for k in keys]) for n in names]
-            line += " | %.2f" % (med[0] / med[1] if med[1] else float("inf"))
-        elif args.peer:
-            line += " | "
-        print(line + " |")
+    def values(load, who, key):
+        return [r[load][who][key] for r in runs]
 
-    for rate in args.rates:
-        row(f"CPU ms per 1000 sentences at {rate:,}/s", "cpu_per_1000", 0, [rate])
-    for rate in args.rates:
-        row(f"datagrams lost at {rate:,}/s (%)", "lost_pct", 2, [rate], ratio=False)
-    if args.idle:
-        row("idle, one status cycle per second (% of a core)", "cpu_pct", 2, ["idle"])
-    last = args.rates[-1] if args.rates else "idle"
-    row("resident memory (MB)", "rss_mb", 1, [last], ratio=False)
+    def med(v):
+        return statistics.median(v)
+
+    def span(v, digits):
+        if len(v) == 1:
+            return f"{v[0]:.{digits}f}"
+        return f"{med(v):.{digits}f} ({min(v):.{digits}f}-{max(v):.{digits}f})"
+
+    print("\nChecked: " + "; ".join(checks) + ".")
+    print(f"\nCPU ms per 1000 sentences read, all threads; median of {args.runs} runs "
+          f"(min-max)." + (" gpsd+xgps is gpsd serving xgps plus xgps." if args.peer else "") +
+          "\n")
+    print("| load | " + " | ".join(names) + " |")
+    print("|---" * (len(names) + 1) + "|")
+    for load in load_names:
+        print(f"| {load} | " + " | ".join(span(values(load, n, "ms_per_1000"), 1)
+                                          for n in names) + " |")
+
+    if args.peer:
+        print(f"\nRatios in one run, median of {args.runs} runs (min-max):\n")
+        print("| load | Kestrova shown / gpsd+xgps | Pelzano shown / gpsd+xgps | "
+              "Kestrova in the tray / gpsd |")
+        print("|---|---|---|---|")
+        for load in load_names:
+            cells = []
+            for mine, peer in ((SHOWN_K, GPSD_XGPS), (SHOWN_P, GPSD_XGPS), (TRAY_K, GPSD)):
+                ratios = [a / b if b else float("inf")
+                          for a, b in zip(values(load, mine, "ms_per_1000"),
+                                          values(load, peer, "ms_per_1000"))]
+                cells.append(span(ratios, 2))
+            print(f"| {load} | " + " | ".join(cells) + " |")
+
+    print(f"\nDatagrams dropped by each receiving socket, all runs, and what the sender "
+          f"reached:\n")
+    receivers = [SHOWN_K, SHOWN_P, TRAY_K] + ([GPSD_X, GPSD] if args.peer else [])
+    print("| load | sent per receiver | " + " | ".join(receivers) + " |")
+    print("|---" * (len(receivers) + 2) + "|")
+    for load in load_names:
+        sent = sum(r[load]["sent"] for r in runs)
+        rate = med([r[load]["rate"] for r in runs])
+        print(f"| {load} | {sent:,} ({rate:,.0f}/s) | " +
+              " | ".join(f"{sum(values(load, n, 'dropped')):,}" for n in receivers) + " |")
+
+    shares = names + ["Xvfb and trayer"]
+    print(f"\nShare of a core (%), median of {args.runs} runs; resident memory at the end:\n")
+    print("| load | " + " | ".join(shares) + " |")
+    print("|---" * (len(shares) + 1) + "|")
+    for load in load_names:
+        print(f"| {load} | " + " | ".join(f"{med(values(load, n, 'core_pct')):.2f}"
+                                          for n in shares) + " |")
+    mem = {n: med([r["memory"][n] for r in runs]) for n in names}
+    print("| resident memory (MB) | " + " | ".join(f"{mem[n]:.1f}" for n in names) + " | |")
 
 
 if __name__ == "__main__":
