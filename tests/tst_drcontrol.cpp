@@ -164,6 +164,7 @@ void TestDrControl::switch_without_link_is_refused_data()
     QTest::newRow("tcp down, on") << "tcp" << true;
     QTest::newRow("tcp down, off") << "tcp" << false;
     QTest::newRow("udp not bound, on") << "udp" << true;
+    QTest::newRow("udp port taken, on") << "udp port taken" << true;
     QTest::newRow("demo, off") << "demo" << false;
 }
 
@@ -181,6 +182,8 @@ void TestDrControl::switch_without_link_is_refused()
     } else if (link == QLatin1String("udp")) {
         use_link(link);
         window->udpport->close();
+    } else if (link == QLatin1String("udp port taken")) {
+        QVERIFY(f->use_udp_port_taken());
     } else {
         use_link(QStringLiteral("udp"));
         window->demo = true;

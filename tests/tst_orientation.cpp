@@ -336,6 +336,7 @@ void TestOrientation::gyro_start_without_link_is_refused_data()
     QTest::addColumn<QString>("link");
     QTest::newRow("tcp not connected") << "tcp";
     QTest::newRow("udp not bound") << "udp";
+    QTest::newRow("udp port taken") << "udp port taken";
 }
 
 void TestOrientation::gyro_start_without_link_is_refused()
@@ -344,6 +345,8 @@ void TestOrientation::gyro_start_without_link_is_refused()
     if (link == QLatin1String("tcp")) {
         device->server.close();
         window->change_tcp(link, device_ip.toString(), device->tcpPort(), {}, {});
+    } else if (link == QLatin1String("udp port taken")) {
+        QVERIFY(f->use_udp_port_taken());
     } else {
         use_udp();
         window->udpport->close();

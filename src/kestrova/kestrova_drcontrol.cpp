@@ -6,7 +6,6 @@
 
 #include <QTcpSocket>
 #include <QTimer>
-#include <QUdpSocket>
 
 void kestrova::set_dr_onoff(bool check)
 {
@@ -151,8 +150,9 @@ bool kestrova::device_link_up() const
         return false;
     if (cfg.data_input == QLatin1String("tcp"))
         return tcpport && tcpport->state() == QAbstractSocket::ConnectedState;
+    // Bound as configured: a socket Qt bound by itself is no link.
     if (cfg.data_input == QLatin1String("udp"))
-        return udpport && udpport->state() == QAbstractSocket::BoundState;
+        return links.udp.is_bound();
     return true;
 }
 
