@@ -539,6 +539,8 @@ protected:
 
     // --- acceptance test (kestrova_acceptance.cpp)
     void collect_ac_data();
+    // A test still waiting for its reply stops waiting, without a box.
+    void end_acceptance_wait();
     void write_ac_protocol(ac_data record);
     double get_cali1();
     double get_cali2();

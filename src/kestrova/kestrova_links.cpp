@@ -196,6 +196,9 @@ void kestrova::tcp_write_command(const QByteArray &command)
 
 void kestrova::close_links()
 {
+    // A test waiting for its reply would take one from the demo or from
+    // another device; it ends quietly.
+    end_acceptance_wait();
     links.close_all();
     if (timer_reconnect->isActive())
         timer_reconnect->stop();
