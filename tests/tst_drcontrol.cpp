@@ -29,6 +29,7 @@ private slots:
     void switch_follows_the_replies();
     void switch_without_link_is_refused_data();
     void switch_without_link_is_refused();
+    void unsent_switch_changes_nothing();
     void failed_save_ends_the_switch();
     void unanswered_switch_is_reported_data();
     void unanswered_switch_is_reported();
@@ -201,6 +202,25 @@ void TestDrControl::switch_without_link_is_refused()
     QVERIFY(!window->switch_pending());
     QTest::qWait(200);
     QCOMPARE(device->commands(), QList<QByteArray>{});
+}
+
+// The link test passed, but the switch could not leave: the box and dr_on
+// stay as they were, and nothing waits for a reply.
+void TestDrControl::unsent_switch_changes_nothing()
+{
+    // The serial link's datagrams are not tested first; this one is refused
+    // on its way out (the test bed sends to loopback only).
+    use_link(QStringLiteral("serial"));
+    window->cfg.device_ip = QStringLiteral("192.0.2.1");
+    window->dr_on = false;
+    window->set_dr_inactive(QStringLiteral("Aus"));
+    window->dr_onoff->click();
+    QVERIFY(!window->dr_onoff->isChecked());
+    QVERIFY(!window->dr_on);
+    QVERIFY(!window->switch_pending());
+    QCOMPARE(boxes(), QStringList{});
+    const QString text = window->debugText();
+    QCOMPARE(text.count(QStringLiteral("Nicht gesendet (nur Loopback erlaubt): 192.0.2.1")), 1);
 }
 
 void TestDrControl::failed_save_ends_the_switch()
