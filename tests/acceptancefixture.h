@@ -20,6 +20,7 @@ public:
     using kestrova::ac_orientation;
     using kestrova::ac_timer;
     using kestrova::change_udp;
+    using kestrova::demo;
     using KestrovaProbe::KestrovaProbe;
 };
 

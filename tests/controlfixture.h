@@ -119,6 +119,19 @@ public:
         device.forget();
     }
 
+    // UDP chosen, but its port is taken by another program: the bind fails
+    // and the link is down.
+    bool use_udp_port_taken()
+    {
+        using namespace DeviceFixture;
+        if (!squatter.bind(program_ip, device.udpPort(), QAbstractSocket::DontShareAddress))
+            return false;
+        window.change_udp(device_ip.toString(), QStringLiteral("udp"), program_ip.toString(),
+                          device.udpPort(), {}, {}, {});
+        window.wlan_query_pending = false;
+        return true;
+    }
+
     // Replies as the device sends them; a trailing sentence the dispatcher
     // ignores hands them on at once instead of after the stream pause. With
     // no line to carry them (serial) they go straight to the dispatcher.
@@ -137,6 +150,7 @@ public:
     WindowBed bed;
     BoxCatcher catcher;
     DeviceFixture::Device device;
+    QUdpSocket squatter;
     Window window;
 };
 

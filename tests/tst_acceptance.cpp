@@ -93,6 +93,8 @@ private slots:
     void start_up_captions_are_read_as_their_words();
     void time_out_leaves_later_replies_to_the_panel();
     void starting_again_asks_again();
+    void waiting_ends_with_the_link_data();
+    void waiting_ends_with_the_link();
     void failed_save_says_so_data();
     void failed_save_says_so();
 
@@ -406,6 +408,69 @@ void TestAcceptance::starting_again_asks_again()
     QCOMPARE(window->ac_orientation, QStringLiteral("2,2"));
     QVERIFY(!window->ac_timer->isActive());
     QCOMPARE(message_boxes(), QStringList());
+}
+
+void TestAcceptance::waiting_ends_with_the_link_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("demo starts") << "demo";
+    QTest::newRow("link switched to udp") << "udp";
+    QTest::newRow("tcp link set up again") << "tcp";
+    QTest::newRow("link switched to serial") << "serial";
+}
+
+// A test waiting for the mounting position stops waiting, without its box,
+// once the link it asked over is gone: what comes next is from the demo or
+// another link and goes to the orientation panel.
+void TestAcceptance::waiting_ends_with_the_link()
+{
+    QFETCH(QString, change);
+    feed(simulator_cycle);
+    window->actionAbnahmetest->trigger();
+    QCOMPARE(window->ac_orientation, QStringLiteral("waiting"));
+    QTRY_VERIFY(device->commands().contains("SHELL: orientation"));
+
+    const QByteArray reply = "GPTXT,SHELL,orientation,1,3";
+    if (change == QLatin1String("demo")) {
+        QFile log(bed->filePath(QStringLiteral("Kestrova_log.txt")));
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        const QByteArray stamp = "01.01.2024 10:00:01 ";
+        log.write(stamp + sentence(reply).trimmed() + '\n' + stamp +
+                  sentence("GPTXT,MGSMIA,228,01,3E8F12A,1B2C").trimmed() +
+                  "\n\n\r***end of data***\n\r");
+        log.close();
+        window->cfg.demo_rate = 100000;
+        window->actionDemo->trigger();
+        QVERIFY(window->demo);
+    } else {
+        if (change == QLatin1String("udp")) {
+            window->change_udp(device_ip.toString(), change, program_ip.toString(),
+                               device->udpPort(), {}, {}, {});
+        } else if (change == QLatin1String("tcp")) {
+            window->change_tcp(change, device_ip.toString(), device->tcpPort(), {}, {});
+            QTRY_COMPARE(device->peers.size(), 2);
+            QTRY_COMPARE(window->tcpport->state(), QAbstractSocket::ConnectedState);
+        } else {
+            // The port cannot open; its box is the only one.
+            window->change_serial(device_ip.toString(), change,
+                                  QStringLiteral("/nonexistent/ttyTarvolin"),
+                                  QStringLiteral("38400"));
+        }
+        window->wlan_query_pending = false;
+        if (change == QLatin1String("serial"))
+            feed({QLatin1Char('$') + QString::fromLatin1(reply)});
+        else if (change == QLatin1String("udp"))
+            device->send(sentence(reply) + sentence("GPTXT,NOOP"));
+        else
+            device->reply({reply, "GPTXT,NOOP"});
+    }
+    QTRY_VERIFY(window->ori_widget->isVisible());
+    QVERIFY(!window->ac_timer->isActive());
+    QVERIFY(window->ac_orientation.isEmpty());
+    QVERIFY(!window->ac_widget->isVisible());
+    QVERIFY(window->ac_display->toPlainText().isEmpty());
+    for (const QString &box : message_boxes())
+        QVERIFY2(!box.startsWith(QLatin1String("Abnahmetest|")), qPrintable(box));
 }
 
 // A full disk is tested with the other writers (tst_fulldisk).

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUdpSocket>
 
 using namespace DeviceFixture;
 
@@ -15,6 +16,7 @@ class Window : public KestrovaProbe
 {
 public:
     using kestrova::activate_roaming;
+    using kestrova::demo;
     using kestrova::reboot_guard_interval;
     using kestrova::roam_onoff_interval;
     using KestrovaProbe::KestrovaProbe;
@@ -38,6 +40,8 @@ private slots:
     void commands_leave_by_the_link();
     void restored_output_sends_nothing();
     void unsent_command_is_reported();
+    void unsent_commands_change_nothing_data();
+    void unsent_commands_change_nothing();
     void roaming_switch_outlasts_the_devices_reports();
     void roaming_button_with_another_text_does_nothing();
     void reboot_without_reply_is_reported_once();
@@ -205,6 +209,64 @@ void TestControls::unsent_command_is_reported()
     // A credential typed into the console is not echoed either.
     QVERIFY(text.contains(QStringLiteral("wlan set wlan0 1 psk ***")));
     QVERIFY(!text.contains(QStringLiteral("geheim")));
+}
+
+void TestControls::unsent_commands_change_nothing_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("demo") << QByteArray("demo")
+                          << QStringLiteral("Demo Modus: Befehl nicht gesendet: ");
+    QTest::newRow("tcp not connected")
+        << QByteArray("tcp") << QStringLiteral("Befehl konnte nicht gesendet werden: ");
+    QTest::newRow("udp port taken")
+        << QByteArray("udp taken") << QStringLiteral("Befehl konnte nicht gesendet werden: ");
+}
+
+// A command that could not leave leaves the display as it was: only the
+// debug window says so.
+void TestControls::unsent_commands_change_nothing()
+{
+    QFETCH(QByteArray, kind);
+    QFETCH(QString, why);
+    QUdpSocket squatter;
+    if (kind == "demo") {
+        open_window("udp");
+        pass_link_setup("udp");
+        window->demo = true;
+    } else if (kind == "tcp") {
+        device->server.close();
+        open_window("tcp");
+    } else {
+        QVERIFY(squatter.bind(program_ip, device->udpPort(), QAbstractSocket::DontShareAddress));
+        open_window("udp");
+    }
+    window->dispatch("$GPTXT,ROAMING,disabled,not roaming,22801");
+    QVERIFY(window->ButtonRoaming->isEnabled());
+    const int sent_before = window->debugText().count(why);
+
+    window->ButtonRoaming->click();
+    window->gpo->click();
+    window->actionReboot->trigger();
+    window->CommandEdit->setText(QStringLiteral("SHELL: wlan devs"));
+    window->ButtonCommand->click();
+
+    QCOMPARE(window->label_roaming->text(), QStringLiteral("aus"));
+    QCOMPARE(window->ButtonRoaming->text(), QStringLiteral("Roaming einschalten"));
+    QVERIFY(!window->roam_onoff_timer->isActive());
+    QVERIFY(!window->gpo->isChecked());
+    QVERIFY(!window->reboot_timer->isActive());
+    // Still there, to be sent once the link is back.
+    QCOMPARE(window->CommandEdit->text(), QStringLiteral("SHELL: wlan devs"));
+    const QString text = window->debugText();
+    QCOMPARE(text.count(why) - sent_before, 4);
+    for (const char *command :
+         {"SHELL: roaming enable", "FXCTL:out_on", "SHELL: reboot", "SHELL: wlan devs"})
+        QVERIFY2(text.contains(why + QLatin1String(command)), command);
+    QCOMPARE(catcher->boxes.size(), 0);
+    QTest::qWait(100);
+    QCOMPARE(device->datagrams, QList<QByteArray>{});
+    QCOMPARE(device->tcpText(), QByteArray());
 }
 
 void TestControls::roaming_switch_outlasts_the_devices_reports()

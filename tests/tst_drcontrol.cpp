@@ -29,6 +29,7 @@ private slots:
     void switch_follows_the_replies();
     void switch_without_link_is_refused_data();
     void switch_without_link_is_refused();
+    void unsent_switch_changes_nothing();
     void failed_save_ends_the_switch();
     void unanswered_switch_is_reported_data();
     void unanswered_switch_is_reported();
@@ -164,6 +165,7 @@ void TestDrControl::switch_without_link_is_refused_data()
     QTest::newRow("tcp down, on") << "tcp" << true;
     QTest::newRow("tcp down, off") << "tcp" << false;
     QTest::newRow("udp not bound, on") << "udp" << true;
+    QTest::newRow("udp port taken, on") << "udp port taken" << true;
     QTest::newRow("demo, off") << "demo" << false;
 }
 
@@ -181,6 +183,8 @@ void TestDrControl::switch_without_link_is_refused()
     } else if (link == QLatin1String("udp")) {
         use_link(link);
         window->udpport->close();
+    } else if (link == QLatin1String("udp port taken")) {
+        QVERIFY(f->use_udp_port_taken());
     } else {
         use_link(QStringLiteral("udp"));
         window->demo = true;
@@ -198,6 +202,25 @@ void TestDrControl::switch_without_link_is_refused()
     QVERIFY(!window->switch_pending());
     QTest::qWait(200);
     QCOMPARE(device->commands(), QList<QByteArray>{});
+}
+
+// The link test passed, but the switch could not leave: the box and dr_on
+// stay as they were, and nothing waits for a reply.
+void TestDrControl::unsent_switch_changes_nothing()
+{
+    // The serial link's datagrams are not tested first; this one is refused
+    // on its way out (the test bed sends to loopback only).
+    use_link(QStringLiteral("serial"));
+    window->cfg.device_ip = QStringLiteral("192.0.2.1");
+    window->dr_on = false;
+    window->set_dr_inactive(QStringLiteral("Aus"));
+    window->dr_onoff->click();
+    QVERIFY(!window->dr_onoff->isChecked());
+    QVERIFY(!window->dr_on);
+    QVERIFY(!window->switch_pending());
+    QCOMPARE(boxes(), QStringList{});
+    const QString text = window->debugText();
+    QCOMPARE(text.count(QStringLiteral("Nicht gesendet (nur Loopback erlaubt): 192.0.2.1")), 1);
 }
 
 void TestDrControl::failed_save_ends_the_switch()

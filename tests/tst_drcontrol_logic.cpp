@@ -137,6 +137,10 @@ void TestDrControlLogic::ekf_replies_data()
                                  << int(EkfReply::SaveFailed);
     QTest::newRow("save error") << "save: error 5" << false << true << int(EkfReply::SaveFailed);
     QTest::newRow("save ERR") << "ERR gps_save" << false << true << int(EkfReply::SaveFailed);
+    QTest::newRow("save FAILED") << "save FAILED" << false << true << int(EkfReply::SaveFailed);
+    QTest::newRow("save Error") << "gps_save: Error 5" << false << true
+                                << int(EkfReply::SaveFailed);
+    QTest::newRow("save err") << "gps_save err" << false << true << int(EkfReply::SaveFailed);
     QTest::newRow("failure out of turn")
         << "GPS configuration save failed" << false << false << int(EkfReply::Other);
     QTest::newRow("no settings") << "No EKF settings available" << false << false

@@ -333,10 +333,21 @@ void TestLinks::udp_bind_failure_is_shown()
     const QString prefix = QStringLiteral("UDP Port konnte nicht gebunden werden: ");
     QVERIFY2(text.contains(prefix), qPrintable(text));
     QVERIFY(!text.section(prefix, 1).section(QLatin1Char('\n'), 0, 0).trimmed().isEmpty());
-    // The link stays chosen and the device still hears from the program.
+    // The link stays chosen, but nothing leaves: a datagram would make the
+    // socket bind itself to some port on every interface.
     QVERIFY(window->bound);
-    QTRY_COMPARE(device->datagrams.size(), 2);
-    QCOMPARE(device->datagrams.first(), QByteArray("FXCTL:gpi"));
+    for (const char *command : {"FXCTL:gpi", "FXCTL:ekfsettings"}) {
+        QVERIFY2(text.contains(QStringLiteral("Befehl konnte nicht gesendet werden: ") +
+                               QLatin1String(command) +
+                               QStringLiteral(" (UDP Port nicht gebunden)")),
+                 qPrintable(text));
+    }
+    window->send_device_command(QStringLiteral("SHELL: reboot"));
+    QVERIFY(window->debugText().contains(
+        QStringLiteral("Befehl konnte nicht gesendet werden: SHELL: reboot (")));
+    QCOMPARE(window->udpport->state(), QAbstractSocket::UnconnectedState);
+    QTest::qWait(100);
+    QCOMPARE(device->datagrams, QList<QByteArray>{});
 }
 
 void TestLinks::link_change_empties_queue()

@@ -310,18 +310,32 @@ void TestOrientation::gyro_ok_follows_the_three_boxes()
 void TestOrientation::gyro_start_sends_and_shows_the_notice_data()
 {
     QTest::addColumn<bool>("confirm");
-    QTest::newRow("confirmed") << true;
-    QTest::newRow("cancelled") << false;
+    QTest::addColumn<bool>("leaves");
+    QTest::newRow("confirmed") << true << true;
+    QTest::newRow("cancelled") << false << true;
+    // The serial link's datagrams are not tested first; this one is refused
+    // on its way out (the test bed sends to loopback only).
+    QTest::newRow("confirmed, not sent") << true << false;
 }
 
 void TestOrientation::gyro_start_sends_and_shows_the_notice()
 {
     QFETCH(bool, confirm);
-    use_udp();
+    QFETCH(bool, leaves);
+    if (leaves) {
+        use_udp();
+    } else {
+        f->use_link(QStringLiteral("serial"));
+        window->cfg.device_ip = QStringLiteral("192.0.2.1");
+    }
     catcher->handler = answer_gyro_dialog(confirm);
     window->actionGyrocontrol->trigger();
     QCOMPARE(catcher->titles(), QStringList{"Gyrocontrol"});
-    if (confirm) {
+    if (!leaves) {
+        QVERIFY(window->debugText().contains(
+            QStringLiteral("Nicht gesendet (nur Loopback erlaubt): 192.0.2.1")));
+        QCOMPARE(window->status_message(), QString());
+    } else if (confirm) {
         QTRY_COMPARE(device->commands(), QList<QByteArray>{"SHELL: gyro"});
         QCOMPARE(window->status_message(), gyro_notice);
     } else {
@@ -336,6 +350,7 @@ void TestOrientation::gyro_start_without_link_is_refused_data()
     QTest::addColumn<QString>("link");
     QTest::newRow("tcp not connected") << "tcp";
     QTest::newRow("udp not bound") << "udp";
+    QTest::newRow("udp port taken") << "udp port taken";
 }
 
 void TestOrientation::gyro_start_without_link_is_refused()
@@ -344,6 +359,8 @@ void TestOrientation::gyro_start_without_link_is_refused()
     if (link == QLatin1String("tcp")) {
         device->server.close();
         window->change_tcp(link, device_ip.toString(), device->tcpPort(), {}, {});
+    } else if (link == QLatin1String("udp port taken")) {
+        QVERIFY(f->use_udp_port_taken());
     } else {
         use_udp();
         window->udpport->close();

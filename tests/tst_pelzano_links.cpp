@@ -208,6 +208,11 @@ void TestPelzanoLinks::udp_link_takes_only_the_device_and_sends_nothing()
     QVERIFY(
         window->debugText().contains(QStringLiteral("UDP Port konnte nicht gebunden werden: ")));
     QVERIFY(window->bound);
+    // The calibration reset leaves from a socket of its own: the link's
+    // socket is not bound by it on some other port.
+    QVERIFY(QHostAddress(window->cfg.device_ip).isLoopback());
+    window->ButtonDR->click();
+    QCOMPARE(window->udpport->state(), QAbstractSocket::UnconnectedState);
 }
 
 void TestPelzanoLinks::log_holds_the_sentences_without_time_stamp()

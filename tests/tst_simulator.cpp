@@ -86,6 +86,7 @@ private slots:
     void serialPseudoTerminal();
     void silentAfter();
     void controlCommands();
+    void wlanGapFallsBetweenReplyLines();
     void endsWhenStdinCloses();
 
 private:
@@ -493,6 +494,64 @@ void SimulatorTest::controlCommands()
     QVERIFY2(quiet.elapsed() >= 500, QByteArray::number(quiet.elapsed()));
     QVERIFY2(next.first().startsWith("$GPTXT,ROAMING,"), next.first().constData());
     QVERIFY(!waitForLine("REBOOTED").isEmpty());
+}
+
+// With `gap`, status records fall between the lines of a WLAN reply, but
+// never between a line and the CONT records that carry its rest.
+void SimulatorTest::wlanGapFallsBetweenReplyLines()
+{
+    QUdpSocket receiver;
+    const quint16 port = freeUdpPort(receiver);
+    const QByteArray values = writeFile("values.txt", "cycle=MGSMIA\n");
+    const QByteArray longSsid = "Werkstatt Halle Nord Ebene 2 A";
+    const QByteArray wlan = writeFile("wlan.txt", "interface\twlan0\n"
+                                                  "network\t-52\t[WPA2-PSK-CCMP][ESS]\t" +
+                                                      longSsid +
+                                                      "\nnetwork\t-67\t[ESS]\tDepot\n"
+                                                      "gap\t300\n");
+    startSimulator(
+        {"--udp-port", QString::number(port), "--rate", "20", "--values", values, "--wlan", wlan});
+    QVERIFY(!waitForLine("READY").isEmpty());
+    QUdpSocket program;
+    program.writeDatagram("SHELL: wlan scan wlan0", deviceAddress, port);
+
+    // The header, the long line with its CONT record, the short line.
+    const auto replyText = [](const QByteArray &datagram) -> std::optional<QByteArray> {
+        const QList<QByteArray> e = entries(datagram);
+        if (e.value(1) == "SHELL" && e.value(2) == "WLAN")
+            return e.mid(3).join(',');
+        if (e.value(1) == "CONT")
+            return e.mid(2).join(',');
+        return std::nullopt;
+    };
+    QList<QByteArray> stream;
+    QList<QByteArray> reply;
+    QDeadlineTimer deadline(5000);
+    while (reply.size() < 4 && !deadline.hasExpired()) {
+        for (const QByteArray &datagram : receiveDatagrams(receiver, 1, 100)) {
+            stream << datagram;
+            if (const std::optional<QByteArray> text = replyText(datagram))
+                reply << *text;
+        }
+    }
+    QCOMPARE(reply.size(), 4);
+    QCOMPARE(reply.at(1) + reply.at(2),
+             "00:1a:2b:3c:4d:50 2437 -52 [WPA2-PSK-CCMP][ESS] " + longSsid);
+
+    // H header, L line, C its CONT record, s status records.
+    QByteArray shape;
+    for (const QByteArray &datagram : std::as_const(stream)) {
+        const std::optional<QByteArray> text = replyText(datagram);
+        if (!text) {
+            if (!shape.isEmpty() && !shape.endsWith('s'))
+                shape += 's';
+        } else if (entries(datagram).value(1) == "CONT") {
+            shape += 'C';
+        } else {
+            shape += text->startsWith("bssid") ? 'H' : 'L';
+        }
+    }
+    QVERIFY2(shape.startsWith("HsLCsL"), shape.constData());
 }
 
 void SimulatorTest::endsWhenStdinCloses()

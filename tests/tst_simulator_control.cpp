@@ -26,11 +26,13 @@ private slots:
     void gyro_answers_after_its_delay_data();
     void gyro_answers_after_its_delay();
     void bad_model_value_is_refused();
+    void replies_file_comes_before_the_model_data();
+    void replies_file_comes_before_the_model();
 
 private:
     // Starts the simulator over UDP with these values; `cycles` status
-    // cycles of EKF records only.
-    bool start(const QByteArray &values, int cycles = 0);
+    // cycles of EKF records only; `replies` as the lines of a --replies file.
+    bool start(const QByteArray &values, int cycles = 0, const QByteArray &replies = {});
     void command(const QByteArray &text);
     // Sentence texts (without checksum) received so far, and forgets them.
     QList<QByteArray> take();
@@ -68,15 +70,23 @@ void TestSimulatorControl::cleanup()
     program = nullptr;
 }
 
-bool TestSimulatorControl::start(const QByteArray &values, int cycles)
+bool TestSimulatorControl::start(const QByteArray &values, int cycles, const QByteArray &replies)
 {
     QFile file(dir.filePath("control.values"));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write("cycle=EKF\n" + values);
     file.close();
-    return sim->start({"--link", "udp", "--udp-port", QString::number(port), "--rate", "100",
-                       "--cycles", QString::number(cycles), "--values", file.fileName()});
+    QStringList args = {"--link", "udp", "--udp-port", QString::number(port), "--rate", "100"};
+    args << "--cycles" << QString::number(cycles) << "--values" << file.fileName();
+    if (!replies.isEmpty()) {
+        QFile table(dir.filePath("control.replies"));
+        if (!table.open(QIODevice::WriteOnly) || table.write(replies) != replies.size())
+            return false;
+        table.close();
+        args << "--replies" << table.fileName();
+    }
+    return sim->start(args);
 }
 
 void TestSimulatorControl::command(const QByteArray &text)
@@ -221,6 +231,56 @@ void TestSimulatorControl::bad_model_value_is_refused()
     QVERIFY(process.waitForFinished(5000));
     QCOMPARE(process.exitCode(), 2);
     QVERIFY(process.readAllStandardError().contains("bad.values:1"));
+}
+
+void TestSimulatorControl::replies_file_comes_before_the_model_data()
+{
+    QTest::addColumn<QByteArray>("values");
+    QTest::addColumn<QByteArray>("replies");
+    QTest::addColumn<QList<QByteArray>>("commands");
+    QTest::addColumn<QList<QByteArray>>("expected");
+
+    QTest::newRow("orientation fails")
+        << QByteArray() << QByteArray("SHELL: orientation\t$GPTXT,SHELL,ERR\n")
+        << QList<QByteArray>{"SHELL: orientation"} << QList<QByteArray>{"$GPTXT,SHELL,ERR"};
+    QTest::newRow("orientation silent")
+        << QByteArray() << QByteArray("SHELL: orientation\t\n")
+        << QList<QByteArray>{"SHELL: orientation"} << QList<QByteArray>{};
+    QTest::newRow("gyro silent, no result later")
+        << QByteArray("gyro.delay=0\n") << QByteArray("SHELL: gyro\t\n")
+        << QList<QByteArray>{"SHELL: gyro", "SHELL: orientation"}
+        << QList<QByteArray>{"$GPTXT,SHELL,orientation,2,2"};
+    QTest::newRow("settings fail")
+        << QByteArray() << QByteArray("FXCTL:ekfsettings\t$GPTXT,FXCTL,ERR\n")
+        << QList<QByteArray>{"FXCTL:ekfsettings"} << QList<QByteArray>{"$GPTXT,FXCTL,ERR"};
+    QTest::newRow("a prefix line counts too")
+        << QByteArray() << QByteArray("SHELL: *\t$GPTXT,SHELL,busy\n")
+        << QList<QByteArray>{"SHELL: orientation"} << QList<QByteArray>{"$GPTXT,SHELL,busy"};
+    // A switch the table keeps silent does not switch the model either.
+    QTest::newRow("switch silent, state kept")
+        << QByteArray("dr.state=off\n") << QByteArray("FXCTL:ekfenable\t\n")
+        << QList<QByteArray>{"FXCTL:ekfenable", "FXCTL:ekfsettings"}
+        << QList<QByteArray>{"$GPTXT,FXCTL, EKF enabled: no"};
+}
+
+// A --replies line plays a failing or silent device, also for the commands
+// the device model answers.
+void TestSimulatorControl::replies_file_comes_before_the_model()
+{
+    QFETCH(QByteArray, values);
+    QFETCH(QByteArray, replies);
+    QFETCH(QList<QByteArray>, commands);
+    QFETCH(QList<QByteArray>, expected);
+    QVERIFY(start(values, 0, replies));
+    for (const QByteArray &text : std::as_const(commands))
+        command(text);
+    // Datagrams on loopback keep their order: every answer to the commands
+    // comes before the answer to this one.
+    command("FXCTL:gpi");
+    QList<QByteArray> answers = wait_for(expected.size() + 1);
+    QCOMPARE(answers.value(answers.size() - 1), QByteArray("$GPTXT,FXCTL,1,0,0,0,0"));
+    answers.removeLast();
+    QCOMPARE(answers, expected);
 }
 
 QTEST_GUILESS_MAIN(TestSimulatorControl)

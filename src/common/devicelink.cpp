@@ -40,6 +40,7 @@ void UdpLink::renew()
         m_socket->close();
         m_socket->deleteLater();
     }
+    m_bound = false;
     m_socket = new QUdpSocket;
     // An unread socket does not notify again, so waiting costs no wake-ups.
     connect(m_socket, &QUdpSocket::readyRead, this, [this] {
@@ -52,11 +53,13 @@ void UdpLink::renew()
 void UdpLink::open(const QString &local_address, int port)
 {
     emit debugLine(tr("Daten Eingang über UDP"));
+    m_bound = false;
     if (!m_socket->bind(QHostAddress(local_address), quint16(port))) {
         qDebug() << "bind failed";
         emit debugLine(tr("UDP Port konnte nicht gebunden werden: ") + m_socket->errorString());
         return;
     }
+    m_bound = true;
     // Room for a few seconds of a flood, so that a short stall of the window
     // (a box opening, a slow repaint) loses nothing; the system may grant less.
     m_socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, receive_buffer);
@@ -64,7 +67,13 @@ void UdpLink::open(const QString &local_address, int port)
 
 void UdpLink::close()
 {
+    m_bound = false;
     m_socket->close();
+}
+
+bool UdpLink::is_bound() const
+{
+    return m_bound && m_socket->state() == QAbstractSocket::BoundState;
 }
 
 std::optional<QByteArrayView> UdpLink::next_datagram(const QHostAddress &device)
@@ -99,6 +108,11 @@ std::optional<QByteArrayView> UdpLink::next_datagram(const QHostAddress &device)
 
 bool UdpLink::send(const QByteArray &bytes, const QString &address, int port, QString *error)
 {
+    if (!is_bound()) {
+        if (error)
+            *error = tr("UDP Port nicht gebunden");
+        return false;
+    }
     const QHostAddress device(address);
     QString refusal;
     if (!may_send_to(device, &refusal)) {

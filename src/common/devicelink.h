@@ -50,9 +50,12 @@ public:
     const QStringList &foreign_senders() const { return m_foreign_senders; }
 
     // Binds to the local address and port. A failed bind is reported; the
-    // link stays chosen (nothing arrives then).
+    // link stays chosen (nothing arrives then, and nothing is sent).
     void open(const QString &local_address, int port);
     void close();
+    // Bound by open() as configured. Only then may anything be sent: a
+    // datagram from an unbound socket would bind it on every interface.
+    bool is_bound() const;
     // Replaces the socket by a fresh one. The old one may be inside its own
     // notification, so it goes once control is back in the event loop.
     void renew();
@@ -64,7 +67,8 @@ public:
     std::optional<QByteArrayView> next_datagram(const QHostAddress &device);
 
     // One datagram to `address`:`port` from this link's socket. False, with
-    // `error` set, when it could not be sent.
+    // `error` set, when it could not be sent (also when the socket is not
+    // bound).
     bool send(const QByteArray &bytes, const QString &address, int port, QString *error);
 
     // Spoofed addresses must not grow the list without end: past this many,
@@ -84,6 +88,7 @@ signals:
 private:
     QUdpSocket *m_socket = nullptr;
     QTimer *m_gather = nullptr;
+    bool m_bound = false;
     QStringList m_foreign_senders;
     // Room for the largest datagram; longer ones could only be cut.
     QByteArray m_buffer;

@@ -46,9 +46,12 @@ EkfReply classify_ekf_reply(const QString &reply, bool ekf_msg_pending, bool gps
     if (reply.contains("Dead Reckoning disabled"_L1))
         return EkfReply::DrDisabled;
     if (reply.contains("save"_L1) && gps_save_pending) {
-        // "save failed" and the like must not count as saved.
-        if (reply.contains("fail"_L1) || reply.contains("error"_L1) || reply.contains("ERR"_L1))
-            return EkfReply::SaveFailed;
+        // "save failed" and the like must not count as saved, however the
+        // device writes them.
+        for (const QLatin1StringView word : {"fail"_L1, "error"_L1, "ERR"_L1}) {
+            if (reply.contains(word, Qt::CaseInsensitive))
+                return EkfReply::SaveFailed;
+        }
         return EkfReply::Saved;
     }
     if (reply == "No EKF settings available"_L1)

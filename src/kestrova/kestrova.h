@@ -389,14 +389,16 @@ protected:
     void udp_connect();
     void tcp_connect();
     void open();
-    void send_device_command(const QString &command);
+    // False, with a debug line, when the command could not leave (demo, no
+    // link): the caller then shows nothing as done.
+    bool send_device_command(const QString &command);
     // During demo playback no command leaves; each one gets a debug line.
     bool refused_in_demo(const QString &command);
     void trim_history_list(QStringList &list);
     // Every command written to the TCP link goes through here (also the
     // direct writes of the control functions): commands carry no terminator,
-    // so the link paces them.
-    void tcp_write_command(const QByteArray &command);
+    // so the link paces them. False when there is no connection to take it.
+    bool tcp_write_command(const QByteArray &command);
     // Ends whichever link is active; used by the change slots and the demo.
     void close_links();
     void set_up_link_helpers();
@@ -539,6 +541,8 @@ protected:
 
     // --- acceptance test (kestrova_acceptance.cpp)
     void collect_ac_data();
+    // A test still waiting for its reply stops waiting, without a box.
+    void end_acceptance_wait();
     void write_ac_protocol(ac_data record);
     double get_cali1();
     double get_cali2();

@@ -54,6 +54,13 @@ void kestrova::ac_abort()
                   "vorhanden."));
 }
 
+void kestrova::end_acceptance_wait()
+{
+    ac_timer->stop();
+    if (ac_orientation == AcWaiting)
+        ac_orientation.clear();
+}
+
 void kestrova::collect_ac_data()
 {
     ac_timer->stop();

@@ -2,6 +2,7 @@
 
 #include "signalpaint.h"
 
+#include <QSignalBlocker>
 #include <QTimer>
 
 void kestrova::refresh_gpi()
@@ -13,15 +14,18 @@ void kestrova::activate_roaming()
 {
     // The display follows the click at once; the guard keeps the device's
     // older state from switching it back until the device has followed.
+    // A switch that could not be sent changes nothing.
     const QString text = ButtonRoaming->text();
     if (text == QLatin1String("Roaming ausschalten")) {
+        if (!send_device_command(QStringLiteral("SHELL: roaming disable")))
+            return;
         emit roam_onoff_started(roam_onoff_interval);
-        send_device_command(QStringLiteral("SHELL: roaming disable"));
         set_plain_text(label_roaming, QStringLiteral("aus"));
         ButtonRoaming->setText(QStringLiteral("Roaming einschalten"));
     } else if (text == QLatin1String("Roaming einschalten")) {
+        if (!send_device_command(QStringLiteral("SHELL: roaming enable")))
+            return;
         emit roam_onoff_started(roam_onoff_interval);
-        send_device_command(QStringLiteral("SHELL: roaming enable"));
         set_plain_text(label_roaming, QStringLiteral("ein"));
         ButtonRoaming->setText(QStringLiteral("Roaming ausschalten"));
     }
@@ -29,13 +33,19 @@ void kestrova::activate_roaming()
 
 void kestrova::set_gpo(bool check)
 {
-    send_device_command(check ? QStringLiteral("FXCTL:out_on") : QStringLiteral("FXCTL:out_off"));
+    if (send_device_command(check ? QStringLiteral("FXCTL:out_on")
+                                  : QStringLiteral("FXCTL:out_off")))
+        return;
+    // Not sent: the box shows the output as it was, and sends nothing again.
+    const QSignalBlocker blocker(gpo);
+    gpo->setChecked(!check);
 }
 
 void kestrova::device_reboot()
 {
-    emit reboot_start(reboot_guard_interval);
-    send_device_command(QStringLiteral("SHELL: reboot"));
+    // Only a request that left can go unanswered.
+    if (send_device_command(QStringLiteral("SHELL: reboot")))
+        emit reboot_start(reboot_guard_interval);
 }
 
 void kestrova::reboot_abort()
@@ -50,8 +60,9 @@ void kestrova::reboot_abort()
 void kestrova::send_command()
 {
     // Sent as typed; an empty text would be no command at all.
+    // A command that could not leave stays in the edit, to be sent again.
     const QString command = CommandEdit->text();
-    if (!command.isEmpty())
-        send_device_command(command);
+    if (!command.isEmpty() && !send_device_command(command))
+        return;
     CommandEdit->clear();
 }

@@ -6,7 +6,6 @@
 
 #include <QTcpSocket>
 #include <QTimer>
-#include <QUdpSocket>
 
 void kestrova::set_dr_onoff(bool check)
 {
@@ -16,14 +15,19 @@ void kestrova::set_dr_onoff(bool check)
         dr_onoff->setChecked(!check);
         return;
     }
-    dr_on = check;
     // Over TCP each further command follows the reply to the one before.
-    if (cfg.data_input == QLatin1String("tcp")) {
-        send_device_command(check ? EkfEnableCommand : EkfDisableCommand);
-    } else {
-        for (const QString &command : dr_switch_commands(check))
-            send_device_command(command);
+    const QStringList commands = cfg.data_input == QLatin1String("tcp")
+                                     ? QStringList{check ? EkfEnableCommand : EkfDisableCommand}
+                                     : dr_switch_commands(check);
+    // The switch itself could not leave (the link failed after the test):
+    // the box and dr_on stay as they were.
+    if (!send_device_command(commands.first())) {
+        dr_onoff->setChecked(!check);
+        return;
     }
+    dr_on = check;
+    for (qsizetype i = 1; i < commands.size(); ++i)
+        send_device_command(commands.at(i));
     dr_switch_timer->start(dr_switch_guard_interval);
 }
 
@@ -151,8 +155,9 @@ bool kestrova::device_link_up() const
         return false;
     if (cfg.data_input == QLatin1String("tcp"))
         return tcpport && tcpport->state() == QAbstractSocket::ConnectedState;
+    // Bound as configured: a socket Qt bound by itself is no link.
     if (cfg.data_input == QLatin1String("udp"))
-        return udpport && udpport->state() == QAbstractSocket::BoundState;
+        return links.udp.is_bound();
     return true;
 }
 

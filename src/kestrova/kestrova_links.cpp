@@ -161,41 +161,47 @@ bool kestrova::refused_in_demo(const QString &command)
     return true;
 }
 
-void kestrova::send_device_command(const QString &command)
+bool kestrova::send_device_command(const QString &command)
 {
     if (refused_in_demo(command))
-        return;
+        return false;
     const QByteArray bytes = command.toLatin1();
-    if (cfg.data_input == QLatin1String("tcp")) {
-        tcp_write_command(bytes);
-        return;
-    }
+    if (cfg.data_input == QLatin1String("tcp"))
+        return tcp_write_command(bytes);
     QString error;
     if (cfg.data_input == QLatin1String("udp")) {
-        if (!links.udp.send(bytes, cfg.device_ip, cfg.udp_port, &error))
-            write_debug_window(tr("Befehl konnte nicht gesendet werden: ") +
-                               masked_command(command) + QStringLiteral(" (") + error +
-                               QLatin1Char(')'));
-        return;
+        if (links.udp.send(bytes, cfg.device_ip, cfg.udp_port, &error))
+            return true;
+        write_debug_window(tr("Befehl konnte nicht gesendet werden: ") + masked_command(command) +
+                           QStringLiteral(" (") + error + QLatin1Char(')'));
+        return false;
     }
     // The serial line never carries commands; they go out as datagrams.
     const QHostAddress device(cfg.device_ip);
     if (!may_send_to(device))
-        return;
-    if (dr_udp_socket->writeDatagram(bytes, device, quint16(cfg.udp_port)) < 0)
-        write_debug_window(tr("Befehl konnte nicht gesendet werden: ") + masked_command(command) +
-                           QStringLiteral(" (") + dr_udp_socket->errorString() + QLatin1Char(')'));
+        return false;
+    if (dr_udp_socket->writeDatagram(bytes, device, quint16(cfg.udp_port)) >= 0)
+        return true;
+    write_debug_window(tr("Befehl konnte nicht gesendet werden: ") + masked_command(command) +
+                       QStringLiteral(" (") + dr_udp_socket->errorString() + QLatin1Char(')'));
+    return false;
 }
 
-void kestrova::tcp_write_command(const QByteArray &command)
+bool kestrova::tcp_write_command(const QByteArray &command)
 {
     if (refused_in_demo(QString::fromLatin1(command)))
-        return;
+        return false;
+    // Without a connection the link reports the command as not sent.
+    const bool connected = tcpport->state() == QAbstractSocket::ConnectedState;
     links.tcp.write(command);
+    return connected;
 }
 
 void kestrova::close_links()
 {
+    // A test waiting for its reply would take one from the demo or from
+    // another device; it ends quietly.
+    end_acceptance_wait();
     links.close_all();
     if (timer_reconnect->isActive())
         timer_reconnect->stop();

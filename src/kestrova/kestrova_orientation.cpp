@@ -23,7 +23,8 @@ void kestrova::start_gyrocontrol()
         refuse_without_link();
         return;
     }
-    send_device_command(QStringLiteral("SHELL: gyro"));
+    if (!send_device_command(QStringLiteral("SHELL: gyro")))
+        return;
     Ui_Form::statusBar->showMessage(QStringLiteral("  Lagekalibrierung wird durchgeführt..."),
                                     gyro_message_interval);
 }

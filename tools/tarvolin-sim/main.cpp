@@ -171,7 +171,8 @@ int main(int argc, char *argv[])
         {QStringLiteral("replies"),
          QStringLiteral("Reply table: lines of command, tab, reply sentences separated by a "
                         "literal \\n; a trailing * in the command matches by prefix. "
-                        "Overrides and adds to the built-in table."),
+                        "Overrides and adds to the built-in table, and comes before the device "
+                        "model (an empty reply plays a silent device)."),
          QStringLiteral("file")},
         {QStringLiteral("print-replies"),
          QStringLiteral("Print the reply table in force and exit.")},

@@ -65,24 +65,34 @@ bool ReplyTable::load(const QString &fileName, QString *error)
                               if (tab < 0)
                                   return false;
                               set(line.left(tab), line.mid(tab + 1));
+                              loaded.insert(line.left(tab));
                               return true;
                           });
 }
 
+std::optional<QByteArray> ReplyTable::matchingKey(const QByteArray &command) const
+{
+    if (replies.contains(command))
+        return command;
+    std::optional<QByteArray> found;
+    for (const QByteArray &key : commands) {
+        if (key.endsWith('*') && command.startsWith(key.chopped(1)) &&
+            (!found || key.size() > found->size()))
+            found = key;
+    }
+    return found;
+}
+
+bool ReplyTable::fromFile(const QByteArray &command) const
+{
+    const std::optional<QByteArray> key = matchingKey(command);
+    return key && loaded.contains(*key);
+}
+
 QList<QByteArray> ReplyTable::reply(const QByteArray &command) const
 {
-    QByteArray text;
-    if (replies.contains(command)) {
-        text = replies.value(command);
-    } else {
-        qsizetype best = -1;
-        for (const QByteArray &key : commands) {
-            if (key.endsWith('*') && command.startsWith(key.chopped(1)) && key.size() > best) {
-                best = key.size();
-                text = replies.value(key);
-            }
-        }
-    }
+    const std::optional<QByteArray> key = matchingKey(command);
+    const QByteArray text = key ? replies.value(*key) : QByteArray();
     QList<QByteArray> pieces;
     qsizetype from = 0;
     for (qsizetype at = text.indexOf("\\n"); at >= 0; at = text.indexOf("\\n", from)) {

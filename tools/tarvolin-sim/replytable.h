@@ -4,7 +4,10 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+
+#include <optional>
 
 // Which sentences the device sends back for a command text. A command that
 // ends in "*" matches every command beginning with the text before it; an
@@ -20,12 +23,19 @@ public:
 
     // Complete sentences; a reply that already holds "*" is sent as written.
     QList<QByteArray> reply(const QByteArray &command) const;
+    // The line that answers `command` came from a file: it plays the device
+    // before any model of it does.
+    bool fromFile(const QByteArray &command) const;
 
     QByteArray text() const;
 
 private:
+    // The key whose reply answers `command`, if any.
+    std::optional<QByteArray> matchingKey(const QByteArray &command) const;
+
     QList<QByteArray> commands;
     QHash<QByteArray, QByteArray> replies;
+    QSet<QByteArray> loaded;
 };
 
 #endif

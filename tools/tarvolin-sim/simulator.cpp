@@ -167,7 +167,9 @@ void Simulator::handleCommand(const QByteArray &command)
     else if (command == "SHELL: roaming disable")
         cycle.setValue(QStringLiteral("ROAMING.2"), QStringLiteral("disabled"));
 
-    if (!control || !control->handle(command))
+    // A line of --replies comes before the model: it plays a device that
+    // fails or keeps silent, and the model's state stays as it was.
+    if (replies.fromFile(command) || !control || !control->handle(command))
         sendReplies(replies.reply(command));
 
     // A reboot: the notice goes out, then the device is quiet for a while.

@@ -151,16 +151,35 @@ bool WlanModel::readLine(const QByteArray &line)
 void WlanModel::reply(const QList<QByteArray> &lines)
 {
     for (const QByteArray &line : lines)
-        pending += cutIntoSentences("$GPTXT,SHELL,WLAN,", line);
+        pending.append(cutIntoSentences("$GPTXT,SHELL,WLAN,", line));
+    sendPending();
+}
+
+void WlanModel::record(const QByteArray &text)
+{
+    if (!records)
+        return;
+    pending.append({makeSentence(text)});
+    sendPending();
+}
+
+// Without a gap everything goes at once. With one, a line goes at once when
+// none is waiting, and each further line a gap later, so that status records
+// fall between the lines; a line's CONT records stay right behind it.
+void WlanModel::sendPending()
+{
+    if (lineTimer->isActive() || pending.isEmpty())
+        return;
     if (lineGapMs <= 0) {
-        const QList<QByteArray> all = pending;
+        QList<QByteArray> all;
+        for (const QList<QByteArray> &line : std::as_const(pending))
+            all += line;
         pending.clear();
         emit send(all);
-    } else if (!lineTimer->isActive()) {
-        // One sentence at a time: the status cycle goes on between them.
-        sendNextLine();
-        lineTimer->start(lineGapMs);
+        return;
     }
+    sendNextLine();
+    lineTimer->start(lineGapMs);
 }
 
 void WlanModel::sendNextLine()
@@ -169,19 +188,7 @@ void WlanModel::sendNextLine()
         lineTimer->stop();
         return;
     }
-    emit send({pending.takeFirst()});
-}
-
-void WlanModel::record(const QByteArray &text)
-{
-    if (!records)
-        return;
-    pending.append(makeSentence(text));
-    if (!lineTimer->isActive()) {
-        const QList<QByteArray> all = pending;
-        pending.clear();
-        emit send(all);
-    }
+    emit send(pending.takeFirst());
 }
 
 void WlanModel::reportEntries()

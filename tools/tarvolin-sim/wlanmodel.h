@@ -55,6 +55,7 @@ private:
     bool readLine(const QByteArray &line);
     void reply(const QList<QByteArray> &lines);
     void record(const QByteArray &text);
+    void sendPending();
     void sendNextLine();
     void reportEntries();
     Entry *entry(const QByteArray &id);
@@ -87,7 +88,8 @@ private:
     QByteArray ipAddress;
     int generation = 0;
 
-    QList<QByteArray> pending;
+    // Reply lines and records still to send, each as its sentences.
+    QList<QList<QByteArray>> pending;
     QTimer *lineTimer;
 };
 
