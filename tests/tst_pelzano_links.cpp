@@ -344,8 +344,9 @@ void TestPelzanoLinks::recording_and_demo_exclude_each_other()
     QVERIFY(!window->actionDemo->isChecked());
 }
 
-// 60 s after the last signal level a connected link is opened again, then
-// every 10 s; counted here by the seconds counter itself.
+// 60 s after the last signal level a connected link is opened again, once:
+// the new connection waits for the next signal level. Counted here by the
+// seconds counter itself.
 void TestPelzanoLinks::tcp_watchdog_opens_a_silent_link_again()
 {
     window->change_tcp(QStringLiteral("tcp"), device_ip.toString(), device->tcpPort());
@@ -367,6 +368,13 @@ void TestPelzanoLinks::tcp_watchdog_opens_a_silent_link_again()
     QTRY_COMPARE(device->peers.size(), 2);
     QTRY_COMPARE(window->tcp_check, 60);
     QTest::qWait(1300);
+    QCOMPARE(device->peers.size(), 2);
+    // Still no signal level: no further attempt, however long it stays quiet.
+    const int attempts = window->debugCount(QStringLiteral("Verbindungsaufbau..."));
+    for (int i = 0; i < 30; ++i)
+        window->update_timer();
+    QCOMPARE(window->debugCount(QStringLiteral("Verbindungsaufbau...")), attempts);
+    QCOMPARE(window->tcp_check, 60);
     QCOMPARE(device->peers.size(), 2);
     // Nothing was ever sent on the link.
     QCOMPARE(device->received, QByteArray());

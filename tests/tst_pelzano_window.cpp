@@ -176,11 +176,10 @@ void TestPelzanoWindow::labels_have_their_places_and_captions()
     QCOMPARE(widget->geometry(), geometry);
     if (caption.isNull())
         return;
-    QString text;
-    if (auto *label = qobject_cast<QLabel *>(widget))
-        text = label->text();
-    else if (auto *button = qobject_cast<QAbstractButton *>(widget))
-        text = button->text();
+    auto *label = qobject_cast<QLabel *>(widget);
+    auto *button = qobject_cast<QAbstractButton *>(widget);
+    const auto textOf = [&] { return label ? label->text() : button ? button->text() : QString(); };
+    const QString text = textOf();
     if (rich) {
         // The markup holds the caption, so a test for "keine Daten" misses it.
         QVERIFY2(text.contains(QStringLiteral("<html>")), qPrintable(text));
@@ -190,6 +189,16 @@ void TestPelzanoWindow::labels_have_their_places_and_captions()
     } else {
         QCOMPARE(text, caption);
     }
+    if (name.isEmpty())
+        return;
+    // The form's retranslateUi sets every caption of the form again, the
+    // empty ones of the arrows too.
+    if (label)
+        label->setText(QStringLiteral("x"));
+    else if (button)
+        button->setText(QStringLiteral("x"));
+    window.retranslateUi(&window);
+    QCOMPARE(textOf(), text);
 }
 
 void TestPelzanoWindow::menus_actions_and_windows()

@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -34,12 +35,17 @@ public:
 // The levels handed on to the signal display, seen through the window's
 // developer trace.
 QStringList polled;
+// Every message while `watchTerminal` is set: the program's terminal.
+QStringList terminal;
+bool watchTerminal = false;
 QtMessageHandler previousHandler = nullptr;
 QLoggingCategory::CategoryFilter previousFilter = nullptr;
 const char polling_category[] = "kestrova.polling";
 
 void capturePolled(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    if (watchTerminal)
+        terminal << message;
     if (context.category && qstrcmp(context.category, polling_category) == 0) {
         polled << message.section(QLatin1Char(' '), 3);
         return;
@@ -64,6 +70,10 @@ class TestPolling : public QObject
 {
     Q_OBJECT
 
+public:
+    // The terminal is judged as a user sees it, without logging rules.
+    static void initMain() { qunsetenv("QT_LOGGING_RULES"); }
+
 private slots:
     void initTestCase();
     void cleanupTestCase();
@@ -78,6 +88,7 @@ private slots:
     void client_that_cannot_start_is_reported_once();
     void client_that_hangs_is_ended_and_polling_goes_on();
     void demo_starts_no_client();
+    void poll_leaves_the_terminal_quiet();
     void polls_a_real_snmp_agent();
 
 private:
@@ -320,6 +331,27 @@ void TestPolling::demo_starts_no_client()
     QCOMPARE(window.process->state(), QProcess::NotRunning);
     QTest::qWait(100);
     QCOMPARE(startCount(), 0);
+}
+
+// Nothing reaches standard error at a poll unless the logging rules enable
+// the trace.
+void TestPolling::poll_leaves_the_terminal_quiet()
+{
+    Probe window;
+    window.cfg.snmp_process = writeClient("echo 'RX level: -67 dBm'\n");
+    QSignalSpy finished(window.process, &QProcess::finished);
+    // The rules in force, as in the program.
+    QLoggingCategory::installFilter(previousFilter);
+    terminal.clear();
+    watchTerminal = true;
+    const auto restore = qScopeGuard([] {
+        watchTerminal = false;
+        QLoggingCategory::installFilter(enablePollingTrace);
+    });
+    window.poll_data();
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(window.label_rx->text(), QStringLiteral("-67 dBm"));
+    QCOMPARE(terminal, QStringList());
 }
 
 void TestPolling::polls_a_real_snmp_agent()

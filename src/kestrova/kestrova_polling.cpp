@@ -4,8 +4,9 @@
 
 #include <QLoggingCategory>
 
-// Developer trace of every level taken from the SNMP client.
-Q_LOGGING_CATEGORY(lcPolling, "kestrova.polling")
+// Developer trace of every level taken from the SNMP client; off unless the
+// logging rules enable it, since a poll runs every second or faster.
+Q_LOGGING_CATEGORY(lcPolling, "kestrova.polling", QtWarningMsg)
 
 void kestrova::start_polling()
 {

@@ -14,6 +14,7 @@ class GroupBoxCache : public QObject
 public:
     explicit GroupBoxCache(QWidget *window) : QObject(window)
     {
+        setObjectName(QStringLiteral("groupboxcache"));
         m_render.setSingleShot(true);
         connect(&m_render, &QTimer::timeout, this, &GroupBoxCache::renderWanted);
         const QList<QGroupBox *> boxes = window->findChildren<QGroupBox *>();
