@@ -59,6 +59,8 @@ private slots:
     void successor_dispatches_without_waiting();
     void continuation_joins_its_record_data();
     void continuation_joins_its_record();
+    void device_text_goes_back_byte_for_byte_data();
+    void device_text_goes_back_byte_for_byte();
     void datagrams_only_from_device();
     void foreign_senders_are_bounded();
     void empty_datagram_does_not_block();
@@ -270,6 +272,35 @@ void TestLinks::continuation_joins_its_record()
     send({sentence("GPTXT,MGSTC,REGIS"), sentence("GPTXT,CONT,TER"), sentence("GPTXT,CONT,ED")});
     QTRY_COMPARE_WITH_TIMEOUT(window->label_state->text(), QStringLiteral("REGISTERED"), 3000);
     QVERIFY(!window->msg_queue.hasWaiting());
+}
+
+void TestLinks::device_text_goes_back_byte_for_byte_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::newRow("udp") << "udp";
+    QTest::newRow("tcp") << "tcp";
+}
+
+// UTF-8 text of the device (here "Рех" and "Cafà", whose bytes include A0
+// and 85) is no white space to the framing: it reaches the display as the
+// bytes that came, and a command built from it carries them back.
+void TestLinks::device_text_goes_back_byte_for_byte()
+{
+    QFETCH(QString, link);
+    if (link == "udp") {
+        window->useUdp(*device);
+        QTRY_COMPARE(device->datagrams.size(), 2);
+    } else {
+        window->useTcp(*device);
+        QTRY_VERIFY(device->peer());
+        QTRY_COMPARE(window->tcpport->state(), QAbstractSocket::ConnectedState);
+    }
+    const QByteArray text = "Рех Cafà";
+    device->reply({"GPTXT,MGSTC," + text, "GPTXT,MCNTI,1,LTE"});
+    QTRY_COMPARE(window->label_state->text(), QString::fromLatin1(text));
+    window->send_device_command(QStringLiteral("SHELL: wlan set wlan0 0 ssid ") +
+                                window->label_state->text());
+    QTRY_VERIFY(device->commands().contains("SHELL: wlan set wlan0 0 ssid " + text));
 }
 
 void TestLinks::datagrams_only_from_device()

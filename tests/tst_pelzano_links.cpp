@@ -158,6 +158,10 @@ void TestPelzanoLinks::framing_and_dispatch_data()
     QTest::newRow("MGSTA of three entries")
         << "udp" << QByteArrayList{sentence("GPTXT,MGSTA,-85.7")}
         << QStringList{"set_rxlevel(-85.7)"} << 0;
+    // "Рех" and "Cafà" in UTF-8: bytes A0 and 85 are no white space.
+    QTest::newRow("udp: UTF-8 text byte for byte")
+        << "udp" << QByteArrayList{sentence("GPTXT,MGSTC,Рех Cafà")}
+        << QStringList{"set_state(" + QString::fromLatin1("Рех Cafà") + ')'} << 0;
     QTest::newRow("no continuation join")
         << "udp" << QByteArrayList{sentence("GPTXT,MGSTC,REGIS"), sentence("GPTXT,CONT,TERED")}
         << QStringList{"set_state(REGIS)"} << 0;
