@@ -1,4 +1,5 @@
 #include "devicefixture.h"
+#include "ptyfixture.h"
 #include "testbed.h"
 
 #include <QDir>
@@ -77,6 +78,7 @@ private slots:
     void switching_tcp_to_udp();
     void serial_link_receives_and_commands_leave_as_datagrams();
     void serial_rate_outside_table_is_refused();
+    void serial_hang_up_closes_the_port_once();
     void reboot_notice_stops_guard();
     void boxes_of_received_data_leave_the_road_running();
     void trim_history_list_data();
@@ -658,6 +660,40 @@ void TestLinks::serial_rate_outside_table_is_refused()
     QVERIFY(!window->serport->isOpen());
     // The serial link stays chosen until the user picks another.
     QVERIFY(window->port_open);
+}
+
+// The device's end of the line goes away: the port reports a hang-up (every
+// read returns nothing, the port raises a read error at every turn of the
+// event loop). It is closed once, said once, and nothing polls it after.
+void TestLinks::serial_hang_up_closes_the_port_once()
+{
+    PseudoTerminal pty;
+    QVERIFY(pty.isOpen());
+    BoxCatcher catcher;
+    window->change_serial(device_ip.toString(), QStringLiteral("serial"), pty.path(),
+                          QStringLiteral("38400"));
+    QVERIFY(window->serport->isOpen());
+    int errors = 0;
+    connect(window->serport, &QSerialPort::errorOccurred, this,
+            [&errors](QSerialPort::SerialPortError error) {
+                if (error != QSerialPort::NoError)
+                    ++errors;
+            });
+    QVERIFY(pty.write(sentence("GPTXT,MGSTC,REGISTERED")));
+    QTRY_COMPARE(window->label_state->text(), QStringLiteral("REGISTERED"));
+
+    pty.end();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->serport->isOpen(), 3000);
+    const int at_close = errors;
+    QVERIFY2(at_close < 10, QByteArray::number(at_close));
+    QTest::qWait(200);
+    QCOMPARE(errors, at_close);
+    QCOMPARE(window->debugCount(QStringLiteral("Serielle Schnittstelle ausgefallen: ")), 1);
+    QVERIFY(window->debugText().endsWith(
+        QStringLiteral("Serielle Schnittstelle ausgefallen: Verbindung getrennt")));
+    // The serial link stays chosen, as after a failed open, without a box.
+    QVERIFY(window->port_open);
+    QVERIFY(catcher.boxes.isEmpty());
 }
 
 void TestLinks::reboot_notice_stops_guard()
