@@ -301,7 +301,7 @@ void TestPelzanoLinks::demo_plays_blocks_and_reopens_the_link()
     // The first block at once, each sentence without its checksum.
     QCOMPARE(window->handled.calls,
              QStringList({"set_rxlevel(-71)", "set_temp(41)", "set_state(REGISTERED)"}));
-    QCOMPARE(window->demo_data.size(), 2);
+    QVERIFY(!window->demo_data.atEnd());
 
     window->handled.calls.clear();
     window->run_demo();
