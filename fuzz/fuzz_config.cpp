@@ -1,6 +1,7 @@
 // config.txt: reader and rewriter on an arbitrary file. What the rewriter
 // saves is what the reader then reads, the keys it was not asked to save
-// read as before, and rewriting the result again changes nothing.
+// read as before, and rewriting the result again changes nothing. Of a file
+// past the read limit only the whole lines within it count.
 #include "config.h"
 #include "configreader.h"
 #include "configwriter.h"
@@ -88,6 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     const Read before = read(file);
+    if (file.size() > ConfigReadLimit) {
+        // Only the whole lines within the read limit count, and a save refuses
+        // such a file (save_config_changes) rather than rewrite what was not read.
+        const Read head = read(file.left(file.lastIndexOf('\n', ConfigReadLimit - 1) + 1));
+        if (before.found != head.found || before.values != head.values)
+            abort();
+        return 0;
+    }
     const ConfigRewriteResult saved = rewrite_config(file, KestrovaConfigHeader, changes);
     if (saved.sectionFound != before.found)
         abort();

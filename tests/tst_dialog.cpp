@@ -608,8 +608,8 @@ void TestDialog::save_reports_unreadable_and_unwritable_file()
     QCOMPARE(catcher.titles(), QStringList{"Fehler"});
     QCOMPARE(catcher.texts(), QStringList{ConfigSaveOpenFailedText});
     QCOMPARE(bed->readFile("config.txt"), config_before);
-    // A failed write still ends this save.
-    QVERIFY(!dialog.ButtonSave->isEnabled());
+    // Nothing was saved: the user may try again.
+    QVERIFY(dialog.ButtonSave->isEnabled());
 }
 
 void TestDialog::save_without_section_writes_nothing_and_says_so()
@@ -627,7 +627,7 @@ void TestDialog::save_without_section_writes_nothing_and_says_so()
                                            "gefunden\n Änderungen werden nicht gespeichert")});
     QCOMPARE(catcher.icons(), QList<QMessageBox::Icon>{QMessageBox::Critical});
     QCOMPARE(bed->readFile("config.txt"), other);
-    QVERIFY(!dialog.ButtonSave->isEnabled());
+    QVERIFY(dialog.ButtonSave->isEnabled());
 }
 
 void TestDialog::cleared_field_pops_up_its_history()

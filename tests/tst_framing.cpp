@@ -185,11 +185,28 @@ void tst_Framing::framing_data()
     QTest::newRow("udp: accepted line simplified")
         << "kestrova-udp" << QByteArrayList{"  $GPTXT,EKF,Sensor  Data:\t x*6A\r\n"}
         << QStringList{u"queue $GPTXT,EKF,Sensor Data: x*6A"_s} << QString();
-    const QByteArray latin1Space = nmea("GPTXT,EKF,a\x85\xa0"
-                                        "b \xa0");
-    QTest::newRow("udp: latin-1 white space simplified")
-        << "kestrova-udp" << QByteArrayList{latin1Space}
-        << QStringList{u"queue "_s + text(latin1Space).simplified()} << QString();
+    const QByteArray asciiSpace = nmea("GPTXT,EKF,a\t\v\fb\t");
+    QTest::newRow("udp: tab, VT and FF are white space")
+        << "kestrova-udp" << QByteArrayList{asciiSpace}
+        << QStringList{u"queue "_s +
+                       text(asciiSpace).replace("\t\v\f"_L1, " "_L1).replace(u'\t', u' ')}
+        << QString();
+    // 0x85 and 0xA0 are white space in Latin-1 but parts of UTF-8 letters.
+    const QByteArray notSpace = nmea("GPTXT,EKF,a\x85\xa0"
+                                     "b \xa0");
+    QTest::newRow("udp: bytes 0x85 and 0xA0 pass unchanged")
+        << "kestrova-udp" << QByteArrayList{notSpace} << QStringList{accepted(notSpace)}
+        << QString();
+    // "Рех" and "Cafà" in UTF-8: D0 A0 D0 B5 D1 85 and 43 61 66 C3 A0.
+    const QByteArray utf8Ssid = nmea("GPTXT,SHELL,0\tРех\t00:11:22:33:44:55\t[WPA2]  Cafà");
+    for (const char *rules : {"kestrova-udp", "kestrova-tcp", "pelzano-udp", "pelzano-tcp"}) {
+        QStringList events{u"queue "_s +
+                           text(utf8Ssid).replace(u'\t', u' ').replace("  "_L1, " "_L1)};
+        if (rules == "kestrova-tcp"_L1)
+            events = QStringList{u"debug "_s + events[0].mid(6), u"watchdog"_s, events[0]};
+        QTest::addRow("%s: UTF-8 text byte for byte", rules)
+            << rules << QByteArrayList{utf8Ssid} << events << QString();
+    }
     QTest::newRow("udp: latin-1 text")
         << "kestrova-udp"
         << QByteArrayList{"$GPTXT,EKF,Temp 23\xb0"

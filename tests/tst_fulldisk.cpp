@@ -1,5 +1,6 @@
 #include "configreader.h"
 #include "configwriter.h"
+#include "dialog.h"
 #include "filewrite.h"
 #include "statuslog.h"
 #include "testbed.h"
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cerrno>
 #include <memory>
 
 // Every writer on a full disk: a real small tmpfs filled up, and the same
@@ -23,6 +25,7 @@ public:
     {
         DataFile,
         ConfigSave,
+        ConnectionDialog,
         LogAppend,
         LogTrim,
         DebugText,
@@ -76,6 +79,7 @@ QByteArray old_content(TestFullDisk::Writer writer)
 {
     switch (writer) {
     case TestFullDisk::ConfigSave:
+    case TestFullDisk::ConnectionDialog:
         return TestBed::loopbackConfig("udp_port = 13179\n" + QByteArray(3900, '#') + '\n');
     case TestFullDisk::LogAppend:
     case TestFullDisk::LogTrim:
@@ -91,6 +95,7 @@ QString file_name(TestFullDisk::Writer writer)
     case TestFullDisk::DataFile:
         return QStringLiteral("kestrova.data");
     case TestFullDisk::ConfigSave:
+    case TestFullDisk::ConnectionDialog:
         return QStringLiteral("config.txt");
     case TestFullDisk::LogAppend:
     case TestFullDisk::LogTrim:
@@ -109,7 +114,8 @@ void TestFullDisk::old_file_stays_whole_data()
 {
     QTest::addColumn<Writer>("writer");
     QTest::addColumn<Disk>("disk");
-    for (Writer writer : {DataFile, ConfigSave, LogAppend, LogTrim, DebugText, AcceptanceReport}) {
+    for (Writer writer : {DataFile, ConfigSave, ConnectionDialog, LogAppend, LogTrim, DebugText,
+                          AcceptanceReport}) {
         for (Disk disk : {Tmpfs, NoSpace, ShortWrite}) {
             QTest::addRow("%s on %s", QMetaEnum::fromType<Writer>().valueToKey(writer),
                           QMetaEnum::fromType<Disk>().valueToKey(disk))
@@ -160,7 +166,21 @@ void TestFullDisk::old_file_stays_whole()
                                      {{QStringLiteral("udp_port"), QStringLiteral("14000")}},
                                      &error),
                  ConfigSaveOutcome::WriteFailed);
-        QVERIFY(!error.isEmpty());
+        QCOMPARE(error, qt_error_string(ENOSPC));
+        break;
+    }
+    case ConnectionDialog: {
+        Dialog dialog;
+        dialog.set_data_input(QStringLiteral("udp"), QStringLiteral("127.0.0.1"), 14000,
+                              QStringLiteral("127.0.0.2"), 13179, QString(), QString(), true);
+        dialog.ButtonSave->setEnabled(true);
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir);
+        dialog.ButtonSave->click();
+        QDir::setCurrent(previous);
+        QCOMPARE(catcher.texts(), QStringList{ConfigSaveOpenFailedText});
+        // Once space is freed the user may try again.
+        QVERIFY(dialog.ButtonSave->isEnabled());
         break;
     }
     case LogAppend:
@@ -178,8 +198,11 @@ void TestFullDisk::old_file_stays_whole()
                               QString(200, QLatin1Char('a')) + QStringLiteral("*00"));
         QDir::setCurrent(previous);
         QCOMPARE(catcher.texts(), QStringList{"Log-Datei kann nicht geschrieben werden"});
-        QVERIFY(window.debugText().contains(
-            QStringLiteral("Fehler: Log-Datei kann nicht geschrieben werden")));
+        // With the reason, as the system gave it.
+        QVERIFY2(window.debugText().contains(
+                     QStringLiteral("Fehler: Log-Datei kann nicht geschrieben werden (%1)")
+                         .arg(qt_error_string(ENOSPC))),
+                 qPrintable(window.debugText()));
         break;
     }
     case DebugText:

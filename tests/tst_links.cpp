@@ -1,4 +1,5 @@
 #include "devicefixture.h"
+#include "ptyfixture.h"
 #include "testbed.h"
 
 #include <QDir>
@@ -59,6 +60,8 @@ private slots:
     void successor_dispatches_without_waiting();
     void continuation_joins_its_record_data();
     void continuation_joins_its_record();
+    void device_text_goes_back_byte_for_byte_data();
+    void device_text_goes_back_byte_for_byte();
     void datagrams_only_from_device();
     void foreign_senders_are_bounded();
     void empty_datagram_does_not_block();
@@ -75,6 +78,7 @@ private slots:
     void switching_tcp_to_udp();
     void serial_link_receives_and_commands_leave_as_datagrams();
     void serial_rate_outside_table_is_refused();
+    void serial_hang_up_closes_the_port_once();
     void reboot_notice_stops_guard();
     void boxes_of_received_data_leave_the_road_running();
     void trim_history_list_data();
@@ -270,6 +274,35 @@ void TestLinks::continuation_joins_its_record()
     send({sentence("GPTXT,MGSTC,REGIS"), sentence("GPTXT,CONT,TER"), sentence("GPTXT,CONT,ED")});
     QTRY_COMPARE_WITH_TIMEOUT(window->label_state->text(), QStringLiteral("REGISTERED"), 3000);
     QVERIFY(!window->msg_queue.hasWaiting());
+}
+
+void TestLinks::device_text_goes_back_byte_for_byte_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::newRow("udp") << "udp";
+    QTest::newRow("tcp") << "tcp";
+}
+
+// UTF-8 text of the device (here "Рех" and "Cafà", whose bytes include A0
+// and 85) is no white space to the framing: it reaches the display as the
+// bytes that came, and a command built from it carries them back.
+void TestLinks::device_text_goes_back_byte_for_byte()
+{
+    QFETCH(QString, link);
+    if (link == "udp") {
+        window->useUdp(*device);
+        QTRY_COMPARE(device->datagrams.size(), 2);
+    } else {
+        window->useTcp(*device);
+        QTRY_VERIFY(device->peer());
+        QTRY_COMPARE(window->tcpport->state(), QAbstractSocket::ConnectedState);
+    }
+    const QByteArray text = "Рех Cafà";
+    device->reply({"GPTXT,MGSTC," + text, "GPTXT,MCNTI,1,LTE"});
+    QTRY_COMPARE(window->label_state->text(), QString::fromLatin1(text));
+    window->send_device_command(QStringLiteral("SHELL: wlan set wlan0 0 ssid ") +
+                                window->label_state->text());
+    QTRY_VERIFY(device->commands().contains("SHELL: wlan set wlan0 0 ssid " + text));
 }
 
 void TestLinks::datagrams_only_from_device()
@@ -638,6 +671,40 @@ void TestLinks::serial_rate_outside_table_is_refused()
     QVERIFY(!window->serport->isOpen());
     // The serial link stays chosen until the user picks another.
     QVERIFY(window->port_open);
+}
+
+// The device's end of the line goes away: the port reports a hang-up (every
+// read returns nothing, the port raises a read error at every turn of the
+// event loop). It is closed once, said once, and nothing polls it after.
+void TestLinks::serial_hang_up_closes_the_port_once()
+{
+    PseudoTerminal pty;
+    QVERIFY(pty.isOpen());
+    BoxCatcher catcher;
+    window->change_serial(device_ip.toString(), QStringLiteral("serial"), pty.path(),
+                          QStringLiteral("38400"));
+    QVERIFY(window->serport->isOpen());
+    int errors = 0;
+    connect(window->serport, &QSerialPort::errorOccurred, this,
+            [&errors](QSerialPort::SerialPortError error) {
+                if (error != QSerialPort::NoError)
+                    ++errors;
+            });
+    QVERIFY(pty.write(sentence("GPTXT,MGSTC,REGISTERED")));
+    QTRY_COMPARE(window->label_state->text(), QStringLiteral("REGISTERED"));
+
+    pty.end();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->serport->isOpen(), 3000);
+    const int at_close = errors;
+    QVERIFY2(at_close < 10, QByteArray::number(at_close));
+    QTest::qWait(200);
+    QCOMPARE(errors, at_close);
+    QCOMPARE(window->debugCount(QStringLiteral("Serielle Schnittstelle ausgefallen: ")), 1);
+    QVERIFY(window->debugText().endsWith(
+        QStringLiteral("Serielle Schnittstelle ausgefallen: Verbindung getrennt")));
+    // The serial link stays chosen, as after a failed open, without a box.
+    QVERIFY(window->port_open);
+    QVERIFY(catcher.boxes.isEmpty());
 }
 
 void TestLinks::reboot_notice_stops_guard()

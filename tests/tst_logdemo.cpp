@@ -111,6 +111,8 @@ private slots:
     void refusals_between_recording_and_demo_data();
     void refusals_between_recording_and_demo();
     void demo_plays_blocks_and_starts_over();
+    void demo_reads_a_large_log_in_blocks_data();
+    void demo_reads_a_large_log_in_blocks();
     void demo_timer_and_polling_tick_play_blocks();
     void demo_empties_the_stream();
     void demo_closes_and_reopens_the_link_data();
@@ -336,24 +338,67 @@ void TestLogDemo::demo_plays_blocks_and_starts_over()
     QCOMPARE(window.label_cellid->text(), "cell-1");
     QVERIFY(window.msg_queue.hasWaiting());
     QVERIFY(!window.msg_queue.waiting().contains('$'));
-    // The line ends behind the last marker are a block of their own.
-    QCOMPARE(window.demo_data.size(), 3);
-    QCOMPARE(window.demo_data[2].trimmed(), QString());
 
     window.run_demo();
     QCOMPARE(window.label_rx->text(), "-62 dBm");
     QCOMPARE(window.label_cellid->text(), "cell-2");
     window.run_demo();
     QCOMPARE(window.label_cellid->text(), "cell-3");
+    // The line ends behind the last marker are a block of their own.
+    QVERIFY(!window.demo_data.atEnd());
     window.run_demo();
-    QVERIFY(window.demo_data.isEmpty());
+    QCOMPARE(window.label_cellid->text(), "cell-3");
+    QVERIFY(window.demo_data.atEnd());
+    QCOMPARE(window.debugCount("Demo Modus: Daten kommen aus der Log Datei"), 1);
     // After the last block the file is read again: a changed log shows.
     writeLog(blocks(5));
     window.run_demo();
-    QCOMPARE(window.demo_data.size(), 5);
     QCOMPARE(window.label_cellid->text(), "cell-1");
     QCOMPARE(window.debugCount("Demo Modus: Daten kommen aus der Log Datei"), 2);
+    for (int n = 2; n <= 5; ++n) {
+        window.run_demo();
+        QCOMPARE(window.label_cellid->text(), "cell-" + QString::number(n));
+    }
     QVERIFY(window.demo);
+    QVERIFY(catcher->boxes.isEmpty());
+}
+
+void TestLogDemo::demo_reads_a_large_log_in_blocks_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("firstCell");
+    QTest::addColumn<QString>("secondCell");
+    QByteArray many;
+    for (int n = 1; many.size() < 40 * LogReadBlock; n = n % 9 + 1)
+        many += block(n);
+    QTest::newRow("many blocks") << many << "cell-1"
+                                 << "cell-2";
+    // Without a marker the whole log is one block, played at once.
+    const QByteArray last = block(7).chopped(qstrlen(end_of_data));
+    QByteArray one;
+    while (one.size() < 40 * LogReadBlock)
+        one += block(3).chopped(qstrlen(end_of_data));
+    QTest::newRow("one block") << one + last << "cell-7"
+                               << "cell-7";
+}
+
+// A log many times larger than the reader's blocks plays as the small ones
+// do, and is never held whole.
+void TestLogDemo::demo_reads_a_large_log_in_blocks()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QString, firstCell);
+    QFETCH(QString, secondCell);
+    Probe window;
+    window.cfg.demo_rate = 100000;
+    writeLog(log);
+    window.actionDemo->trigger();
+    QVERIFY(window.demo);
+    QCOMPARE(window.label_cellid->text(), firstCell);
+    window.run_demo();
+    QCOMPARE(window.label_cellid->text(), secondCell);
+    QVERIFY2(window.demo_data.largestHeld() <= 3 * LogReadBlock,
+             QByteArray::number(window.demo_data.largestHeld()));
     QVERIFY(catcher->boxes.isEmpty());
 }
 
@@ -370,27 +415,29 @@ void TestLogDemo::demo_timer_and_polling_tick_play_blocks()
     client.setPermissions(client.permissions() | QFile::ExeOwner);
 
     writeLog(blocks(3));
+    const QString start = "Demo Modus: Daten kommen aus der Log Datei";
     window.actionDemo->trigger();
-    QCOMPARE(window.demo_data.size(), 3);
+    QCOMPARE(window.label_cellid->text(), "cell-1");
     // The demo timer plays the rest, then starts over from the file.
-    QTRY_COMPARE_WITH_TIMEOUT(window.demo_data.size(), 0, 1000);
-    QTRY_COMPARE_WITH_TIMEOUT(window.demo_data.size(), 3, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.label_cellid->text(), "cell-3", 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.debugCount(start), 2, 1000);
 
     // With polling on, its ticks play blocks as well.
     window.timer_demo->stop();
     window.cfg.polling_rate = 100;
     window.ButtonPolling->click();
     QVERIFY(window.timer_polling->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(window.demo_data.size(), 0, 1000);
-    QTRY_COMPARE_WITH_TIMEOUT(window.demo_data.size(), 3, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.label_cellid->text(), "cell-3", 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.debugCount(start), 3, 1000);
     QVERIFY(!QFile::exists(bed->filePath("started")));
 
     // Without demo a polling tick plays nothing.
     window.actionDemo->trigger();
     QVERIFY(!window.demo);
-    const QStringList left = window.demo_data;
+    const QString cell = window.label_cellid->text();
     window.demo_polling();
-    QCOMPARE(window.demo_data, left);
+    QCOMPARE(window.label_cellid->text(), cell);
+    QCOMPARE(window.debugCount(start), 3);
 }
 
 void TestLogDemo::demo_empties_the_stream()
@@ -529,7 +576,7 @@ void TestLogDemo::demo_stop_ends_playback()
     writeLog(blocks(3));
     window.actionDemo->trigger();
     window.run_demo();
-    QCOMPARE(window.demo_data.size(), 2);
+    QCOMPARE(window.label_cellid->text(), "cell-2");
     window.actionDemo->trigger();
     QVERIFY(!window.demo);
     QVERIFY(!window.actionDemo->isChecked());
@@ -539,7 +586,6 @@ void TestLogDemo::demo_stop_ends_playback()
     QCOMPARE(window.label_rx->text(), "keine Daten");
     // Switching it on again starts from the first block.
     window.actionDemo->trigger();
-    QCOMPARE(window.demo_data.size(), 3);
     QCOMPARE(window.label_cellid->text(), "cell-1");
     QVERIFY(catcher->boxes.isEmpty());
 }

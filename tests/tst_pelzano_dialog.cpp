@@ -5,11 +5,16 @@
 #include "bed.h"
 #include "configwriter.h"
 #include "dialog.h"
+#include "filewrite.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocumentFragment>
+
+#include <memory>
 
 namespace {
 
@@ -86,6 +91,8 @@ private slots:
     void save_rewrites_only_pelzanos_lines();
     void save_refusals_leave_the_file_data();
     void save_refusals_leave_the_file();
+    void save_on_a_full_disk_can_be_tried_again_data();
+    void save_on_a_full_disk_can_be_tried_again();
 
 private:
     TestBed *bed = nullptr;
@@ -473,7 +480,7 @@ void TestPelzanoDialog::save_refusals_leave_the_file_data()
         << config_file << false << ConfigSaveRefusedText << true;
     QByteArray kestrova_only = config_file.left(config_file.indexOf("[Configuration for Pelzano]"));
     QTest::newRow("no Pelzano section")
-        << kestrova_only << true << ConfigSectionMissingText << false;
+        << kestrova_only << true << ConfigSectionMissingText << true;
     QTest::newRow("no file") << QByteArray() << true << ConfigSaveOpenFailedText << true;
 }
 
@@ -496,6 +503,64 @@ void TestPelzanoDialog::save_refusals_leave_the_file()
     if (!file.isEmpty())
         QCOMPARE(bed->readFile("config.txt"), file);
     QCOMPARE(dialog->ButtonSave->isEnabled(), save_enabled);
+}
+
+void TestPelzanoDialog::save_on_a_full_disk_can_be_tried_again_data()
+{
+    QTest::addColumn<bool>("tmpfs");
+    QTest::newRow("tmpfs") << true;
+    QTest::newRow("simulated") << false;
+}
+
+// A save that failed for want of space leaves the button enabled: once
+// space is freed, the same click saves.
+void TestPelzanoDialog::save_on_a_full_disk_can_be_tried_again()
+{
+    QFETCH(bool, tmpfs);
+    const QString dir = bed->filePath("disk");
+    std::unique_ptr<SmallDisk> disk;
+    if (tmpfs) {
+        disk = std::make_unique<SmallDisk>(dir);
+        if (!disk->mounted())
+            QSKIP(qPrintable(disk->reason()));
+    } else {
+        QVERIFY(QDir().mkpath(dir));
+    }
+    const QString path = dir + "/config.txt";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(config_file), config_file.size());
+    }
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir);
+    const auto back = qScopeGuard([&previous] {
+        QDir::setCurrent(previous);
+        simulate_free_disk_space(std::nullopt);
+    });
+    if (disk)
+        disk->fill();
+    else
+        simulate_free_disk_space(0);
+
+    dialog->set_data_input("udp", "127.0.0.1", 4000, "127.0.0.2", 4100, "ttyS0", "38400", true);
+    dialog->editUDPPort->setText("4444");
+    dialog->ButtonSave->setEnabled(true);
+    dialog->ButtonSave->click();
+    QCOMPARE(catcher->texts(), QStringList{ConfigSaveOpenFailedText});
+    QCOMPARE(bed->readFile("disk/config.txt"), config_file);
+    QVERIFY(dialog->ButtonSave->isEnabled());
+
+    if (disk)
+        QVERIFY(QFile::remove(disk->filePath("filler")));
+    else
+        simulate_free_disk_space(std::nullopt);
+    dialog->ButtonSave->click();
+    QCOMPARE(catcher->boxes.size(), 1);
+    QCOMPARE(bed->readFile("disk/config.txt"),
+             replaced(config_file, {{"udp_ip = 127.0.0.1\n", "udp_ip = 127.0.0.1 \n"},
+                                    {"udp_port = 13179 #Port", "udp_port = 4444 #Port"}}));
+    QVERIFY(!dialog->ButtonSave->isEnabled());
 }
 
 QTEST_MAIN(TestPelzanoDialog)

@@ -1,9 +1,11 @@
 #include "pelzanobed.h"
+#include "ptyfixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkDatagram>
+#include <QSerialPort>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -85,6 +87,7 @@ private slots:
     void tcp_watchdog_opens_a_silent_link_again();
     void tcp_watchdog_waits_for_a_connection();
     void tcp_reconnects_after_the_device_closes();
+    void serial_hang_up_closes_the_port_once();
 
 private:
     PelzanoBed *bed = nullptr;
@@ -158,6 +161,10 @@ void TestPelzanoLinks::framing_and_dispatch_data()
     QTest::newRow("MGSTA of three entries")
         << "udp" << QByteArrayList{sentence("GPTXT,MGSTA,-85.7")}
         << QStringList{"set_rxlevel(-85.7)"} << 0;
+    // "Рех" and "Cafà" in UTF-8: bytes A0 and 85 are no white space.
+    QTest::newRow("udp: UTF-8 text byte for byte")
+        << "udp" << QByteArrayList{sentence("GPTXT,MGSTC,Рех Cafà")}
+        << QStringList{"set_state(" + QString::fromLatin1("Рех Cafà") + ')'} << 0;
     QTest::newRow("no continuation join")
         << "udp" << QByteArrayList{sentence("GPTXT,MGSTC,REGIS"), sentence("GPTXT,CONT,TERED")}
         << QStringList{"set_state(REGIS)"} << 0;
@@ -299,7 +306,7 @@ void TestPelzanoLinks::demo_plays_blocks_and_reopens_the_link()
     // The first block at once, each sentence without its checksum.
     QCOMPARE(window->handled.calls,
              QStringList({"set_rxlevel(-71)", "set_temp(41)", "set_state(REGISTERED)"}));
-    QCOMPARE(window->demo_data.size(), 2);
+    QVERIFY(!window->demo_data.atEnd());
 
     window->handled.calls.clear();
     window->run_demo();
@@ -412,6 +419,36 @@ void TestPelzanoLinks::tcp_reconnects_after_the_device_closes()
     device->peers[1]->close();
     QTest::qWait(1300);
     QCOMPARE(device->peers.size(), 2);
+}
+
+// The device's end of the line goes away: the port is closed once, said once,
+// and nothing polls it after; the serial link stays chosen.
+void TestPelzanoLinks::serial_hang_up_closes_the_port_once()
+{
+    PseudoTerminal pty;
+    QVERIFY(pty.isOpen());
+    window->change_serial(QStringLiteral("serial"), pty.path(), QStringLiteral("38400"));
+    QVERIFY(window->serport->isOpen());
+    int errors = 0;
+    connect(window->serport, &QSerialPort::errorOccurred, this,
+            [&errors](QSerialPort::SerialPortError error) {
+                if (error != QSerialPort::NoError)
+                    ++errors;
+            });
+    QVERIFY(pty.write(mgstc));
+    QTRY_COMPARE(window->handled.calls, QStringList{"set_state(REGISTERED)"});
+
+    pty.end();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->serport->isOpen(), 3000);
+    const int at_close = errors;
+    QVERIFY2(at_close < 10, QByteArray::number(at_close));
+    QTest::qWait(200);
+    QCOMPARE(errors, at_close);
+    QCOMPARE(window->debugCount(QStringLiteral("Serielle Schnittstelle ausgefallen: ")), 1);
+    QVERIFY(window->debugText().endsWith(
+        QStringLiteral("Serielle Schnittstelle ausgefallen: Verbindung getrennt")));
+    QVERIFY(window->port_open);
+    QVERIFY(catcher->boxes.isEmpty());
 }
 
 QTEST_MAIN(TestPelzanoLinks)

@@ -1,6 +1,7 @@
 #include "snmppoll.h"
 #include "statuslog.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,9 +20,12 @@ private slots:
     void cut_point_data();
     void cut_point();
     void trim_keeps_the_beginning_through_a_new_file();
+    void trim_reads_the_log_in_blocks();
     void trim_failure_leaves_the_log();
     void blocks_data();
     void blocks();
+    void blocks_of_a_large_log_data();
+    void blocks_of_a_large_log();
     void block_pieces_reach_the_queue_as_sentences();
     void snmp_arguments_data();
     void snmp_arguments();
@@ -91,6 +95,13 @@ void TestStatusLog::cut_point()
     const qsizetype cut = logCutPoint(log, limit);
     QVERIFY(cut <= limit);
     QCOMPARE(log.left(cut), kept);
+    // The same however the log is read.
+    for (qsizetype block = 1; block <= 20; ++block) {
+        LogCutScanner scanner(limit);
+        for (qsizetype at = 0; at < log.size(); at += block)
+            scanner.feed(QByteArrayView(log).sliced(at, qMin(block, log.size() - at)));
+        QCOMPARE(scanner.cut(), cut);
+    }
 }
 
 void TestStatusLog::trim_keeps_the_beginning_through_a_new_file()
@@ -110,6 +121,31 @@ void TestStatusLog::trim_keeps_the_beginning_through_a_new_file()
     QCOMPARE(file.readAll(), block + block);
     // Nothing of the temporary file is left behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Kestrova_log.txt"});
+}
+
+// A log as large as the size limit allows is never read whole.
+void TestStatusLog::trim_reads_the_log_in_blocks()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Kestrova_log.txt");
+    const QByteArray block = "01.01.2024 00:00:00 $GPTXT,MGSMIA," + QByteArray(900, 'x') +
+                             "*00\n\n\r***end of data***\n\r";
+    QByteArray log;
+    while (log.size() < 40 * LogReadBlock)
+        log += block;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(log), log.size());
+    file.close();
+
+    const qint64 limit = log.size() / 2;
+    resetLogTrimLargestHeld();
+    QString error;
+    QVERIFY(trimLogFile(path, limit, &error));
+    QVERIFY2(logTrimLargestHeld() <= LogReadBlock, QByteArray::number(logTrimLargestHeld()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), log.left(logCutPoint(log, limit)));
+    QVERIFY(file.size() > limit - block.size());
 }
 
 void TestStatusLog::trim_failure_leaves_the_log()
@@ -139,13 +175,89 @@ void TestStatusLog::blocks_data()
         << QByteArray("***end of data***\n\r***end of data***") << QStringList{"\n\r"};
     QTest::newRow("cut at NUL") << QByteArray("l1\n\0***end of data***l2", 23)
                                 << QStringList{"l1\n"};
+    const QByteArray marker = "***end of data***";
+    const QByteArray before(LogReadBlock - 5, 'a');
+    QTest::newRow("marker across two read blocks")
+        << before + marker + "b" << QStringList{QString::fromLatin1(before), "b"};
+    QTest::newRow("stars next to a marker")
+        << QByteArray("a*b****end of data***") << QStringList{"a*b*"};
+    QTest::newRow("a marker inside another counts once")
+        << QByteArray("a***end of data***end of data***b") << QStringList{"a", "end of data***b"};
+    // Longer than any recorded sentence: such a piece is skipped.
+    QTest::newRow("over-long piece skipped")
+        << "x*" + QByteArray(LogReader::MaxPiece + 1, 'y') + "*z" + marker + "w"
+        << QStringList{"x*z", "w"};
+    QTest::newRow("over-long piece at the end of a block")
+        << "x*" + QByteArray(LogReader::MaxPiece + 1, 'y') + marker + "w" << QStringList{"x", "w"};
+    QTest::newRow("longest piece kept") << "x*" + QByteArray(LogReader::MaxPiece, 'y')
+                                        << QStringList{"x*" + QString(LogReader::MaxPiece, u'y')};
 }
+
+namespace {
+
+// Every block of `content` as the reader hands it on, its parts joined
+// again, and the parts of each block.
+QList<QStringList> read_blocks(const QByteArray &content, qsizetype *largest = nullptr)
+{
+    QBuffer buffer;
+    buffer.setData(content);
+    buffer.open(QIODevice::ReadOnly);
+    LogReader reader;
+    reader.setDevice(&buffer);
+    QList<QStringList> blocks;
+    while (!reader.atEnd()) {
+        QStringList parts;
+        if (!reader.nextBlock([&parts](const QString &part) { parts << part; }))
+            break;
+        blocks << parts;
+    }
+    // Nothing more once at the end.
+    if (reader.nextBlock([](const QString &) { QFAIL("no block expected"); }))
+        blocks << QStringList{"a block after the end"};
+    if (largest)
+        *largest = reader.largestHeld();
+    return blocks;
+}
+
+QStringList joined(const QList<QStringList> &blocks)
+{
+    QStringList whole;
+    for (const QStringList &parts : blocks)
+        whole << parts.join(QLatin1Char('*'));
+    return whole;
+}
+
+} // namespace
 
 void TestStatusLog::blocks()
 {
     QFETCH(QByteArray, content);
     QFETCH(QStringList, blocks);
-    QCOMPARE(logBlocks(content), blocks);
+    QCOMPARE(joined(read_blocks(content)), blocks);
+}
+
+void TestStatusLog::blocks_of_a_large_log_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray record = "01.01.2024 10:00:00 $GPTXT,01,01,02,MGSTA,-67,x*11\n";
+    const QByteArray block = record + record + record + "\n***end of data***\n";
+    QTest::newRow("many blocks") << block.repeated(40 * LogReadBlock / block.size());
+    QTest::newRow("no marker: one block") << record.repeated(40 * LogReadBlock / record.size());
+}
+
+// Many times larger than what the reader holds: the same blocks as if the
+// log were split whole, each handed on in parts of whole pieces.
+void TestStatusLog::blocks_of_a_large_log()
+{
+    QFETCH(QByteArray, content);
+    qsizetype largest = 0;
+    const QList<QStringList> blocks = read_blocks(content, &largest);
+    QVERIFY2(largest <= 3 * LogReadBlock, QByteArray::number(largest));
+    QCOMPARE(joined(blocks), QString::fromLatin1(content).split(LogEndOfData, Qt::SkipEmptyParts));
+    for (const QStringList &parts : blocks) {
+        for (const QString &part : parts)
+            QVERIFY(part.size() <= LogReader::MaxPiece);
+    }
 }
 
 void TestStatusLog::block_pieces_reach_the_queue_as_sentences()

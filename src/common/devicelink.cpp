@@ -8,6 +8,10 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
+
 bool DeviceLink::loopback_only = false;
 
 bool DeviceLink::may_send_to(const QHostAddress &address, QString *refusal)
@@ -245,15 +249,44 @@ void TcpLink::send_next_command()
         m_command_timer->start(command_gap);
 }
 
+// After a hang-up every read returns nothing, and the port's error text names
+// whatever error came last, not this one.
+static bool hung_up(const QSerialPort *port)
+{
+#ifdef Q_OS_UNIX
+    pollfd entry{int(port->handle()), POLLIN, 0};
+    return ::poll(&entry, 1, 0) > 0 && (entry.revents & POLLHUP);
+#else
+    Q_UNUSED(port);
+    return false;
+#endif
+}
+
 SerialLink::SerialLink(QObject *parent) : DeviceLink(parent), m_port(new QSerialPort)
 {
-    // An unplugged adapter keeps reporting errors until the port is closed.
+    // A port whose other end is gone (a pseudo-terminal's peer ended, an
+    // adapter unplugged) raises its error again at every turn of the event
+    // loop for as long as it stays open. It is closed once, from the event
+    // loop rather than inside the port's own notification; the link stays
+    // chosen.
     connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        if (error != QSerialPort::ResourceError || !m_port->isOpen())
+        if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError &&
+            error != QSerialPort::DeviceNotFoundError)
             return;
-        const QString text = m_port->errorString();
-        m_port->close();
-        emit debugLine(tr("Serielle Schnittstelle ausgefallen: ") + text);
+        if (m_failure_pending || !m_port->isOpen())
+            return;
+        m_failure_pending = true;
+        const QString reason = hung_up(m_port) ? tr("Verbindung getrennt") : m_port->errorString();
+        QMetaObject::invokeMethod(
+            this,
+            [this, reason] {
+                if (!m_failure_pending)
+                    return;
+                m_failure_pending = false;
+                m_port->close();
+                emit debugLine(tr("Serielle Schnittstelle ausgefallen: ") + reason);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -266,6 +299,7 @@ SerialLink::~SerialLink()
 bool SerialLink::open(const QString &name, const QString &rate)
 {
     emit debugLine(tr("Daten Eingang über die serielle Schnittstelle"));
+    m_failure_pending = false;
     if (m_port->isOpen())
         m_port->close();
     // Only the rates of the table are offered; anything else is refused.
@@ -281,6 +315,7 @@ bool SerialLink::open(const QString &name, const QString &rate)
 
 void SerialLink::close()
 {
+    m_failure_pending = false;
     m_port->close();
 }
 

@@ -150,7 +150,9 @@ private:
 };
 
 // The serial line: 8 data bits, no parity, 1 stop bit, a rate of the offered
-// table. A port that fails while open (adapter unplugged) is closed.
+// table. A port that fails while open (a read error or a hang-up: its other
+// end gone, an adapter unplugged) is closed once, with a debug line; the link
+// stays chosen and receives nothing until another one is opened.
 class SerialLink : public DeviceLink
 {
     Q_OBJECT
@@ -167,6 +169,8 @@ public:
 
 private:
     QSerialPort *m_port = nullptr;
+    // The port failed and is about to be closed.
+    bool m_failure_pending = false;
 };
 
 // The three links of a program and which one is active. The flags are the

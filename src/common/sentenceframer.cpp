@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <string_view>
-#include <utility>
 
 // A substring search for the short markers of the rules (memchr for the first
 // byte), cheaper on short lines than a general search.
@@ -98,9 +97,16 @@ void SentenceFramer::clear()
     m_skipping = false;
 }
 
-// Whether simplified() would change the text of `line`: white space at either
-// end, a run of it, or any white space other than a blank. Most sentences
-// hold none.
+// White space of the framing: ASCII only (blank, tab, LF, VT, FF, CR). Other
+// bytes, 0x85 and 0xA0 among them, are parts of UTF-8 letters the device
+// sends and must go back to it unchanged.
+static bool isAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Whether simplifying would change `line`: white space at either end, a run
+// of it, or any white space other than a blank. Most sentences hold none.
 static bool needsSimplifying(QByteArrayView line)
 {
     // Printable ASCII holds no white space, and most lines hold nothing else:
@@ -108,18 +114,37 @@ static bool needsSimplifying(QByteArrayView line)
     // branch per byte).
     int other = 0;
     for (char c : line)
-        other |= (uchar(c) <= ' ') | (uchar(c) >= 0x80);
+        other |= uchar(c) <= ' ';
     if (!other)
         return false;
 
     bool previousSpace = true; // white space at the start counts
     for (char c : line) {
-        const bool space = QChar::fromLatin1(c).isSpace();
+        const bool space = isAsciiSpace(c);
         if (space && (previousSpace || c != ' '))
             return true;
         previousSpace = space;
     }
     return previousSpace && !line.isEmpty();
+}
+
+// Leading and trailing white space removed, each inner run made one blank.
+static QByteArray simplified(QByteArrayView line)
+{
+    QByteArray result;
+    result.reserve(line.size());
+    bool pendingSpace = false;
+    for (char c : line) {
+        if (isAsciiSpace(c)) {
+            pendingSpace = !result.isEmpty();
+            continue;
+        }
+        if (pendingSpace)
+            result.append(' ');
+        pendingSpace = false;
+        result.append(c);
+    }
+    return result;
 }
 
 static qsizetype findLineEnd(QByteArrayView text, qsizetype from)
@@ -308,9 +333,8 @@ void SentenceFramer::frameLine(QByteArrayView line)
         return;
     }
 
-    QString text = QString::fromLatin1(line);
-    if (needsSimplifying(line))
-        text = std::move(text).simplified();
+    QString text =
+        QString::fromLatin1(needsSimplifying(line) ? QByteArrayView(simplified(line)) : line);
     // Simplifying leaves the type alone.
     const bool echo = m_rules.echoGptxt && find(line, "GPTXT") >= 0;
     if (logSentence)

@@ -8,6 +8,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
+class QFile;
+class QIODevice;
+
 // The log of received status sentences and its playback. A record of the
 // modem's "MGSMIA" closes a block; playback shows one block per step.
 
@@ -26,10 +32,35 @@ QByteArray kestrovaLogRecord(const QDateTime &time, const QString &sentence);
 // "GPGGA" sentences are).
 QByteArray pelzanoLogRecord(const QString &sentence);
 
-// How many bytes of a log beginning with `head` to keep so that at most
-// `limit` bytes remain and no record is left half: the end of the last
-// end-of-data marker (with the line ends right behind it) that fits, or,
-// with no such marker, the last line end that fits, or else nothing.
+// Logs are read a bounded block at a time, never whole: the size limit
+// allows a log of hundreds of megabytes.
+inline constexpr qsizetype LogReadBlock = 64 * 1024;
+
+// Finds where to cut a log so that at most `limit` bytes remain and no record
+// is left half: the end of the last end-of-data marker (with the line ends
+// right behind it) that fits, or, with no such marker, the last line end that
+// fits, or else nothing. The log is fed in blocks of any size, from its start.
+class LogCutScanner
+{
+public:
+    explicit LogCutScanner(qint64 limit) : m_limit(qMax<qint64>(limit, 0)) {}
+
+    // Bytes past the limit are not looked at.
+    void feed(QByteArrayView bytes);
+    qint64 remaining() const { return m_limit - m_seen; }
+    qint64 cut() const { return m_cut >= 0 ? m_cut : m_last_line_end + 1; }
+
+private:
+    qint64 m_limit;
+    qint64 m_seen = 0;
+    qint64 m_cut = -1;
+    qint64 m_last_line_end = -1;
+    qint64 m_search_from = 0; // a marker is counted once, and never inside another
+    bool m_extending = false; // the cut still follows the line ends behind a marker
+    QByteArray m_tail;        // the last bytes fed, where a marker may begin
+};
+
+// How many bytes of a log beginning with `head` to keep (LogCutScanner).
 qsizetype logCutPoint(QByteArrayView head, qsizetype limit);
 
 // Cuts the log file at `path` to its beginning of at most `limit` bytes
@@ -46,9 +77,59 @@ bool trimLogFile(const QString &path, qint64 limit, QString *error = nullptr);
 bool appendLogRecord(const QString &path, QByteArrayView record, qint64 limit,
                      QString *error = nullptr);
 
-// The playback blocks of a log file's content: the text up to the first NUL
-// (Latin-1), split at the end-of-data markers, empty pieces dropped.
-QStringList logBlocks(QByteArrayView content);
+// Plays a log back one block at a time without reading it whole: the text
+// up to its first NUL (Latin-1), cut into blocks at the end-of-data markers,
+// empty blocks skipped. A block is handed on in parts made of whole pieces
+// (the text between two "*"), so that cutting each part at "*" gives the
+// pieces of the whole block in order. A piece longer than MaxPiece cannot be
+// a recorded sentence and is skipped.
+class LogReader
+{
+public:
+    static constexpr qsizetype MaxPiece = LogReadBlock;
+
+    LogReader();
+    ~LogReader();
+    LogReader(const LogReader &) = delete;
+    LogReader &operator=(const LogReader &) = delete;
+
+    // Reads the file at `path` from its start, in text mode as it was
+    // written. False when it cannot be opened.
+    bool open(const QString &path);
+    // Reads `device` (open, not owned) from where it stands.
+    void setDevice(QIODevice *device);
+    void close();
+
+    // No further block. Only markers are read ahead.
+    bool atEnd();
+    // Hands the next block to `part`, in one part or more. False when there is
+    // none. A call from inside `part` does nothing; closing or opening the
+    // reader there ends the block.
+    bool nextBlock(const std::function<void(const QString &part)> &part);
+
+    // The most bytes of the log this reader has held at once.
+    qsizetype largestHeld() const { return m_largest_held; }
+
+private:
+    void reset(QIODevice *device);
+    bool fill(qsizetype bytes);
+    bool atMarker();
+
+    std::unique_ptr<QFile> m_file;
+    QIODevice *m_device = nullptr;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_end = false; // nothing more comes from the device
+    QByteArray m_part;
+    quint64 m_generation = 0;
+    bool m_busy = false;
+    qsizetype m_largest_held = 0;
+};
+
+// Test seam: the most bytes of a log that trimLogFile held at once since the
+// last reset.
+qsizetype logTrimLargestHeld();
+void resetLogTrimLargestHeld();
 
 // What one block feeds to the continuation queue, in order: the block split
 // at every "*", each piece cut before its first "$" (a piece without "$"

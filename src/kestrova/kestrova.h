@@ -184,7 +184,8 @@ protected:
     QProcess *process = nullptr;
     bool demo = false;
     QTimer *timer_demo = nullptr;
-    QStringList demo_data;
+    // The blocks still to play, read from the log as they come.
+    LogReader demo_data;
     // The log file that recording writes and the demo plays.
     static const QString log_name;
     LogAndDemo<kestrova> log_and_demo{this, log_name};

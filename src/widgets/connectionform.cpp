@@ -66,11 +66,11 @@ bool save_connection_settings(QWidget *dialog, bool config_works, const QString 
     case ConfigSaveOutcome::WriteFailed:
         qDebug() << "config.txt not written:" << error;
         QMessageBox::information(dialog, QObject::tr("Fehler"), ConfigSaveOpenFailedText);
-        break;
+        return false;
     case ConfigSaveOutcome::SectionMissing:
         // Nothing was written; saying nothing would pass for success.
         QMessageBox::critical(dialog, QObject::tr("Fehler"), ConfigSectionMissingText);
-        break;
+        return false;
     case ConfigSaveOutcome::Saved:
         break;
     }

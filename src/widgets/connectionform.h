@@ -36,7 +36,8 @@ bool check_connection_fields(QWidget *dialog, const QList<ConnectionField> &fiel
 // errors at start; otherwise `header`'s section of config.txt is rewritten
 // (atomically, Latin-1, every other byte kept), and a file that cannot be
 // read or written or lacks the section is reported in a box. True when the
-// save button is to be disabled: after every attempt to write.
+// settings were saved (the save button is then disabled); after a failure the
+// user may try again.
 bool save_connection_settings(QWidget *dialog, bool config_works, const QString &header,
                               const QList<ConnectionField> &fields,
                               const QList<ConfigChange> &changes);

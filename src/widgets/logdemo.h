@@ -5,19 +5,18 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
 // Recording the status log and playing it back in demo mode, as both
 // programs do it. Playback cuts the log into blocks at its end-of-data
-// markers; the first block plays at once and one more on each tick, and
-// after the last one the file is read again. The links are closed meanwhile.
-// Recording and playback exclude each other. It works on the window's
-// members of the same names (the record and demo flags, the blocks, the demo
-// timer, the form's actions and label, the links and the displays), so the
-// window makes it a friend.
+// markers, reading it as it goes; the first block plays at once and one more
+// on each tick, and after the last one the file is read again from its start.
+// The links are closed meanwhile. Recording and playback exclude each other.
+// It works on the window's members of the same names (the record and demo
+// flags, the blocks, the demo timer, the form's actions and label, the links
+// and the displays), so the window makes it a friend.
 template <typename Window> class LogAndDemo
 {
     Q_DECLARE_TR_FUNCTIONS(LogAndDemo)
@@ -35,6 +34,7 @@ public:
     void play_next();
 
 private:
+    void play_block();
     void fail(const QString &text);
     void open_configured_link();
 
@@ -96,6 +96,7 @@ template <typename Window> void LogAndDemo<Window>::start_demo(bool d)
 
     if (!d) {
         w->timer_demo->stop();
+        w->demo_data.close();
         w->label_demo->setText(QString());
         w->clear_display();
         m_links_closed = false;
@@ -107,25 +108,22 @@ template <typename Window> void LogAndDemo<Window>::start_demo(bool d)
     w->label_demo->setStyleSheet(QStringLiteral("QLabel {color : red; }"));
     w->label_demo->setText(tr("* Demo Modus *"));
 
-    QFile file(m_log_name);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // The log is read a block at a time as it plays, never whole.
+    if (!w->demo_data.open(m_log_name)) {
         w->write_debug_window(tr("Fehler: Demo Modus kann nicht ausgeführt werden"));
         fail(tr("Log-Datei konnte nicht geöffnet werden \n Demo wird nicht ausgeführt"));
         return;
     }
-    const QStringList blocks = logBlocks(file.readAll());
-    file.close();
-    if (blocks.isEmpty()) {
+    if (w->demo_data.atEnd()) {
         fail(tr("Leere Log-Datei"));
         return;
     }
-    w->demo_data = blocks;
 
     w->close_links();
     m_links_closed = true;
     w->clear_display();
 
-    w->split_lines(w->demo_data.takeFirst());
+    play_block();
     w->timer_demo->start(w->cfg.demo_rate);
 }
 
@@ -133,11 +131,16 @@ template <typename Window> void LogAndDemo<Window>::play_next()
 {
     if (!w->demo)
         return;
-    if (w->demo_data.isEmpty()) {
+    if (w->demo_data.atEnd()) {
         start_demo(true);
         return;
     }
-    w->split_lines(w->demo_data.takeFirst());
+    play_block();
+}
+
+template <typename Window> void LogAndDemo<Window>::play_block()
+{
+    w->demo_data.nextBlock([this](const QString &part) { w->split_lines(part); });
 }
 
 // A failed start or restart leaves demo mode altogether; the links come back
@@ -145,6 +148,7 @@ template <typename Window> void LogAndDemo<Window>::play_next()
 template <typename Window> void LogAndDemo<Window>::fail(const QString &text)
 {
     w->demo = false;
+    w->demo_data.close();
     w->actionDemo->setChecked(false);
     w->label_demo->setText(QString());
     w->timer_demo->stop();
