@@ -6,6 +6,7 @@
 #include "testbed.h"
 #include "wlanfixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -38,6 +39,7 @@ class Window : public KestrovaProbe
 public:
     using kestrova::connect_wlan;
     using kestrova::fill_wlan_list;
+    using kestrova::udp_connect;
     using kestrova::wlan_check_timer;
     using kestrova::wlan_click_timer;
     using kestrova::wlan_credentials_dialog;
@@ -87,6 +89,7 @@ private slots:
     void credential_dialogs();
     void credential_dialog_refuses_data();
     void credential_dialog_refuses();
+    void printed_lines_hide_secrets();
 
 private:
     // Runs a script of steps; see the step() switch for the words.
@@ -112,6 +115,8 @@ private:
     QStringList answers;
     QPointer<QWidget> held;
     QStringList dialogs;
+    bool hold_boxes = false;
+    QPointer<QMessageBox> held_box;
     QtMessageHandler previous_handler = nullptr;
 };
 
@@ -153,8 +158,14 @@ void TestWlan::init()
     catcher->handler = [this](QWidget *widget) {
         const bool credentials =
             qobject_cast<wlanpskdialog *>(widget) || qobject_cast<wlanunpwdialog *>(widget);
-        if (!credentials)
-            return false;
+        if (!credentials) {
+            // Left open for the test to read and close as the user would.
+            auto *message = qobject_cast<QMessageBox *>(widget);
+            if (!hold_boxes || !message)
+                return false;
+            held_box = message;
+            return true;
+        }
         if (widget == held)
             return true;
         dialogs << (qobject_cast<wlanpskdialog *>(widget) ? u"psk"_s : u"unpw"_s);
@@ -188,6 +199,7 @@ void TestWlan::cleanup()
     next_command = next_box = 0;
     answers.clear();
     dialogs.clear();
+    hold_boxes = false;
     qInstallMessageHandler(previous_handler);
     QLoggingCategory::setFilterRules(QString());
 }
@@ -214,10 +226,26 @@ QTimer *TestWlan::timer(const QString &name) const
     return nullptr;
 }
 
+// The text a button shows: "&&" is one "&", a single "&" only marks the
+// letter after it as a shortcut.
+static QString displayed(const QString &text)
+{
+    QString result;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != u'&') {
+            result += text.at(i);
+        } else if (i + 1 < text.size() && text.at(i + 1) == u'&') {
+            result += u'&';
+            ++i;
+        }
+    }
+    return result;
+}
+
 QCheckBox *TestWlan::box(const QString &ssid) const
 {
     for (QCheckBox *box : window->wlan_boxes) {
-        if (get_ssid(box->text()) == ssid)
+        if (get_ssid(displayed(box->text())) == ssid)
             return box;
     }
     return nullptr;
@@ -228,7 +256,7 @@ QStringList TestWlan::shown_boxes() const
     QStringList shown;
     for (QCheckBox *box : window->wlan_boxes) {
         if (!box->isHidden())
-            shown << box->text();
+            shown << displayed(box->text());
     }
     return shown;
 }
@@ -246,10 +274,29 @@ QStringList TestWlan::message_boxes()
     return result;
 }
 
+// A line as a failing test may print it: a typed credential, every secret of
+// these tests (as typed and as quoted for the device) and the value of a psk
+// or password command show as "***".
+static QString printable(const QString &line)
+{
+    QString text = line;
+    if (text.startsWith("answer "_L1) && text != "answer hold"_L1 && text != "answer cancel"_L1) {
+        const qsizetype bar = text.indexOf(u'|');
+        text = bar < 0 ? u"answer ***"_s : text.left(bar + 1) + u"***"_s;
+    }
+    for (const QString &secret : secrets) {
+        text.replace(wlan_quoted(secret), "***"_L1);
+        text.replace(secret, "***"_L1);
+    }
+    if (text.startsWith("> "_L1))
+        return "> "_L1 + masked_command(text.mid(2));
+    return masked_command(text);
+}
+
 // Commands as they may be shown when a comparison fails.
 static QString shown(const QByteArray &command)
 {
-    return masked_command(QString::fromLatin1(command));
+    return printable(QString::fromLatin1(command));
 }
 
 void TestWlan::expect_quiet()
@@ -282,7 +329,7 @@ void TestWlan::run(const QStringList &script)
         step(line);
         if (QTest::currentTestFailed()) {
             qInstallMessageHandler(previous_handler);
-            qWarning("failed at step: %s", qPrintable(masked_command(line)));
+            qWarning("failed at step: %s", qPrintable(printable(line)));
             return;
         }
     }
@@ -343,7 +390,7 @@ void TestWlan::step(const QString &line)
         QStringList ticked;
         for (QCheckBox *b : window->wlan_boxes) {
             if (b->isChecked())
-                ticked << get_ssid(b->text());
+                ticked << get_ssid(displayed(b->text()));
         }
         QCOMPARE(ticked.join(u'|'), rest == "-"_L1 ? QString() : rest);
     } else if (word == "list"_L1) {
@@ -352,10 +399,39 @@ void TestWlan::step(const QString &line)
         // What a link set-up leaves for the next status sentence.
         window->wlan_state = 15;
         window->wlan_query_pending = true;
+    } else if (word == "relink"_L1) {
+        // The link is set up again, as after a switch in the connection dialog.
+        window->udp_connect();
+    } else if (word == "hold"_L1) {
+        hold_boxes = true;
+    } else if (word == "close"_L1) {
+        // The held box is in view, nothing modal covers it, and a click on its
+        // button closes it.
+        QTRY_VERIFY(held_box && held_box->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        QAbstractButton *ok = held_box->button(QMessageBox::Ok);
+        QTest::mouseClick(held_box->windowHandle(), Qt::LeftButton, {},
+                          ok->mapTo(held_box.data(), ok->rect().center()));
+        QTRY_VERIFY(!held_box || !held_box->isVisible());
+        hold_boxes = false;
+    } else if (word == "dialog"_L1) {
+        QCOMPARE(window->wlan_credentials_dialog ? u"open"_s : u"closed"_s, rest);
+    } else if (word == "forgotten"_L1) {
+        QVERIFY(window->wlan_psk.isEmpty());
+        QVERIFY(window->wlan_password.isEmpty());
+    } else if (word == "debug"_L1) {
+        QVERIFY2(platform_output.contains(rest), qPrintable(rest));
+    } else if (word == "shortcuts"_L1) {
+        QStringList keys;
+        for (QCheckBox *b : window->wlan_boxes) {
+            if (!b->isHidden() && !b->shortcut().isEmpty())
+                keys << b->shortcut().toString();
+        }
+        QCOMPARE(keys.join(u'|'), rest == "-"_L1 ? QString() : rest);
     } else if (word == "quiet"_L1) {
         expect_quiet();
     } else {
-        QFAIL(qPrintable(u"unknown step: "_s + line));
+        QFAIL(qPrintable(u"unknown step: "_s + printable(line)));
     }
 }
 
@@ -1083,6 +1159,32 @@ void TestWlan::credential_dialog_refuses()
     QCOMPARE(emitted, 0);
     QVERIFY(dialog->isVisible());
     delete dialog;
+}
+
+void TestWlan::printed_lines_hide_secrets()
+{
+    // The lines a failing step prints: the step itself, and the commands
+    // compared.
+    const QStringList lines = {
+        u"answer Ge'heim \"1\""_s,
+        u"answer anna|Pa55 w0rd"_s,
+        u"> SHELL: wlan set wlan0 4 psk '\"Ge'\\''heim \"1\"\"'"_s,
+        u"> SHELL: wlan set wlan0 7 password '\"Pa55 w0rd\"'"_s,
+        u"> SHELL: wlan set wlan0 3 psk '\"schl\u00fcssel\"'"_s,
+        shown("SHELL: wlan set wlan0 4 psk '\"falsch-x\"'"),
+        u"< falsch-x"_s,
+    };
+    for (const QString &line : lines) {
+        const QString out = printable(line);
+        for (const QString &secret : secrets) {
+            const QString quoted = wlan_quoted(secret);
+            const QString inner = quoted.mid(2, quoted.size() - 4);
+            QVERIFY2(!out.contains(secret) && !out.contains(inner), qPrintable(printable(out)));
+        }
+    }
+    // What the step was stays readable.
+    QCOMPARE(printable(lines.at(1)), u"answer anna|***"_s);
+    QCOMPARE(printable(lines.at(3)), u"> SHELL: wlan set wlan0 7 password ***"_s);
 }
 
 QTEST_MAIN(TestWlan)
