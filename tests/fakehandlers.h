@@ -82,6 +82,7 @@ public:
     {
         note("wlan_connect_step", {r, QString::number(wlan_state)});
     }
+    void wlan_list_ended() override { note("wlan_list_ended", {QString::number(wlan_state)}); }
     void request_wlan_devs() override { note("request_wlan_devs", {QString::number(wlan_state)}); }
     void reboot_reply() override { note("reboot_reply", {}); }
 

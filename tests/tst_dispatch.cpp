@@ -336,7 +336,7 @@ void tst_Dispatch::wlanList()
     w.wlan_first_list = true;
     w.calls.clear();
     w.analyze_msg_new(u"$GPGGA,1,2"_s);
-    const QStringList expected{u"wlan_connect_step(end_list|4)"_s, u"set_gga_fields($GPGGA,1,2)"_s,
+    const QStringList expected{u"wlan_list_ended(4)"_s, u"set_gga_fields($GPGGA,1,2)"_s,
                                u"get_coord($GPGGA,1,2)"_s};
     QCOMPARE(w.calls, expected);
     QCOMPARE(w.wlan_state, 4);

@@ -811,6 +811,18 @@ void TestWlan::connection_data()
                            "tip ",
                            "list free"};
 
+    // Only the end of the list's output ends it; a reply with those words does not.
+    QTest::newRow("reply end_list")
+        << search + start + QStringList{"< 3 any",
+                                        "< end_list",
+                                        "end",
+                                        "> SHELL: wlan set wlan0 3 ssid '\"Depot\"'",
+                                        "state 5",
+                                        "< end_list",
+                                        "quiet",
+                                        "< OK",
+                                        "> SHELL: wlan set wlan0 3 key_mgmt WPA-PSK"};
+
     // After the connection.
     QTest::newRow("drop after connect") << search + start + add + select + connected +
                                                QStringList{"<< $GPTXT,WLANCON,wlan0,DISCONNECTED",

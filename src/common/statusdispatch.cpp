@@ -180,7 +180,7 @@ void dispatchKestrovaSentence(const QString &msg, const KestrovaDispatchState &s
             st.wlan_state = st.wlan_next_state;
             qDebug() << "end_list";
             st.wlan_first_list = false;
-            h.wlan_connect_step(u"end_list"_s);
+            h.wlan_list_ended();
         }
     }
 

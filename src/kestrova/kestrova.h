@@ -489,6 +489,7 @@ protected:
     void analyze_wlan_msg(const QString &reply);
     void fill_wlan_list();
     void wlan_connect_step(const QString &reply);
+    void wlan_list_ended();
     void set_wlan_link_state(const QString &link_state);
     void wlan_connected();
     void open_wlan_psk_dialog();
@@ -497,6 +498,9 @@ protected:
     void start_wlan_scan();
     void wlan_read_list(const QString &reply);
     void wlan_send_ssid();
+    void wlan_add_entry();
+    void wlan_select_entry();
+    void wlan_await_start();
     void wlan_ask_credentials();
     void wlan_credentials_refused(const QString &text);
     void wlan_credentials_done();

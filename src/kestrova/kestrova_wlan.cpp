@@ -231,9 +231,7 @@ void kestrova::wlan_connect_step(const QString &reply)
         wlan_read_list(reply);
         break;
     case 3:
-        wlan_state = 4;
-        set_plain_text(label_wlan_status, tr("verbinden..."));
-        send_device_command("SHELL: wlan add "_L1 + wlan_dev);
+        wlan_add_entry();
         break;
     case 4:
         if (!is_wlan_network_id(reply)) {
@@ -252,12 +250,6 @@ void kestrova::wlan_connect_step(const QString &reply)
         wlan_send_ssid();
         break;
     case 5:
-        // An entry without SSID from the list takes it once the list has
-        // ended, so its answer cannot be mistaken for a list line.
-        if (reply == "end_list"_L1) {
-            wlan_send_ssid();
-            break;
-        }
         if (reply != "OK"_L1)
             break;
         wlan_state = 6;
@@ -307,16 +299,10 @@ void kestrova::wlan_connect_step(const QString &reply)
         wlan_credentials_refused(tr("Passwort falsch"));
         break;
     case 10:
-        set_plain_text(label_wlan_status, tr("verbinden..."));
-        wlan_state = 12;
-        send_device_command("SHELL: wlan select "_L1 + wlan_dev + u' ' + wlan_netid);
+        wlan_select_entry();
         break;
     case 12:
-        set_plain_text(label_wlan_status, tr("verbinden..."));
-        wlan_state = 13;
-        wlan_second_check = false;
-        wlan_check_timer->start(wlan_check_interval);
-        wlan_replies.clear();
+        wlan_await_start();
         break;
     case 13:
         wlan_await_connection(reply);
@@ -330,6 +316,52 @@ void kestrova::wlan_connect_step(const QString &reply)
     default:
         break;
     }
+}
+
+// The dispatcher has set the state the list chose.
+void kestrova::wlan_list_ended()
+{
+    switch (wlan_state) {
+    case 3:
+        wlan_add_entry();
+        break;
+    case 5:
+        // An entry without SSID from the list takes it once the list has
+        // ended, so its answer cannot be mistaken for a list line.
+        wlan_send_ssid();
+        break;
+    case 10:
+        wlan_select_entry();
+        break;
+    case 12:
+        wlan_await_start();
+        break;
+    default:
+        break;
+    }
+}
+
+void kestrova::wlan_add_entry()
+{
+    wlan_state = 4;
+    set_plain_text(label_wlan_status, tr("verbinden..."));
+    send_device_command("SHELL: wlan add "_L1 + wlan_dev);
+}
+
+void kestrova::wlan_select_entry()
+{
+    set_plain_text(label_wlan_status, tr("verbinden..."));
+    wlan_state = 12;
+    send_device_command("SHELL: wlan select "_L1 + wlan_dev + u' ' + wlan_netid);
+}
+
+void kestrova::wlan_await_start()
+{
+    set_plain_text(label_wlan_status, tr("verbinden..."));
+    wlan_state = 13;
+    wlan_second_check = false;
+    wlan_check_timer->start(wlan_check_interval);
+    wlan_replies.clear();
 }
 
 void kestrova::wlan_read_list(const QString &reply)
