@@ -98,6 +98,7 @@ public:
     void wlan_list_ended() override { ++sink; }
     void request_wlan_devs() override { ++sink; }
     void reboot_reply() override { ++sink; }
+    void write_debug_window(const QString &line) override { sink += line.size(); }
 };
 
 struct Result

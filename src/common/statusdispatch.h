@@ -78,6 +78,7 @@ public:
     virtual void request_wlan_devs() = 0;
     // The device confirmed "SHELL: reboot": stop the reboot guard, tell the user.
     virtual void reboot_reply() = 0;
+    virtual void write_debug_window(const QString &line) = 0;
 };
 
 // The window's members that the dispatcher reads and sets itself. They stay

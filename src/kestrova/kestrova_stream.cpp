@@ -96,6 +96,7 @@ void kestrova::analyze_msg_new(const QString &msg)
         void wlan_list_ended() override { w->wlan_list_ended(); }
         void request_wlan_devs() override { w->request_wlan_devs(); }
         void reboot_reply() override { w->reboot_reply(); }
+        void write_debug_window(const QString &line) override { w->write_debug_window(line); }
     };
 
     Handlers handlers(this);
