@@ -478,6 +478,41 @@ void TestWlan::search_failures_data()
                                                  "state 0"};
     QTest::newRow("device never answers") << QStringList{
         "click search", "> SHELL: wlan devs", "fire search", "shows keine Verbindung|inaktiv"};
+    const QStringList scan_sent = {
+        "click search", "> SHELL: wlan devs",      "< wlan0", "> SHELL: wlan update wlan0", "< OK",
+        "fire scan",    "> SHELL: wlan scan wlan0"};
+    // A reply that is no listing ends the scan and counts as a reply.
+    QTest::newRow("scan answered without a listing")
+        << scan_sent + QStringList{"< FAIL", "shows keine Verbindung|inaktiv", "state 0", "quiet"} +
+               search;
+    QTest::newRow("status while a connected device scans")
+        << search +
+               QStringList{"<< $GPTXT,DHCPCON,wlan0,1", "> SHELL: wlan status wlan0", "state 14"} +
+               scan_sent +
+               QStringList{"< wpa_state=DISCONNECTED", "state 0", "shows keine Verbindung|inaktiv",
+                           "quiet"};
+    QTest::newRow("scan never answered")
+        << scan_sent + QStringList{"fire search",
+                                   "shows keine Verbindung|inaktiv",
+                                   "linkup",
+                                   "<< $GPTXT,MGSTC,REGISTERED",
+                                   "> SHELL: wlan devs",
+                                   "< wlan0",
+                                   "< ssid=Depot",
+                                   "< wpa_state=COMPLETED",
+                                   "< ip_address=10.0.0.7",
+                                   "shows Depot|verbunden",
+                                   "state 15"};
+    QTest::newRow("update answered after the guard")
+        << QStringList{"click search",
+                       "> SHELL: wlan devs",
+                       "< wlan0",
+                       "> SHELL: wlan update wlan0",
+                       "fire search",
+                       "< OK",
+                       "idle scan",
+                       "quiet",
+                       "shows keine Verbindung|inaktiv"};
     QTest::newRow("update never answered") << QStringList{"click search",
                                                           "> SHELL: wlan devs",
                                                           "< wlan0",

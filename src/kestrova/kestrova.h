@@ -496,6 +496,8 @@ protected:
     void open_wlan_unpw_dialog();
     void set_up_wlan();
     void start_wlan_scan();
+    void end_wlan_scan();
+    void wlan_search_guard_expired();
     void wlan_read_list(const QString &reply);
     void wlan_send_ssid();
     void wlan_add_entry();

@@ -33,7 +33,7 @@ void kestrova::set_up_wlan()
         return timer;
     };
     wlan_scan_timer = single_shot(&kestrova::start_wlan_scan);
-    wlan_search_timer = single_shot(&kestrova::enable_buttons);
+    wlan_search_timer = single_shot(&kestrova::wlan_search_guard_expired);
     wlan_click_timer = single_shot(&kestrova::wlan_click_guard_expired);
     wlan_check_timer = single_shot(&kestrova::wlan_check_connection);
     wlan_timeout_timer = single_shot(&kestrova::wlan_connection_timeout);
@@ -60,6 +60,25 @@ void kestrova::start_wlan_scan()
     for (QCheckBox *box : std::as_const(wlan_boxes))
         box->hide();
     wlan_scan.clear();
+}
+
+void kestrova::end_wlan_scan()
+{
+    wlan_scanning = false;
+    if (label_wlan_status->text() == tr("scanning WLAN..."))
+        set_plain_text(label_wlan_status, wlan_status_text);
+    ButtonWLAN->setEnabled(true);
+}
+
+// Whatever the search still waits for is given up, so that no later reply is
+// taken for its answer.
+void kestrova::wlan_search_guard_expired()
+{
+    wlan_devs_requested = false;
+    wlan_scan_timer->stop();
+    if (wlan_scanning && !wlan_scan_listing)
+        end_wlan_scan();
+    enable_buttons();
 }
 
 void kestrova::enable_buttons()
@@ -124,14 +143,18 @@ void kestrova::analyze_wlan_msg(const QString &reply)
             wlan_report(QMessageBox::Critical, tr("Fehler"), tr("scan nicht möglich"));
             return;
         }
+        if (wlan_scan_listing) {
+            if (wlan_scan.size() < max_wlan_scan_lines)
+                wlan_scan.append(reply);
+            // Scan lines name networks; they are never read as a status.
+            return;
+        }
         if (reply == "bssid / frequency / signal level / flags / ssid"_L1) {
             wlan_scan_listing = true;
             return;
         }
-        if (wlan_scan.size() < max_wlan_scan_lines)
-            wlan_scan.append(reply);
-        // Scan lines name networks; they are never read as a status.
-        return;
+        // No listing: the scan is over, and the reply answers something else.
+        end_wlan_scan();
     }
 
     // Replies that arrive while the user types credentials answer nothing
