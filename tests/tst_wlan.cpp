@@ -819,7 +819,7 @@ void TestWlan::connection_data()
                            "< ip_address=10.0.0.8",
                            "shows Depot|verbunden",
                            "tip 10.0.0.8"};
-    QTest::newRow("old address is no new connection")
+    QTest::newRow("text that is no address is no connection")
         << search + start + add + select +
                QStringList{"fire check",
                            "> SHELL: wlan status wlan0",
@@ -845,6 +845,20 @@ void TestWlan::connection_data()
                            "state 0",
                            "tip ",
                            "list free"};
+
+    // Two networks of one access point hand out the same address.
+    QTest::newRow("same address on another network")
+        << search + start + add + select + connected +
+               QStringList{"click Gast Netz", "> SHELL: wlan select wlan0 0", "< OK",
+                           "> SHELL: wlan list wlan0", "< network id / ssid / bssid / flags",
+                           "< 4 Depot any [CURRENT]", "< 5 Gast Netz any", "end", "state 13",
+                           "fire check", "> SHELL: wlan status wlan0",
+                           // Still the network before.
+                           "< ssid=Depot", "< wpa_state=COMPLETED", "< ip_address=10.20.30.41",
+                           "running retry", "quiet", "fire retry", "> SHELL: wlan status wlan0",
+                           "< ssid=Gast Netz", "< wpa_state=COMPLETED", "< ip_address=10.20.30.41",
+                           "box WLAN-Verbindung|WLAN-Verbindung ist hergestellt.",
+                           "shows Gast Netz|verbunden", "tip 10.20.30.41", "state 0"};
 
     // Only the end of the list's output ends it; a reply with those words does not.
     QTest::newRow("reply end_list")

@@ -548,14 +548,23 @@ void kestrova::wlan_await_connection(const QString &reply)
         }
         return;
     }
+    const QString chosen = wlan_selected ? get_ssid(wlan_selected->text()) : QString();
+    // Still the network before the selection.
+    if (const std::optional<QString> ssid = wlan_replies.value(u"ssid"_s);
+        ssid && *ssid != chosen) {
+        wlan_replies.clear();
+        wlan_request_status_soon();
+        return;
+    }
     if (wlan_selected)
-        set_plain_text(label_wlan, get_ssid(wlan_selected->text()));
+        set_plain_text(label_wlan, chosen);
     set_plain_text(label_wlan_status, tr("hole IP-Adresse"));
     // Without an address this status is done; the next one is awaited.
     if (!wlan_replies.has_key(u"ip_address"_s))
         return;
+    // Two networks of one access point may hand out the same address.
     const QString ip = get_wlan_ip(wlan_replies);
-    if (ip != "no ip address"_L1 && ip != label_wlan->toolTip()) {
+    if (ip != "no ip address"_L1) {
         set_plain_text(label_wlan_status, tr("verbunden"));
         wlan_status_text = tr("verbunden");
         label_wlan->setToolTip(ip);
