@@ -147,6 +147,11 @@ protected:
     int wlan_next_state = 0;
     bool wlan_second_check = false;
     QCheckBox *wlan_selected = nullptr;
+    // The networks of the shown boxes, index-aligned with wlan_boxes, and the
+    // one being connected: what is compared and sent is the device's own
+    // text, never read back from a box.
+    QList<WlanNetwork> wlan_networks;
+    WlanNetwork wlan_chosen;
     QString wlan_ssid;
     QString wlan_psk;
     QString wlan_user;

@@ -60,6 +60,7 @@ void kestrova::start_wlan_scan()
     for (QCheckBox *box : std::as_const(wlan_boxes))
         box->hide();
     wlan_scan.clear();
+    wlan_networks.clear();
 }
 
 void kestrova::end_wlan_scan()
@@ -168,15 +169,16 @@ void kestrova::analyze_wlan_msg(const QString &reply)
 void kestrova::fill_wlan_list()
 {
     sort_out_wlan_scan(wlan_scan, wlan_entries);
+    wlan_networks.clear();
     const qsizetype shown = qMin(wlan_scan.size(), wlan_boxes.size());
     for (qsizetype i = 0; i < shown; ++i) {
         QCheckBox *box = wlan_boxes.at(i);
-        const QStringList &entry = wlan_entries.at(i);
-        const QString text = wlan_box_text(entry);
-        box->setText(text);
-        box->setToolTip(wlan_key_management(entry.at(3)));
+        const WlanNetwork network = wlan_network(wlan_entries.at(i));
+        wlan_networks.append(network);
+        box->setText(wlan_box_label(network));
+        box->setToolTip(network.key_management);
         untick_wlan_box(box);
-        const bool connected = get_ssid(text) == wlan_ssid;
+        const bool connected = network.ssid == wlan_ssid;
         if (connected)
             box->setChecked(true);
         if (wlan_state != 14)
@@ -211,12 +213,13 @@ void kestrova::connect_wlan(bool check)
     }
 
     lock_wlan_list();
-    const qsizetype shown = qMin(wlan_scan.size(), wlan_boxes.size());
+    const qsizetype shown = qMin(wlan_networks.size(), wlan_boxes.size());
     for (qsizetype i = 0; i < shown; ++i) {
         QCheckBox *box = wlan_boxes.at(i);
         if (!box->isChecked())
             continue;
-        if (get_ssid(box->text()) == label_wlan->text()) {
+        const WlanNetwork &network = wlan_networks.at(i);
+        if (network.ssid == label_wlan->text()) {
             // The connected network ticked again: disconnect it.
             stop_wlan_attempt();
             untick_wlan_box(box);
@@ -239,7 +242,8 @@ void kestrova::connect_wlan(bool check)
         wlan_replies.clear();
         set_plain_text(label_wlan_status, tr("verbinden."));
         wlan_selected = box;
-        wlan_ssid = get_ssid(box->text());
+        wlan_chosen = network;
+        wlan_ssid = network.ssid;
         wlan_state = 1;
         send_device_command("SHELL: wlan select "_L1 + wlan_dev + " 0"_L1);
     }
@@ -285,7 +289,7 @@ void kestrova::wlan_connect_step(const QString &reply)
             break;
         }
         send_device_command("SHELL: wlan set "_L1 + wlan_dev + u' ' + wlan_netid + " key_mgmt "_L1 +
-                            wlan_selected->toolTip());
+                            wlan_chosen.key_management);
         break;
     case 6:
         if (reply == "OK"_L1)
@@ -403,7 +407,7 @@ void kestrova::wlan_read_list(const QString &reply)
         wlan_report(QMessageBox::Critical, connection_title(), aborted_text());
         return;
     }
-    wlan_list_choice.read(reply, get_ssid(wlan_selected->text()));
+    wlan_list_choice.read(reply, wlan_chosen.ssid);
     wlan_next_state = wlan_list_choice.next_state;
     if (!wlan_list_choice.netid.isEmpty())
         wlan_netid = wlan_list_choice.netid;
@@ -413,8 +417,7 @@ void kestrova::wlan_send_ssid()
 {
     if (!wlan_selected || !is_wlan_network_id(wlan_netid))
         return;
-    send_device_command(
-        wlan_set_command(wlan_dev, wlan_netid, u"ssid"_s, get_ssid(wlan_selected->text())));
+    send_device_command(wlan_set_command(wlan_dev, wlan_netid, u"ssid"_s, wlan_chosen.ssid));
 }
 
 void kestrova::wlan_ask_credentials()
@@ -426,7 +429,7 @@ void kestrova::wlan_ask_credentials()
                     tr("Fehler 7:\nVerbindungsaufbau abgebrochen"));
         return;
     }
-    const QString key_management = wlan_selected->toolTip();
+    const QString &key_management = wlan_chosen.key_management;
     if (key_management == "NONE"_L1) {
         wlan_state = 10;
         wlan_connect_step(u"OK"_s);
@@ -531,8 +534,8 @@ void kestrova::wlan_credentials_done()
 void kestrova::wlan_await_connection(const QString &reply)
 {
     // Mobile IP names the network it runs over.
-    if (label_wlan_status->text() == tr("verbunden über MobileIP") && wlan_selected &&
-        get_ssid(wlan_selected->text()) == label_wlan->text()) {
+    if (label_wlan_status->text() == tr("verbunden über MobileIP") &&
+        wlan_chosen.ssid == label_wlan->text()) {
         wlan_status_text = tr("verbunden");
         label_wlan->setToolTip(QString());
         wlan_connection_made();
@@ -548,16 +551,14 @@ void kestrova::wlan_await_connection(const QString &reply)
         }
         return;
     }
-    const QString chosen = wlan_selected ? get_ssid(wlan_selected->text()) : QString();
     // Still the network before the selection.
     if (const std::optional<QString> ssid = wlan_replies.value(u"ssid"_s);
-        ssid && *ssid != chosen) {
+        ssid && *ssid != wlan_chosen.ssid) {
         wlan_replies.clear();
         wlan_request_status_soon();
         return;
     }
-    if (wlan_selected)
-        set_plain_text(label_wlan, chosen);
+    set_plain_text(label_wlan, wlan_chosen.ssid);
     set_plain_text(label_wlan_status, tr("hole IP-Adresse"));
     // Without an address this status is done; the next one is awaited.
     if (!wlan_replies.has_key(u"ip_address"_s))
@@ -599,6 +600,7 @@ void kestrova::wlan_watch_connection(const QString &reply)
         }
         wlan_scan.clear();
         wlan_entries.clear();
+        wlan_networks.clear();
         wlan_state = 0;
         return;
     }
@@ -748,9 +750,10 @@ void kestrova::mip_wlan_status(const QString &mip_status_ssid)
             untick_wlan_box(box);
         return;
     }
-    for (QCheckBox *box : std::as_const(wlan_boxes)) {
-        if (get_ssid(box->text()) == mip_status_ssid)
-            box->setChecked(true);
+    const qsizetype shown = qMin(wlan_networks.size(), wlan_boxes.size());
+    for (qsizetype i = 0; i < shown; ++i) {
+        if (wlan_networks.at(i).ssid == mip_status_ssid)
+            wlan_boxes.at(i)->setChecked(true);
     }
 }
 
