@@ -987,6 +987,8 @@ void TestWlan::link_setup_shows_connection_data()
     QTest::newRow("no such device") << asked + QStringList{"< Failed to connect: No such device",
                                                            "shows unbekannt|unbekannt", "state 15"}
                                     << "";
+    QTest::newRow("no such device, at the start")
+        << asked + QStringList{"< No such device", "shows unbekannt|unbekannt", "state 15"} << "";
     QTest::newRow("no interface name") << QStringList{"linkup",
                                                       "<< $GPTXT,MGSTC,REGISTERED",
                                                       "> SHELL: wlan devs",

@@ -390,6 +390,16 @@ void TestWlanReplies::status_lines()
     lines.clear();
     QVERIFY(lines.isEmpty());
     QVERIFY(!lines.completed());
+
+    // "No such device" at the start of a line or after a blank.
+    QVERIFY(!lines.no_such_device());
+    lines.append(u"wlan0:No such device"_s);
+    QVERIFY(!lines.no_such_device());
+    lines.append(u"No such device"_s);
+    QVERIFY(lines.no_such_device());
+    lines.clear();
+    lines.append(u"Failed: No such device (19)"_s);
+    QVERIFY(lines.no_such_device());
 }
 
 void TestWlanReplies::status_lines_bounded()

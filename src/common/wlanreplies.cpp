@@ -252,6 +252,15 @@ bool WlanStatusLines::any_contains(const QString &text) const
     return false;
 }
 
+bool WlanStatusLines::no_such_device() const
+{
+    for (const QString &line : m_lines) {
+        if (line.startsWith("No such device"_L1) || line.contains(" No such device"_L1))
+            return true;
+    }
+    return false;
+}
+
 QString WlanStatusLines::text() const
 {
     QString joined;

@@ -134,6 +134,8 @@ public:
     std::optional<QString> value(const QString &key) const;
     // Some line contains `text`.
     bool any_contains(const QString &text) const;
+    // Some line says "No such device", at its start or after a blank.
+    bool no_such_device() const;
     // The lines as the device's text: each preceded by one blank.
     QString text() const;
 

@@ -649,7 +649,7 @@ void kestrova::wlan_read_link_status(const QString &reply)
         wlan_replies.clear();
         wlan_query_pending = true;
         request_wlan_devs();
-    } else if (wlan_replies.any_contains(u" No such device"_s)) {
+    } else if (wlan_replies.no_such_device()) {
         set_plain_text(label_wlan, tr("unbekannt"));
         set_plain_text(label_wlan_status, tr("unbekannt"));
         wlan_replies.clear();
