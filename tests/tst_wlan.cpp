@@ -842,6 +842,7 @@ void TestWlan::connection_data()
                            "ticked Depot",
                            "< address=00:11",
                            "box WLAN-Verbindung|WLAN-Verbindung ist hergestellt.",
+                           "debug verbunden mit MobileIP",
                            "state 0",
                            "tip ",
                            "list free"};

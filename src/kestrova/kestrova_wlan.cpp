@@ -536,6 +536,7 @@ void kestrova::wlan_await_connection(const QString &reply)
     // Mobile IP names the network it runs over.
     if (label_wlan_status->text() == tr("verbunden über MobileIP") &&
         wlan_chosen.ssid == label_wlan->text()) {
+        qDebug() << "verbunden mit MobileIP";
         wlan_status_text = tr("verbunden");
         label_wlan->setToolTip(QString());
         wlan_connection_made();
