@@ -861,6 +861,20 @@ void TestWlan::connection_data()
                            "box WLAN-Verbindung|WLAN-Verbindung ist hergestellt.",
                            "shows Gast Netz|verbunden", "tip 10.20.30.41", "state 0"};
 
+    // The password waits for the answer to the identity; every end of the
+    // attempt forgets it.
+    const QStringList identity_sent = {"answer anna|Pa55 w0rd", "< OK",
+                                       "> SHELL: wlan set wlan0 7 identity '\"anna\"'", "state 8"};
+    QTest::newRow("identity never answered")
+        << search + eap_added + identity_sent +
+               QStringList{"fire click",
+                           "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
+                           "> SHELL: wlan remove wlan0 7", "state 0", "forgotten"};
+    QTest::newRow("connected before the identity was answered")
+        << search + eap_added + identity_sent +
+               QStringList{"<< $GPTXT,DHCPCON,wlan0,1", "> SHELL: wlan status wlan0", "state 14",
+                           "forgotten"};
+
     // The device's own text, shown as it is.
     QTest::newRow("ssid with ampersands")
         << QStringList{"click search",

@@ -524,6 +524,7 @@ protected:
     void lock_wlan_list();
     void release_wlan_list();
     void stop_wlan_attempt();
+    void wlan_forget_secrets();
     void wlan_abandon();
     void wlan_remove_added_entry();
     void wlan_report(QMessageBox::Icon icon, const QString &title, const QString &text);

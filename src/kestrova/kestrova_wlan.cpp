@@ -723,6 +723,8 @@ void kestrova::wlan_click_guard_expired()
 
 void kestrova::wlan_connected()
 {
+    // Connected, whatever an attempt still waited for.
+    wlan_forget_secrets();
     wlan_state = 14;
     release_wlan_list();
     const QString ip = get_wlan_ip(wlan_replies);
@@ -792,12 +794,21 @@ void kestrova::release_wlan_list()
     ButtonWLAN->setEnabled(true);
 }
 
+// Nothing of an attempt acts or stays in memory once it has ended.
 void kestrova::stop_wlan_attempt()
 {
     wlan_check_timer->stop();
     wlan_timeout_timer->stop();
     wlan_status_timer->stop();
     wlan_second_check = false;
+    wlan_forget_secrets();
+}
+
+void kestrova::wlan_forget_secrets()
+{
+    wlan_psk.clear();
+    wlan_user.clear();
+    wlan_password.clear();
 }
 
 void kestrova::wlan_abandon()
