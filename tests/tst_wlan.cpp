@@ -861,6 +861,41 @@ void TestWlan::connection_data()
                            "box WLAN-Verbindung|WLAN-Verbindung ist hergestellt.",
                            "shows Gast Netz|verbunden", "tip 10.20.30.41", "state 0"};
 
+    // A new link ends an attempt as its guard does.
+    const QStringList relinked = {"relink",
+                                  "> FXCTL:gpi",
+                                  "> SHELL: wlan remove wlan0 4",
+                                  "> FXCTL:ekfsettings",
+                                  "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
+                                  "dialog closed",
+                                  "shows keine Verbindung|inaktiv",
+                                  "ticked -",
+                                  "list free",
+                                  "forgotten",
+                                  "state 15",
+                                  "idle check",
+                                  "idle timeout"};
+    QTest::newRow("link set up while the key is typed")
+        << search + start + depot_added +
+               QStringList{"answer hold", "< OK", "asked psk", "dialog open", "state 7"} +
+               relinked +
+               QStringList{"<< $GPTXT,MGSTC,REGISTERED", "> SHELL: wlan devs", "< wlan0", "quiet"};
+    QTest::newRow("link set up while the connection is awaited")
+        << search + start + add + select + relinked;
+    QTest::newRow("link set up while the identity is checked")
+        << search + eap_added +
+               QStringList{"answer anna|Pa55 w0rd",
+                           "< OK",
+                           "> SHELL: wlan set wlan0 7 identity '\"anna\"'",
+                           "state 8",
+                           "relink",
+                           "> FXCTL:gpi",
+                           "> SHELL: wlan remove wlan0 7",
+                           "> FXCTL:ekfsettings",
+                           "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
+                           "forgotten",
+                           "state 15"};
+
     // The password waits for the answer to the identity; every end of the
     // attempt forgets it.
     const QStringList identity_sent = {"answer anna|Pa55 w0rd", "< OK",

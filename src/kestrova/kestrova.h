@@ -519,6 +519,8 @@ protected:
     void wlan_request_status_soon();
     void wlan_repeat_status();
     void wlan_click_guard_expired();
+    void wlan_link_changed();
+    void wlan_give_up();
     void wlan_idle_reset();
     void untick_wlan_box(QCheckBox *box);
     void lock_wlan_list();

@@ -715,9 +715,27 @@ void kestrova::wlan_click_guard_expired()
     // itself got no answer in time; one that waits for the user is not stuck.
     if (wlan_state < 1 || wlan_state > 12 || wlan_credentials_dialog)
         return;
+    wlan_give_up();
+}
+
+// A new link: an attempt made over the old one ends as its guard ends it,
+// also one that waits for the user or for the connection.
+void kestrova::wlan_link_changed()
+{
+    if (wlan_state < 1 || wlan_state > 13)
+        return;
+    enable_buttons();
+    wlan_give_up();
+}
+
+void kestrova::wlan_give_up()
+{
     wlan_idle_reset();
     untick_wlan_box(wlan_selected);
     wlan_abandon();
+    // Its dialog asks for nothing any more.
+    if (wlan_credentials_dialog)
+        wlan_credentials_dialog->reject();
     wlan_report(QMessageBox::Critical, connection_title(), aborted_text());
 }
 
