@@ -967,6 +967,25 @@ void TestWlan::connection_data()
                                         "< OK",
                                         "> SHELL: wlan set wlan0 3 key_mgmt WPA-PSK"};
 
+    // "Passwort falsch" is read and closed before the key is asked again.
+    QTest::newRow("refusal box before the key dialog")
+        << search + start + add +
+               QStringList{"hold box",
+                           "answer schl\u00fcssel",
+                           "< FAIL",
+                           "box WLAN-Verbindung|Passwort falsch",
+                           "asked psk",
+                           "dialog closed",
+                           "state 6",
+                           "< OK",
+                           "quiet",
+                           "asked psk",
+                           "close box",
+                           "asked psk psk",
+                           "> SHELL: wlan set wlan0 4 psk '\"schl\u00fcssel\"'",
+                           "< OK",
+                           "> SHELL: wlan select wlan0 4"};
+
     // After the connection.
     QTest::newRow("drop after connect") << search + start + add + select + connected +
                                                QStringList{"<< $GPTXT,WLANCON,wlan0,DISCONNECTED",

@@ -510,6 +510,7 @@ protected:
     void wlan_await_start();
     void wlan_ask_credentials();
     void wlan_credentials_refused(const QString &text);
+    bool wlan_waits_for_user() const;
     void wlan_credentials_done();
     void wlan_await_connection(const QString &reply);
     void wlan_connection_made();
@@ -550,6 +551,8 @@ protected:
     bool wlan_netid_added = false;
     WlanListChoice wlan_list_choice;
     QPointer<QDialog> wlan_credentials_dialog;
+    // A refusal box is open; the credentials are asked again when it closes.
+    bool wlan_refusal_open = false;
 
     // --- acceptance test (kestrova_acceptance.cpp)
     void collect_ac_data();

@@ -158,9 +158,9 @@ void kestrova::analyze_wlan_msg(const QString &reply)
         end_wlan_scan();
     }
 
-    // Replies that arrive while the user types credentials answer nothing
-    // this attempt asked.
-    if (wlan_state > 0 && !wlan_credentials_dialog) {
+    // Replies that arrive while the user reads a refusal or types credentials
+    // answer nothing this attempt asked.
+    if (wlan_state > 0 && !wlan_waits_for_user()) {
         wlan_replies.append(reply);
         wlan_connect_step(reply);
     }
@@ -449,12 +449,30 @@ void kestrova::wlan_ask_credentials()
     }
 }
 
-// The device refused what the user typed: say so and ask again.
+// The device refused what the user typed: say so, and ask again once the
+// box is closed. A dialog opened at once would cover the box and, being
+// modal, keep the user from closing it.
 void kestrova::wlan_credentials_refused(const QString &text)
 {
-    wlan_report(QMessageBox::Critical, connection_title(), text);
     wlan_state = 6;
-    wlan_ask_credentials();
+    wlan_refusal_open = true;
+    const bool shown =
+        status_box(u"wlan "_s + text, QMessageBox::Critical, connection_title(), text, [this] {
+            if (!wlan_refusal_open)
+                return;
+            wlan_refusal_open = false;
+            if (wlan_state == 6)
+                wlan_ask_credentials();
+        });
+    if (!shown) {
+        wlan_refusal_open = false;
+        wlan_ask_credentials();
+    }
+}
+
+bool kestrova::wlan_waits_for_user() const
+{
+    return wlan_credentials_dialog || (wlan_refusal_open && wlan_state == 6);
 }
 
 // --- credential dialogs -----------------------------------------------------
@@ -713,7 +731,7 @@ void kestrova::wlan_click_guard_expired()
     enable_buttons();
     // An attempt that still waits for the device before the connection
     // itself got no answer in time; one that waits for the user is not stuck.
-    if (wlan_state < 1 || wlan_state > 12 || wlan_credentials_dialog)
+    if (wlan_state < 1 || wlan_state > 12 || wlan_waits_for_user())
         return;
     wlan_give_up();
 }
@@ -819,6 +837,7 @@ void kestrova::stop_wlan_attempt()
     wlan_timeout_timer->stop();
     wlan_status_timer->stop();
     wlan_second_check = false;
+    wlan_refusal_open = false;
     wlan_forget_secrets();
 }
 
