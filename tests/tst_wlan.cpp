@@ -34,6 +34,16 @@ void capture_output(QtMsgType, const QMessageLogContext &, const QString &text)
     platform_output << text;
 }
 
+// The program's debug output is seen whatever the logging rules of the run say.
+QLoggingCategory::CategoryFilter previous_filter = nullptr;
+
+void debug_on(QLoggingCategory *category)
+{
+    previous_filter(category);
+    if (qstrcmp(category->categoryName(), "default") == 0)
+        category->setEnabled(QtDebugMsg, true);
+}
+
 class Window : public KestrovaProbe
 {
 public:
@@ -144,7 +154,9 @@ const QStringList search = {
 void TestWlan::init()
 {
     platform_output.clear();
-    QLoggingCategory::setFilterRules(u"default.debug=true"_s);
+    // The filter is applied at once, so the one it follows must be known first.
+    previous_filter = QLoggingCategory::installFilter(nullptr);
+    QLoggingCategory::installFilter(debug_on);
     previous_handler = qInstallMessageHandler(capture_output);
 
     bed = new WindowBed;
@@ -201,7 +213,7 @@ void TestWlan::cleanup()
     dialogs.clear();
     hold_boxes = false;
     qInstallMessageHandler(previous_handler);
-    QLoggingCategory::setFilterRules(QString());
+    QLoggingCategory::installFilter(previous_filter);
 }
 
 void TestWlan::dispatch(const QString &sentence)
