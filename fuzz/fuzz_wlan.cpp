@@ -101,6 +101,12 @@ void check_line(const QString &line, const QString &ssid)
         require(get_ssid(wlan_box_text(entry)) == entry.at(4));
         const QString keys = wlan_key_management(entry.at(3));
         require(keys == "WPA-PSK"_L1 || keys == "WPA-EAP"_L1 || keys == "NONE"_L1);
+        const WlanNetwork network = wlan_network(entry);
+        require(network.ssid == entry.at(4) && network.key_management == keys);
+        // Every "&" of the label is doubled: it shows the text and marks no shortcut.
+        const QString label = wlan_box_label(network);
+        require(QString(label).replace("&&"_L1, "&"_L1) == wlan_box_text(entry));
+        require(label.count(u'&') == 2 * wlan_box_text(entry).count(u'&'));
     }
 
     if (const std::optional<WlanListEntry> saved = wlan_list_entry(line))

@@ -95,8 +95,10 @@ public:
     void collect_ac_data() override { ++sink; }
     void fill_wlan_list() override { ++sink; }
     void wlan_connect_step(const QString &r) override { sink += r.size(); }
+    void wlan_list_ended() override { ++sink; }
     void request_wlan_devs() override { ++sink; }
     void reboot_reply() override { ++sink; }
+    void write_debug_window(const QString &line) override { sink += line.size(); }
 };
 
 struct Result

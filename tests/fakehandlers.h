@@ -82,8 +82,10 @@ public:
     {
         note("wlan_connect_step", {r, QString::number(wlan_state)});
     }
+    void wlan_list_ended() override { note("wlan_list_ended", {QString::number(wlan_state)}); }
     void request_wlan_devs() override { note("request_wlan_devs", {QString::number(wlan_state)}); }
     void reboot_reply() override { note("reboot_reply", {}); }
+    void write_debug_window(const QString &line) override { note("write_debug_window", {line}); }
 
 private:
     void note(const char *name, const QStringList &args)

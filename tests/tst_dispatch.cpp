@@ -18,6 +18,7 @@ private slots:
     void table();
     void contRecord_data();
     void contRecord();
+    void orphanContinuationsBounded();
     void orientationForAcceptanceTest();
     void scanListingEnd_data();
     void scanListingEnd();
@@ -270,6 +271,21 @@ void tst_Dispatch::contRecord()
     QVERIFY(w.calls.isEmpty());
 }
 
+void tst_Dispatch::orphanContinuationsBounded()
+{
+    FakeWindow w;
+    w.wlan_scanning = true;
+    w.wlan_scan = QStringList{u"00:1a 2437 -50 [ESS] net"_s};
+    const QString piece(1200, u'x');
+    for (int i = 0; i < 2000; ++i)
+        w.analyze_msg_new(u"$GPTXT,CONT,"_s + piece);
+    // As long as a joined sentence, and said once.
+    QCOMPARE(w.wlan_scan.last().size(), ContinuationQueue::MaxJoined);
+    QVERIFY(w.wlan_scan.last().startsWith(u"00:1a 2437 -50 [ESS] netxx"_s));
+    QCOMPARE(w.calls, QStringList{u"write_debug_window(Zu langer Satz, der Rest wird verworfen "
+                                  "(mehr als 16384 Zeichen))"_s});
+}
+
 void tst_Dispatch::orientationForAcceptanceTest()
 {
     FakeWindow w;
@@ -336,7 +352,7 @@ void tst_Dispatch::wlanList()
     w.wlan_first_list = true;
     w.calls.clear();
     w.analyze_msg_new(u"$GPGGA,1,2"_s);
-    const QStringList expected{u"wlan_connect_step(end_list|4)"_s, u"set_gga_fields($GPGGA,1,2)"_s,
+    const QStringList expected{u"wlan_list_ended(4)"_s, u"set_gga_fields($GPGGA,1,2)"_s,
                                u"get_coord($GPGGA,1,2)"_s};
     QCOMPARE(w.calls, expected);
     QCOMPARE(w.wlan_state, 4);

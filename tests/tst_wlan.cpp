@@ -6,6 +6,7 @@
 #include "testbed.h"
 #include "wlanfixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -33,11 +34,22 @@ void capture_output(QtMsgType, const QMessageLogContext &, const QString &text)
     platform_output << text;
 }
 
+// The program's debug output is seen whatever the logging rules of the run say.
+QLoggingCategory::CategoryFilter previous_filter = nullptr;
+
+void debug_on(QLoggingCategory *category)
+{
+    previous_filter(category);
+    if (qstrcmp(category->categoryName(), "default") == 0)
+        category->setEnabled(QtDebugMsg, true);
+}
+
 class Window : public KestrovaProbe
 {
 public:
     using kestrova::connect_wlan;
     using kestrova::fill_wlan_list;
+    using kestrova::udp_connect;
     using kestrova::wlan_check_timer;
     using kestrova::wlan_click_timer;
     using kestrova::wlan_credentials_dialog;
@@ -87,6 +99,7 @@ private slots:
     void credential_dialogs();
     void credential_dialog_refuses_data();
     void credential_dialog_refuses();
+    void printed_lines_hide_secrets();
 
 private:
     // Runs a script of steps; see the step() switch for the words.
@@ -112,6 +125,8 @@ private:
     QStringList answers;
     QPointer<QWidget> held;
     QStringList dialogs;
+    bool hold_boxes = false;
+    QPointer<QMessageBox> held_box;
     QtMessageHandler previous_handler = nullptr;
 };
 
@@ -139,7 +154,9 @@ const QStringList search = {
 void TestWlan::init()
 {
     platform_output.clear();
-    QLoggingCategory::setFilterRules(u"default.debug=true"_s);
+    // The filter is applied at once, so the one it follows must be known first.
+    previous_filter = QLoggingCategory::installFilter(nullptr);
+    QLoggingCategory::installFilter(debug_on);
     previous_handler = qInstallMessageHandler(capture_output);
 
     bed = new WindowBed;
@@ -153,8 +170,14 @@ void TestWlan::init()
     catcher->handler = [this](QWidget *widget) {
         const bool credentials =
             qobject_cast<wlanpskdialog *>(widget) || qobject_cast<wlanunpwdialog *>(widget);
-        if (!credentials)
-            return false;
+        if (!credentials) {
+            // Left open for the test to read and close as the user would.
+            auto *message = qobject_cast<QMessageBox *>(widget);
+            if (!hold_boxes || !message)
+                return false;
+            held_box = message;
+            return true;
+        }
         if (widget == held)
             return true;
         dialogs << (qobject_cast<wlanpskdialog *>(widget) ? u"psk"_s : u"unpw"_s);
@@ -188,8 +211,9 @@ void TestWlan::cleanup()
     next_command = next_box = 0;
     answers.clear();
     dialogs.clear();
+    hold_boxes = false;
     qInstallMessageHandler(previous_handler);
-    QLoggingCategory::setFilterRules(QString());
+    QLoggingCategory::installFilter(previous_filter);
 }
 
 void TestWlan::dispatch(const QString &sentence)
@@ -214,10 +238,26 @@ QTimer *TestWlan::timer(const QString &name) const
     return nullptr;
 }
 
+// The text a button shows: "&&" is one "&", a single "&" only marks the
+// letter after it as a shortcut.
+static QString displayed(const QString &text)
+{
+    QString result;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != u'&') {
+            result += text.at(i);
+        } else if (i + 1 < text.size() && text.at(i + 1) == u'&') {
+            result += u'&';
+            ++i;
+        }
+    }
+    return result;
+}
+
 QCheckBox *TestWlan::box(const QString &ssid) const
 {
     for (QCheckBox *box : window->wlan_boxes) {
-        if (get_ssid(box->text()) == ssid)
+        if (get_ssid(displayed(box->text())) == ssid)
             return box;
     }
     return nullptr;
@@ -228,7 +268,7 @@ QStringList TestWlan::shown_boxes() const
     QStringList shown;
     for (QCheckBox *box : window->wlan_boxes) {
         if (!box->isHidden())
-            shown << box->text();
+            shown << displayed(box->text());
     }
     return shown;
 }
@@ -246,10 +286,29 @@ QStringList TestWlan::message_boxes()
     return result;
 }
 
+// A line as a failing test may print it: a typed credential, every secret of
+// these tests (as typed and as quoted for the device) and the value of a psk
+// or password command show as "***".
+static QString printable(const QString &line)
+{
+    QString text = line;
+    if (text.startsWith("answer "_L1) && text != "answer hold"_L1 && text != "answer cancel"_L1) {
+        const qsizetype bar = text.indexOf(u'|');
+        text = bar < 0 ? u"answer ***"_s : text.left(bar + 1) + u"***"_s;
+    }
+    for (const QString &secret : secrets) {
+        text.replace(wlan_quoted(secret), "***"_L1);
+        text.replace(secret, "***"_L1);
+    }
+    if (text.startsWith("> "_L1))
+        return "> "_L1 + masked_command(text.mid(2));
+    return masked_command(text);
+}
+
 // Commands as they may be shown when a comparison fails.
 static QString shown(const QByteArray &command)
 {
-    return masked_command(QString::fromLatin1(command));
+    return printable(QString::fromLatin1(command));
 }
 
 void TestWlan::expect_quiet()
@@ -282,7 +341,7 @@ void TestWlan::run(const QStringList &script)
         step(line);
         if (QTest::currentTestFailed()) {
             qInstallMessageHandler(previous_handler);
-            qWarning("failed at step: %s", qPrintable(masked_command(line)));
+            qWarning("failed at step: %s", qPrintable(printable(line)));
             return;
         }
     }
@@ -343,7 +402,7 @@ void TestWlan::step(const QString &line)
         QStringList ticked;
         for (QCheckBox *b : window->wlan_boxes) {
             if (b->isChecked())
-                ticked << get_ssid(b->text());
+                ticked << get_ssid(displayed(b->text()));
         }
         QCOMPARE(ticked.join(u'|'), rest == "-"_L1 ? QString() : rest);
     } else if (word == "list"_L1) {
@@ -352,10 +411,39 @@ void TestWlan::step(const QString &line)
         // What a link set-up leaves for the next status sentence.
         window->wlan_state = 15;
         window->wlan_query_pending = true;
+    } else if (word == "relink"_L1) {
+        // The link is set up again, as after a switch in the connection dialog.
+        window->udp_connect();
+    } else if (word == "hold"_L1) {
+        hold_boxes = true;
+    } else if (word == "close"_L1) {
+        // The held box is in view, nothing modal covers it, and a click on its
+        // button closes it.
+        QTRY_VERIFY(held_box && held_box->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        QAbstractButton *ok = held_box->button(QMessageBox::Ok);
+        QTest::mouseClick(held_box->windowHandle(), Qt::LeftButton, {},
+                          ok->mapTo(held_box.data(), ok->rect().center()));
+        QTRY_VERIFY(!held_box || !held_box->isVisible());
+        hold_boxes = false;
+    } else if (word == "dialog"_L1) {
+        QCOMPARE(window->wlan_credentials_dialog ? u"open"_s : u"closed"_s, rest);
+    } else if (word == "forgotten"_L1) {
+        QVERIFY(window->wlan_psk.isEmpty());
+        QVERIFY(window->wlan_password.isEmpty());
+    } else if (word == "debug"_L1) {
+        QVERIFY2(platform_output.contains(rest), qPrintable(rest));
+    } else if (word == "shortcuts"_L1) {
+        QStringList keys;
+        for (QCheckBox *b : window->wlan_boxes) {
+            if (!b->isHidden() && !b->shortcut().isEmpty())
+                keys << b->shortcut().toString();
+        }
+        QCOMPARE(keys.join(u'|'), rest == "-"_L1 ? QString() : rest);
     } else if (word == "quiet"_L1) {
         expect_quiet();
     } else {
-        QFAIL(qPrintable(u"unknown step: "_s + line));
+        QFAIL(qPrintable(u"unknown step: "_s + printable(line)));
     }
 }
 
@@ -402,6 +490,41 @@ void TestWlan::search_failures_data()
                                                  "state 0"};
     QTest::newRow("device never answers") << QStringList{
         "click search", "> SHELL: wlan devs", "fire search", "shows keine Verbindung|inaktiv"};
+    const QStringList scan_sent = {
+        "click search", "> SHELL: wlan devs",      "< wlan0", "> SHELL: wlan update wlan0", "< OK",
+        "fire scan",    "> SHELL: wlan scan wlan0"};
+    // A reply that is no listing ends the scan and counts as a reply.
+    QTest::newRow("scan answered without a listing")
+        << scan_sent + QStringList{"< FAIL", "shows keine Verbindung|inaktiv", "state 0", "quiet"} +
+               search;
+    QTest::newRow("status while a connected device scans")
+        << search +
+               QStringList{"<< $GPTXT,DHCPCON,wlan0,1", "> SHELL: wlan status wlan0", "state 14"} +
+               scan_sent +
+               QStringList{"< wpa_state=DISCONNECTED", "state 0", "shows keine Verbindung|inaktiv",
+                           "quiet"};
+    QTest::newRow("scan never answered")
+        << scan_sent + QStringList{"fire search",
+                                   "shows keine Verbindung|inaktiv",
+                                   "linkup",
+                                   "<< $GPTXT,MGSTC,REGISTERED",
+                                   "> SHELL: wlan devs",
+                                   "< wlan0",
+                                   "< ssid=Depot",
+                                   "< wpa_state=COMPLETED",
+                                   "< ip_address=10.0.0.7",
+                                   "shows Depot|verbunden",
+                                   "state 15"};
+    QTest::newRow("update answered after the guard")
+        << QStringList{"click search",
+                       "> SHELL: wlan devs",
+                       "< wlan0",
+                       "> SHELL: wlan update wlan0",
+                       "fire search",
+                       "< OK",
+                       "idle scan",
+                       "quiet",
+                       "shows keine Verbindung|inaktiv"};
     QTest::newRow("update never answered") << QStringList{"click search",
                                                           "> SHELL: wlan devs",
                                                           "< wlan0",
@@ -708,7 +831,7 @@ void TestWlan::connection_data()
                            "< ip_address=10.0.0.8",
                            "shows Depot|verbunden",
                            "tip 10.0.0.8"};
-    QTest::newRow("old address is no new connection")
+    QTest::newRow("text that is no address is no connection")
         << search + start + add + select +
                QStringList{"fire check",
                            "> SHELL: wlan status wlan0",
@@ -731,9 +854,149 @@ void TestWlan::connection_data()
                            "ticked Depot",
                            "< address=00:11",
                            "box WLAN-Verbindung|WLAN-Verbindung ist hergestellt.",
+                           "debug verbunden mit MobileIP",
                            "state 0",
                            "tip ",
                            "list free"};
+
+    // Two networks of one access point hand out the same address.
+    QTest::newRow("same address on another network")
+        << search + start + add + select + connected +
+               QStringList{"click Gast Netz", "> SHELL: wlan select wlan0 0", "< OK",
+                           "> SHELL: wlan list wlan0", "< network id / ssid / bssid / flags",
+                           "< 4 Depot any [CURRENT]", "< 5 Gast Netz any", "end", "state 13",
+                           "fire check", "> SHELL: wlan status wlan0",
+                           // Still the network before.
+                           "< ssid=Depot", "< wpa_state=COMPLETED", "< ip_address=10.20.30.41",
+                           "running retry", "quiet", "fire retry", "> SHELL: wlan status wlan0",
+                           "< ssid=Gast Netz", "< wpa_state=COMPLETED", "< ip_address=10.20.30.41",
+                           "box WLAN-Verbindung|WLAN-Verbindung ist hergestellt.",
+                           "shows Gast Netz|verbunden", "tip 10.20.30.41", "state 0"};
+
+    // A new link ends an attempt as its guard does.
+    const QStringList relinked = {"relink",
+                                  "> FXCTL:gpi",
+                                  "> SHELL: wlan remove wlan0 4",
+                                  "> FXCTL:ekfsettings",
+                                  "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
+                                  "dialog closed",
+                                  "shows keine Verbindung|inaktiv",
+                                  "ticked -",
+                                  "list free",
+                                  "forgotten",
+                                  "state 15",
+                                  "idle check",
+                                  "idle timeout"};
+    QTest::newRow("link set up while the key is typed")
+        << search + start + depot_added +
+               QStringList{"answer hold", "< OK", "asked psk", "dialog open", "state 7"} +
+               relinked +
+               QStringList{"<< $GPTXT,MGSTC,REGISTERED", "> SHELL: wlan devs", "< wlan0", "quiet"};
+    QTest::newRow("link set up while the connection is awaited")
+        << search + start + add + select + relinked;
+    QTest::newRow("link set up while the identity is checked")
+        << search + eap_added +
+               QStringList{"answer anna|Pa55 w0rd",
+                           "< OK",
+                           "> SHELL: wlan set wlan0 7 identity '\"anna\"'",
+                           "state 8",
+                           "relink",
+                           "> FXCTL:gpi",
+                           "> SHELL: wlan remove wlan0 7",
+                           "> FXCTL:ekfsettings",
+                           "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
+                           "forgotten",
+                           "state 15"};
+
+    // The password waits for the answer to the identity; every end of the
+    // attempt forgets it.
+    const QStringList identity_sent = {"answer anna|Pa55 w0rd", "< OK",
+                                       "> SHELL: wlan set wlan0 7 identity '\"anna\"'", "state 8"};
+    QTest::newRow("identity never answered")
+        << search + eap_added + identity_sent +
+               QStringList{"fire click",
+                           "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
+                           "> SHELL: wlan remove wlan0 7", "state 0", "forgotten"};
+    QTest::newRow("connected before the identity was answered")
+        << search + eap_added + identity_sent +
+               QStringList{"<< $GPTXT,DHCPCON,wlan0,1", "> SHELL: wlan status wlan0", "state 14",
+                           "forgotten"};
+
+    // The device's own text, shown as it is.
+    QTest::newRow("ssid with ampersands")
+        << QStringList{"click search",
+                       "> SHELL: wlan devs",
+                       "< wlan0",
+                       "> SHELL: wlan update wlan0",
+                       "< OK",
+                       "fire scan",
+                       "> SHELL: wlan scan wlan0",
+                       "< bssid / frequency / signal level / flags / ssid",
+                       "< 00:1a:2b:3c:4d:80 2437 -50 [ESS] &Zentrale",
+                       "< 00:1a:2b:3c:4d:81 2437 -60 [WPA2-PSK-CCMP][ESS] A&&B",
+                       "end",
+                       "shown &Zentrale / -50 dBm|A&&B / -60 dBm",
+                       "shortcuts -",
+                       "click &Zentrale",
+                       "> SHELL: wlan select wlan0 0",
+                       "< OK",
+                       "> SHELL: wlan list wlan0",
+                       "< network id / ssid / bssid / flags",
+                       "< 1 &Zentrale any",
+                       "end",
+                       "state 13",
+                       "fire check",
+                       "> SHELL: wlan status wlan0",
+                       "< ssid=&Zentrale",
+                       "< wpa_state=COMPLETED",
+                       "< ip_address=10.0.0.3",
+                       "box WLAN-Verbindung|WLAN-Verbindung ist hergestellt.",
+                       "shows &Zentrale|verbunden",
+                       "click &Zentrale",
+                       "> SHELL: wlan select wlan0 0",
+                       "shows keine Verbindung|inaktiv",
+                       "click A&&B",
+                       "> SHELL: wlan select wlan0 0",
+                       "< OK",
+                       "> SHELL: wlan list wlan0",
+                       "< network id / ssid / bssid / flags",
+                       "end",
+                       "> SHELL: wlan add wlan0",
+                       "< 2",
+                       "> SHELL: wlan set wlan0 2 ssid '\"A&&B\"'",
+                       "< OK",
+                       "> SHELL: wlan set wlan0 2 key_mgmt WPA-PSK"};
+
+    // Only the end of the list's output ends it; a reply with those words does not.
+    QTest::newRow("reply end_list")
+        << search + start + QStringList{"< 3 any",
+                                        "< end_list",
+                                        "end",
+                                        "> SHELL: wlan set wlan0 3 ssid '\"Depot\"'",
+                                        "state 5",
+                                        "< end_list",
+                                        "quiet",
+                                        "< OK",
+                                        "> SHELL: wlan set wlan0 3 key_mgmt WPA-PSK"};
+
+    // "Passwort falsch" is read and closed before the key is asked again.
+    QTest::newRow("refusal box before the key dialog")
+        << search + start + add +
+               QStringList{"hold box",
+                           "answer schl\u00fcssel",
+                           "< FAIL",
+                           "box WLAN-Verbindung|Passwort falsch",
+                           "asked psk",
+                           "dialog closed",
+                           "state 6",
+                           "< OK",
+                           "quiet",
+                           "asked psk",
+                           "close box",
+                           "asked psk psk",
+                           "> SHELL: wlan set wlan0 4 psk '\"schl\u00fcssel\"'",
+                           "< OK",
+                           "> SHELL: wlan select wlan0 4"};
 
     // After the connection.
     QTest::newRow("drop after connect") << search + start + add + select + connected +
@@ -805,6 +1068,8 @@ void TestWlan::link_setup_shows_connection_data()
     QTest::newRow("no such device") << asked + QStringList{"< Failed to connect: No such device",
                                                            "shows unbekannt|unbekannt", "state 15"}
                                     << "";
+    QTest::newRow("no such device, at the start")
+        << asked + QStringList{"< No such device", "shows unbekannt|unbekannt", "state 15"} << "";
     QTest::newRow("no interface name") << QStringList{"linkup",
                                                       "<< $GPTXT,MGSTC,REGISTERED",
                                                       "> SHELL: wlan devs",
@@ -1083,6 +1348,32 @@ void TestWlan::credential_dialog_refuses()
     QCOMPARE(emitted, 0);
     QVERIFY(dialog->isVisible());
     delete dialog;
+}
+
+void TestWlan::printed_lines_hide_secrets()
+{
+    // The lines a failing step prints: the step itself, and the commands
+    // compared.
+    const QStringList lines = {
+        u"answer Ge'heim \"1\""_s,
+        u"answer anna|Pa55 w0rd"_s,
+        u"> SHELL: wlan set wlan0 4 psk '\"Ge'\\''heim \"1\"\"'"_s,
+        u"> SHELL: wlan set wlan0 7 password '\"Pa55 w0rd\"'"_s,
+        u"> SHELL: wlan set wlan0 3 psk '\"schl\u00fcssel\"'"_s,
+        shown("SHELL: wlan set wlan0 4 psk '\"falsch-x\"'"),
+        u"< falsch-x"_s,
+    };
+    for (const QString &line : lines) {
+        const QString out = printable(line);
+        for (const QString &secret : secrets) {
+            const QString quoted = wlan_quoted(secret);
+            const QString inner = quoted.mid(2, quoted.size() - 4);
+            QVERIFY2(!out.contains(secret) && !out.contains(inner), qPrintable(printable(out)));
+        }
+    }
+    // What the step was stays readable.
+    QCOMPARE(printable(lines.at(1)), u"answer anna|***"_s);
+    QCOMPARE(printable(lines.at(3)), u"> SHELL: wlan set wlan0 7 password ***"_s);
 }
 
 QTEST_MAIN(TestWlan)

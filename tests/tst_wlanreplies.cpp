@@ -27,6 +27,8 @@ private slots:
     void credentials();
     void ssid_of_box_text_data();
     void ssid_of_box_text();
+    void box_label_data();
+    void box_label();
     void scan_sorted_out_data();
     void scan_sorted_out();
     void key_management_data();
@@ -205,6 +207,34 @@ void TestWlanReplies::ssid_of_box_text()
     QCOMPARE(get_ssid(text), ssid);
 }
 
+void TestWlanReplies::box_label_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("ssid");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("plain") << "00:1a 2437 -60 [WPA2-PSK-CCMP][ESS] home"
+                           << "home"
+                           << "home / -60 dBm";
+    // A button reads "&" as the mark of a shortcut: "&&" shows one "&".
+    QTest::newRow("ampersand") << "00:1a 2437 -60 [ESS] &Zentrale"
+                               << "&Zentrale"
+                               << "&&Zentrale / -60 dBm";
+    QTest::newRow("two ampersands, blanks") << "00:1a 2437 -60 [ESS] A&& B &"
+                                            << "A&& B &"
+                                            << "A&&&& B && / -60 dBm";
+}
+
+void TestWlanReplies::box_label()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, ssid);
+    QFETCH(QString, label);
+    const WlanNetwork network = wlan_network(wlan_scan_entry(line));
+    QCOMPARE(network.ssid, ssid);
+    QCOMPARE(network.level, u"-60"_s);
+    QCOMPARE(wlan_box_label(network), label);
+}
+
 void TestWlanReplies::scan_sorted_out_data()
 {
     QTest::addColumn<QStringList>("scan");
@@ -360,6 +390,16 @@ void TestWlanReplies::status_lines()
     lines.clear();
     QVERIFY(lines.isEmpty());
     QVERIFY(!lines.completed());
+
+    // "No such device" at the start of a line or after a blank.
+    QVERIFY(!lines.no_such_device());
+    lines.append(u"wlan0:No such device"_s);
+    QVERIFY(!lines.no_such_device());
+    lines.append(u"No such device"_s);
+    QVERIFY(lines.no_such_device());
+    lines.clear();
+    lines.append(u"Failed: No such device (19)"_s);
+    QVERIFY(lines.no_such_device());
 }
 
 void TestWlanReplies::status_lines_bounded()

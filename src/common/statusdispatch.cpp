@@ -1,5 +1,7 @@
 #include "statusdispatch.h"
 
+#include "continuationqueue.h"
+
 #include <QDebug>
 #include <QLatin1StringView>
 #include <QStringView>
@@ -49,6 +51,23 @@ private:
     // Enough for the longest status sentence without a heap allocation.
     QVarLengthArray<QStringView, 24> m_fields;
 };
+
+// A continuation with no record before it continues the last scan line, but
+// no further than a joined sentence may reach.
+void continueScanLine(QString &line, QStringView text, KestrovaStatusHandlers &h)
+{
+    const qsizetype room = ContinuationQueue::MaxJoined - line.size();
+    if (room <= 0)
+        return;
+    if (text.size() <= room) {
+        line += text;
+        return;
+    }
+    line += text.first(room);
+    h.write_debug_window(
+        QStringLiteral("Zu langer Satz, der Rest wird verworfen (mehr als %1 Zeichen)")
+            .arg(ContinuationQueue::MaxJoined));
+}
 
 } // namespace
 
@@ -150,7 +169,7 @@ static void dispatchRecord(const Fields &e, const KestrovaDispatchState &st,
     } else if (keyword == "CONT"_L1) {
         // Only a continuation with no record before it gets here.
         if (st.wlan_scanning && n > 2 && !st.wlan_scan.isEmpty())
-            st.wlan_scan.last() += e[2];
+            continueScanLine(st.wlan_scan.last(), e[2], h);
     }
 }
 
@@ -180,7 +199,7 @@ void dispatchKestrovaSentence(const QString &msg, const KestrovaDispatchState &s
             st.wlan_state = st.wlan_next_state;
             qDebug() << "end_list";
             st.wlan_first_list = false;
-            h.wlan_connect_step(u"end_list"_s);
+            h.wlan_list_ended();
         }
     }
 

@@ -73,9 +73,12 @@ public:
     virtual void collect_ac_data() = 0;
     virtual void fill_wlan_list() = 0;
     virtual void wlan_connect_step(const QString &reply) = 0;
+    // The output of "SHELL: wlan list" has ended; wlan_state is the state it chose.
+    virtual void wlan_list_ended() = 0;
     virtual void request_wlan_devs() = 0;
     // The device confirmed "SHELL: reboot": stop the reboot guard, tell the user.
     virtual void reboot_reply() = 0;
+    virtual void write_debug_window(const QString &line) = 0;
 };
 
 // The window's members that the dispatcher reads and sets itself. They stay

@@ -149,6 +149,18 @@ QString wlan_box_text(const QStringList &entry)
     return entry.value(4) + " / "_L1 + entry.value(2) + " dBm"_L1;
 }
 
+WlanNetwork wlan_network(const QStringList &entry)
+{
+    return {entry.value(4), entry.value(2), wlan_key_management(entry.value(3))};
+}
+
+QString wlan_box_label(const WlanNetwork &network)
+{
+    QString label = network.ssid + " / "_L1 + network.level + " dBm"_L1;
+    label.replace(u'&', "&&"_L1);
+    return label;
+}
+
 std::optional<WlanListEntry> wlan_list_entry(const QString &line)
 {
     QStringList words = wlan_words(line);
@@ -235,6 +247,15 @@ bool WlanStatusLines::any_contains(const QString &text) const
 {
     for (const QString &line : m_lines) {
         if (line.contains(text))
+            return true;
+    }
+    return false;
+}
+
+bool WlanStatusLines::no_such_device() const
+{
+    for (const QString &line : m_lines) {
+        if (line.startsWith("No such device"_L1) || line.contains(" No such device"_L1))
             return true;
     }
     return false;

@@ -69,6 +69,21 @@ QString wlan_key_management(const QString &flags);
 // SSID, " / ", level as sent, " dBm".
 QString wlan_box_text(const QStringList &entry);
 
+// A network of the scan as the device named it.
+struct WlanNetwork
+{
+    QString ssid;
+    QString level;
+    // "WPA-PSK", "WPA-EAP" or "NONE".
+    QString key_management;
+};
+WlanNetwork wlan_network(const QStringList &entry);
+
+// The text of a network's check box for a button to show: the box text with
+// every "&" doubled, so that the device's text is shown as it is and makes
+// no keyboard shortcut.
+QString wlan_box_label(const WlanNetwork &network);
+
 // --- list output ----------------------------------------------------------
 
 // A line of "wlan list": id, SSID, BSSID, flags. The id is digits only;
@@ -119,6 +134,8 @@ public:
     std::optional<QString> value(const QString &key) const;
     // Some line contains `text`.
     bool any_contains(const QString &text) const;
+    // Some line says "No such device", at its start or after a blank.
+    bool no_such_device() const;
     // The lines as the device's text: each preceded by one blank.
     QString text() const;
 

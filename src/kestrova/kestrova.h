@@ -147,6 +147,11 @@ protected:
     int wlan_next_state = 0;
     bool wlan_second_check = false;
     QCheckBox *wlan_selected = nullptr;
+    // The networks of the shown boxes, index-aligned with wlan_boxes, and the
+    // one being connected: what is compared and sent is the device's own
+    // text, never read back from a box.
+    QList<WlanNetwork> wlan_networks;
+    WlanNetwork wlan_chosen;
     QString wlan_ssid;
     QString wlan_psk;
     QString wlan_user;
@@ -492,16 +497,23 @@ protected:
     void analyze_wlan_msg(const QString &reply);
     void fill_wlan_list();
     void wlan_connect_step(const QString &reply);
+    void wlan_list_ended();
     void set_wlan_link_state(const QString &link_state);
     void wlan_connected();
     void open_wlan_psk_dialog();
     void open_wlan_unpw_dialog();
     void set_up_wlan();
     void start_wlan_scan();
+    void end_wlan_scan();
+    void wlan_search_guard_expired();
     void wlan_read_list(const QString &reply);
     void wlan_send_ssid();
+    void wlan_add_entry();
+    void wlan_select_entry();
+    void wlan_await_start();
     void wlan_ask_credentials();
     void wlan_credentials_refused(const QString &text);
+    bool wlan_waits_for_user() const;
     void wlan_credentials_done();
     void wlan_await_connection(const QString &reply);
     void wlan_connection_made();
@@ -511,11 +523,14 @@ protected:
     void wlan_request_status_soon();
     void wlan_repeat_status();
     void wlan_click_guard_expired();
+    void wlan_link_changed();
+    void wlan_give_up();
     void wlan_idle_reset();
     void untick_wlan_box(QCheckBox *box);
     void lock_wlan_list();
     void release_wlan_list();
     void stop_wlan_attempt();
+    void wlan_forget_secrets();
     void wlan_abandon();
     void wlan_remove_added_entry();
     void wlan_report(QMessageBox::Icon icon, const QString &title, const QString &text);
@@ -539,6 +554,8 @@ protected:
     bool wlan_netid_added = false;
     WlanListChoice wlan_list_choice;
     QPointer<QDialog> wlan_credentials_dialog;
+    // A refusal box is open; the credentials are asked again when it closes.
+    bool wlan_refusal_open = false;
 
     // --- acceptance test (kestrova_acceptance.cpp)
     void collect_ac_data();

@@ -93,8 +93,10 @@ void kestrova::analyze_msg_new(const QString &msg)
         void collect_ac_data() override { w->collect_ac_data(); }
         void fill_wlan_list() override { w->fill_wlan_list(); }
         void wlan_connect_step(const QString &reply) override { w->wlan_connect_step(reply); }
+        void wlan_list_ended() override { w->wlan_list_ended(); }
         void request_wlan_devs() override { w->request_wlan_devs(); }
         void reboot_reply() override { w->reboot_reply(); }
+        void write_debug_window(const QString &line) override { w->write_debug_window(line); }
     };
 
     Handlers handlers(this);

@@ -33,7 +33,7 @@ void kestrova::set_up_wlan()
         return timer;
     };
     wlan_scan_timer = single_shot(&kestrova::start_wlan_scan);
-    wlan_search_timer = single_shot(&kestrova::enable_buttons);
+    wlan_search_timer = single_shot(&kestrova::wlan_search_guard_expired);
     wlan_click_timer = single_shot(&kestrova::wlan_click_guard_expired);
     wlan_check_timer = single_shot(&kestrova::wlan_check_connection);
     wlan_timeout_timer = single_shot(&kestrova::wlan_connection_timeout);
@@ -60,6 +60,26 @@ void kestrova::start_wlan_scan()
     for (QCheckBox *box : std::as_const(wlan_boxes))
         box->hide();
     wlan_scan.clear();
+    wlan_networks.clear();
+}
+
+void kestrova::end_wlan_scan()
+{
+    wlan_scanning = false;
+    if (label_wlan_status->text() == tr("scanning WLAN..."))
+        set_plain_text(label_wlan_status, wlan_status_text);
+    ButtonWLAN->setEnabled(true);
+}
+
+// Whatever the search still waits for is given up, so that no later reply is
+// taken for its answer.
+void kestrova::wlan_search_guard_expired()
+{
+    wlan_devs_requested = false;
+    wlan_scan_timer->stop();
+    if (wlan_scanning && !wlan_scan_listing)
+        end_wlan_scan();
+    enable_buttons();
 }
 
 void kestrova::enable_buttons()
@@ -124,19 +144,23 @@ void kestrova::analyze_wlan_msg(const QString &reply)
             wlan_report(QMessageBox::Critical, tr("Fehler"), tr("scan nicht möglich"));
             return;
         }
+        if (wlan_scan_listing) {
+            if (wlan_scan.size() < max_wlan_scan_lines)
+                wlan_scan.append(reply);
+            // Scan lines name networks; they are never read as a status.
+            return;
+        }
         if (reply == "bssid / frequency / signal level / flags / ssid"_L1) {
             wlan_scan_listing = true;
             return;
         }
-        if (wlan_scan.size() < max_wlan_scan_lines)
-            wlan_scan.append(reply);
-        // Scan lines name networks; they are never read as a status.
-        return;
+        // No listing: the scan is over, and the reply answers something else.
+        end_wlan_scan();
     }
 
-    // Replies that arrive while the user types credentials answer nothing
-    // this attempt asked.
-    if (wlan_state > 0 && !wlan_credentials_dialog) {
+    // Replies that arrive while the user reads a refusal or types credentials
+    // answer nothing this attempt asked.
+    if (wlan_state > 0 && !wlan_waits_for_user()) {
         wlan_replies.append(reply);
         wlan_connect_step(reply);
     }
@@ -145,15 +169,16 @@ void kestrova::analyze_wlan_msg(const QString &reply)
 void kestrova::fill_wlan_list()
 {
     sort_out_wlan_scan(wlan_scan, wlan_entries);
+    wlan_networks.clear();
     const qsizetype shown = qMin(wlan_scan.size(), wlan_boxes.size());
     for (qsizetype i = 0; i < shown; ++i) {
         QCheckBox *box = wlan_boxes.at(i);
-        const QStringList &entry = wlan_entries.at(i);
-        const QString text = wlan_box_text(entry);
-        box->setText(text);
-        box->setToolTip(wlan_key_management(entry.at(3)));
+        const WlanNetwork network = wlan_network(wlan_entries.at(i));
+        wlan_networks.append(network);
+        box->setText(wlan_box_label(network));
+        box->setToolTip(network.key_management);
         untick_wlan_box(box);
-        const bool connected = get_ssid(text) == wlan_ssid;
+        const bool connected = network.ssid == wlan_ssid;
         if (connected)
             box->setChecked(true);
         if (wlan_state != 14)
@@ -188,12 +213,13 @@ void kestrova::connect_wlan(bool check)
     }
 
     lock_wlan_list();
-    const qsizetype shown = qMin(wlan_scan.size(), wlan_boxes.size());
+    const qsizetype shown = qMin(wlan_networks.size(), wlan_boxes.size());
     for (qsizetype i = 0; i < shown; ++i) {
         QCheckBox *box = wlan_boxes.at(i);
         if (!box->isChecked())
             continue;
-        if (get_ssid(box->text()) == label_wlan->text()) {
+        const WlanNetwork &network = wlan_networks.at(i);
+        if (network.ssid == label_wlan->text()) {
             // The connected network ticked again: disconnect it.
             stop_wlan_attempt();
             untick_wlan_box(box);
@@ -216,7 +242,8 @@ void kestrova::connect_wlan(bool check)
         wlan_replies.clear();
         set_plain_text(label_wlan_status, tr("verbinden."));
         wlan_selected = box;
-        wlan_ssid = get_ssid(box->text());
+        wlan_chosen = network;
+        wlan_ssid = network.ssid;
         wlan_state = 1;
         send_device_command("SHELL: wlan select "_L1 + wlan_dev + " 0"_L1);
     }
@@ -231,9 +258,7 @@ void kestrova::wlan_connect_step(const QString &reply)
         wlan_read_list(reply);
         break;
     case 3:
-        wlan_state = 4;
-        set_plain_text(label_wlan_status, tr("verbinden..."));
-        send_device_command("SHELL: wlan add "_L1 + wlan_dev);
+        wlan_add_entry();
         break;
     case 4:
         if (!is_wlan_network_id(reply)) {
@@ -252,12 +277,6 @@ void kestrova::wlan_connect_step(const QString &reply)
         wlan_send_ssid();
         break;
     case 5:
-        // An entry without SSID from the list takes it once the list has
-        // ended, so its answer cannot be mistaken for a list line.
-        if (reply == "end_list"_L1) {
-            wlan_send_ssid();
-            break;
-        }
         if (reply != "OK"_L1)
             break;
         wlan_state = 6;
@@ -270,7 +289,7 @@ void kestrova::wlan_connect_step(const QString &reply)
             break;
         }
         send_device_command("SHELL: wlan set "_L1 + wlan_dev + u' ' + wlan_netid + " key_mgmt "_L1 +
-                            wlan_selected->toolTip());
+                            wlan_chosen.key_management);
         break;
     case 6:
         if (reply == "OK"_L1)
@@ -307,16 +326,10 @@ void kestrova::wlan_connect_step(const QString &reply)
         wlan_credentials_refused(tr("Passwort falsch"));
         break;
     case 10:
-        set_plain_text(label_wlan_status, tr("verbinden..."));
-        wlan_state = 12;
-        send_device_command("SHELL: wlan select "_L1 + wlan_dev + u' ' + wlan_netid);
+        wlan_select_entry();
         break;
     case 12:
-        set_plain_text(label_wlan_status, tr("verbinden..."));
-        wlan_state = 13;
-        wlan_second_check = false;
-        wlan_check_timer->start(wlan_check_interval);
-        wlan_replies.clear();
+        wlan_await_start();
         break;
     case 13:
         wlan_await_connection(reply);
@@ -330,6 +343,52 @@ void kestrova::wlan_connect_step(const QString &reply)
     default:
         break;
     }
+}
+
+// The dispatcher has set the state the list chose.
+void kestrova::wlan_list_ended()
+{
+    switch (wlan_state) {
+    case 3:
+        wlan_add_entry();
+        break;
+    case 5:
+        // An entry without SSID from the list takes it once the list has
+        // ended, so its answer cannot be mistaken for a list line.
+        wlan_send_ssid();
+        break;
+    case 10:
+        wlan_select_entry();
+        break;
+    case 12:
+        wlan_await_start();
+        break;
+    default:
+        break;
+    }
+}
+
+void kestrova::wlan_add_entry()
+{
+    wlan_state = 4;
+    set_plain_text(label_wlan_status, tr("verbinden..."));
+    send_device_command("SHELL: wlan add "_L1 + wlan_dev);
+}
+
+void kestrova::wlan_select_entry()
+{
+    set_plain_text(label_wlan_status, tr("verbinden..."));
+    wlan_state = 12;
+    send_device_command("SHELL: wlan select "_L1 + wlan_dev + u' ' + wlan_netid);
+}
+
+void kestrova::wlan_await_start()
+{
+    set_plain_text(label_wlan_status, tr("verbinden..."));
+    wlan_state = 13;
+    wlan_second_check = false;
+    wlan_check_timer->start(wlan_check_interval);
+    wlan_replies.clear();
 }
 
 void kestrova::wlan_read_list(const QString &reply)
@@ -348,7 +407,7 @@ void kestrova::wlan_read_list(const QString &reply)
         wlan_report(QMessageBox::Critical, connection_title(), aborted_text());
         return;
     }
-    wlan_list_choice.read(reply, get_ssid(wlan_selected->text()));
+    wlan_list_choice.read(reply, wlan_chosen.ssid);
     wlan_next_state = wlan_list_choice.next_state;
     if (!wlan_list_choice.netid.isEmpty())
         wlan_netid = wlan_list_choice.netid;
@@ -358,8 +417,7 @@ void kestrova::wlan_send_ssid()
 {
     if (!wlan_selected || !is_wlan_network_id(wlan_netid))
         return;
-    send_device_command(
-        wlan_set_command(wlan_dev, wlan_netid, u"ssid"_s, get_ssid(wlan_selected->text())));
+    send_device_command(wlan_set_command(wlan_dev, wlan_netid, u"ssid"_s, wlan_chosen.ssid));
 }
 
 void kestrova::wlan_ask_credentials()
@@ -371,7 +429,7 @@ void kestrova::wlan_ask_credentials()
                     tr("Fehler 7:\nVerbindungsaufbau abgebrochen"));
         return;
     }
-    const QString key_management = wlan_selected->toolTip();
+    const QString &key_management = wlan_chosen.key_management;
     if (key_management == "NONE"_L1) {
         wlan_state = 10;
         wlan_connect_step(u"OK"_s);
@@ -391,12 +449,30 @@ void kestrova::wlan_ask_credentials()
     }
 }
 
-// The device refused what the user typed: say so and ask again.
+// The device refused what the user typed: say so, and ask again once the
+// box is closed. A dialog opened at once would cover the box and, being
+// modal, keep the user from closing it.
 void kestrova::wlan_credentials_refused(const QString &text)
 {
-    wlan_report(QMessageBox::Critical, connection_title(), text);
     wlan_state = 6;
-    wlan_ask_credentials();
+    wlan_refusal_open = true;
+    const bool shown =
+        status_box(u"wlan "_s + text, QMessageBox::Critical, connection_title(), text, [this] {
+            if (!wlan_refusal_open)
+                return;
+            wlan_refusal_open = false;
+            if (wlan_state == 6)
+                wlan_ask_credentials();
+        });
+    if (!shown) {
+        wlan_refusal_open = false;
+        wlan_ask_credentials();
+    }
+}
+
+bool kestrova::wlan_waits_for_user() const
+{
+    return wlan_credentials_dialog || (wlan_refusal_open && wlan_state == 6);
 }
 
 // --- credential dialogs -----------------------------------------------------
@@ -476,8 +552,9 @@ void kestrova::wlan_credentials_done()
 void kestrova::wlan_await_connection(const QString &reply)
 {
     // Mobile IP names the network it runs over.
-    if (label_wlan_status->text() == tr("verbunden über MobileIP") && wlan_selected &&
-        get_ssid(wlan_selected->text()) == label_wlan->text()) {
+    if (label_wlan_status->text() == tr("verbunden über MobileIP") &&
+        wlan_chosen.ssid == label_wlan->text()) {
+        qDebug() << "verbunden mit MobileIP";
         wlan_status_text = tr("verbunden");
         label_wlan->setToolTip(QString());
         wlan_connection_made();
@@ -493,14 +570,21 @@ void kestrova::wlan_await_connection(const QString &reply)
         }
         return;
     }
-    if (wlan_selected)
-        set_plain_text(label_wlan, get_ssid(wlan_selected->text()));
+    // Still the network before the selection.
+    if (const std::optional<QString> ssid = wlan_replies.value(u"ssid"_s);
+        ssid && *ssid != wlan_chosen.ssid) {
+        wlan_replies.clear();
+        wlan_request_status_soon();
+        return;
+    }
+    set_plain_text(label_wlan, wlan_chosen.ssid);
     set_plain_text(label_wlan_status, tr("hole IP-Adresse"));
     // Without an address this status is done; the next one is awaited.
     if (!wlan_replies.has_key(u"ip_address"_s))
         return;
+    // Two networks of one access point may hand out the same address.
     const QString ip = get_wlan_ip(wlan_replies);
-    if (ip != "no ip address"_L1 && ip != label_wlan->toolTip()) {
+    if (ip != "no ip address"_L1) {
         set_plain_text(label_wlan_status, tr("verbunden"));
         wlan_status_text = tr("verbunden");
         label_wlan->setToolTip(ip);
@@ -535,6 +619,7 @@ void kestrova::wlan_watch_connection(const QString &reply)
         }
         wlan_scan.clear();
         wlan_entries.clear();
+        wlan_networks.clear();
         wlan_state = 0;
         return;
     }
@@ -583,7 +668,7 @@ void kestrova::wlan_read_link_status(const QString &reply)
         wlan_replies.clear();
         wlan_query_pending = true;
         request_wlan_devs();
-    } else if (wlan_replies.any_contains(u" No such device"_s)) {
+    } else if (wlan_replies.no_such_device()) {
         set_plain_text(label_wlan, tr("unbekannt"));
         set_plain_text(label_wlan_status, tr("unbekannt"));
         wlan_replies.clear();
@@ -646,16 +731,36 @@ void kestrova::wlan_click_guard_expired()
     enable_buttons();
     // An attempt that still waits for the device before the connection
     // itself got no answer in time; one that waits for the user is not stuck.
-    if (wlan_state < 1 || wlan_state > 12 || wlan_credentials_dialog)
+    if (wlan_state < 1 || wlan_state > 12 || wlan_waits_for_user())
         return;
+    wlan_give_up();
+}
+
+// A new link: an attempt made over the old one ends as its guard ends it,
+// also one that waits for the user or for the connection.
+void kestrova::wlan_link_changed()
+{
+    if (wlan_state < 1 || wlan_state > 13)
+        return;
+    enable_buttons();
+    wlan_give_up();
+}
+
+void kestrova::wlan_give_up()
+{
     wlan_idle_reset();
     untick_wlan_box(wlan_selected);
     wlan_abandon();
+    // Its dialog asks for nothing any more.
+    if (wlan_credentials_dialog)
+        wlan_credentials_dialog->reject();
     wlan_report(QMessageBox::Critical, connection_title(), aborted_text());
 }
 
 void kestrova::wlan_connected()
 {
+    // Connected, whatever an attempt still waited for.
+    wlan_forget_secrets();
     wlan_state = 14;
     release_wlan_list();
     const QString ip = get_wlan_ip(wlan_replies);
@@ -684,9 +789,10 @@ void kestrova::mip_wlan_status(const QString &mip_status_ssid)
             untick_wlan_box(box);
         return;
     }
-    for (QCheckBox *box : std::as_const(wlan_boxes)) {
-        if (get_ssid(box->text()) == mip_status_ssid)
-            box->setChecked(true);
+    const qsizetype shown = qMin(wlan_networks.size(), wlan_boxes.size());
+    for (qsizetype i = 0; i < shown; ++i) {
+        if (wlan_networks.at(i).ssid == mip_status_ssid)
+            wlan_boxes.at(i)->setChecked(true);
     }
 }
 
@@ -724,12 +830,22 @@ void kestrova::release_wlan_list()
     ButtonWLAN->setEnabled(true);
 }
 
+// Nothing of an attempt acts or stays in memory once it has ended.
 void kestrova::stop_wlan_attempt()
 {
     wlan_check_timer->stop();
     wlan_timeout_timer->stop();
     wlan_status_timer->stop();
     wlan_second_check = false;
+    wlan_refusal_open = false;
+    wlan_forget_secrets();
+}
+
+void kestrova::wlan_forget_secrets()
+{
+    wlan_psk.clear();
+    wlan_user.clear();
+    wlan_password.clear();
 }
 
 void kestrova::wlan_abandon()
