@@ -22,8 +22,9 @@ void set_port(const QString &option, const QString &value, const char *key, int 
     port = number;
 }
 
-template <typename Config>
-void apply_options(const QStringList &args, Config &config, QStringList *debugLines)
+} // namespace
+
+void apply_command_line(const QStringList &args, SharedConfig &config, QStringList *debugLines)
 {
     for (qsizetype p = 0; p + 1 < args.size(); ++p) {
         const QString &option = args.at(p);
@@ -52,16 +53,4 @@ void apply_options(const QStringList &args, Config &config, QStringList *debugLi
             config.snmp_process = value;
         }
     }
-}
-
-} // namespace
-
-void apply_command_line(const QStringList &args, KestrovaConfig &config, QStringList *debugLines)
-{
-    apply_options(args, config, debugLines);
-}
-
-void apply_command_line(const QStringList &args, PelzanoConfig &config, QStringList *debugLines)
-{
-    apply_options(args, config, debugLines);
 }

@@ -11,9 +11,7 @@
 // consumed values included; a later occurrence wins. Values that do not
 // parse are ignored silently; a port outside 1..65535 is refused with a line
 // for the debug window in `debugLines`.
-void apply_command_line(const QStringList &args, KestrovaConfig &config,
-                        QStringList *debugLines = nullptr);
-void apply_command_line(const QStringList &args, PelzanoConfig &config,
+void apply_command_line(const QStringList &args, SharedConfig &config,
                         QStringList *debugLines = nullptr);
 
 #endif

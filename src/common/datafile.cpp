@@ -1,37 +1,70 @@
 #include "datafile.h"
 
+namespace {
+
+// The key of each entry: the file's one list of keys.
+struct DataFileColumn
+{
+    DataFileIndex index;
+    const char *key;
+};
+constexpr DataFileColumn DataFileColumns[] = {
+    {DfDate, "date"},
+    {DfTime, "time"},
+    {DfMode, "mode"},
+    {DfSignal, "signal"},
+    {DfConnection, "connection"},
+    {DfTemperature, "temperature"},
+    {DfSupplyVoltage, "supply_voltage"},
+    {DfDataUpload, "data_upload"},
+    {DfDataDownload, "data_download"},
+    {DfGpsSatellites, "gps_satellites"},
+    {DfLatitude, "latitude"},
+    {DfLongitude, "longitude"},
+    {DfGpsSpeed, "gps_speed"},
+    {DfGpsDirection, "gps_direction"},
+    {DfDeadReckoning, "dead_reckoning"},
+    {DfDrDirection, "dr_direction"},
+    {DfDrCalibrationTicks, "dr_calibration_ticks"},
+    {DfDrCalibrationGyro, "dr_calibration_gyro"},
+    {DfDrCalibrationBias, "dr_calibration_bias_gyro"},
+    {DfGpsOrDr, "gps_or_dr"},
+    {DfDIgn, "DIgn"},
+    {DfDIn1, "DIn1"},
+    {DfDIn2, "DIn2"},
+    {DfDIn3, "DIn3"},
+    {DfMobileIpStatus, "mobile_ip_status"},
+    {DfMobileIpDevice, "mobile_ip_device"},
+    {DfSpeedTicks, "speed_ticks"},
+    {DfSpeedFromTicks, "speed_from_ticks"},
+};
+
+// Every entry once, at its own index, its key within the padded width (so
+// every "=" stands at the same column).
+constexpr bool columns_fit()
+{
+    int i = 0;
+    for (const DataFileColumn &column : DataFileColumns) {
+        int length = 0;
+        while (column.key[length] != '\0')
+            ++length;
+        if (column.index != i++ || length == 0 || length > DataFileKeyWidth)
+            return false;
+    }
+    return i == DataFileEntries;
+}
+static_assert(columns_fit(), "data-file columns out of order or too wide");
+
+} // namespace
+
 const QStringList &data_file_keys()
 {
-    static const QStringList keys = {
-        QStringLiteral("date"),
-        QStringLiteral("time"),
-        QStringLiteral("mode"),
-        QStringLiteral("signal"),
-        QStringLiteral("connection"),
-        QStringLiteral("temperature"),
-        QStringLiteral("supply_voltage"),
-        QStringLiteral("data_upload"),
-        QStringLiteral("data_download"),
-        QStringLiteral("gps_satellites"),
-        QStringLiteral("latitude"),
-        QStringLiteral("longitude"),
-        QStringLiteral("gps_speed"),
-        QStringLiteral("gps_direction"),
-        QStringLiteral("dead_reckoning"),
-        QStringLiteral("dr_direction"),
-        QStringLiteral("dr_calibration_ticks"),
-        QStringLiteral("dr_calibration_gyro"),
-        QStringLiteral("dr_calibration_bias_gyro"),
-        QStringLiteral("gps_or_dr"),
-        QStringLiteral("DIgn"),
-        QStringLiteral("DIn1"),
-        QStringLiteral("DIn2"),
-        QStringLiteral("DIn3"),
-        QStringLiteral("mobile_ip_status"),
-        QStringLiteral("mobile_ip_device"),
-        QStringLiteral("speed_ticks"),
-        QStringLiteral("speed_from_ticks"),
-    };
+    static const QStringList keys = [] {
+        QStringList list;
+        for (const DataFileColumn &column : DataFileColumns)
+            list << QLatin1String(column.key);
+        return list;
+    }();
     return keys;
 }
 

@@ -15,43 +15,43 @@ inline const QString DataFileDefaultPath = QStringLiteral("kestrova.data");
 inline const QString DataFileFailedTitle = QStringLiteral("Fehler");
 inline const QString DataFileFailedText = QStringLiteral("Datenfile kann nicht geschrieben werden");
 inline constexpr int DataFileKeyWidth = 24;
-inline constexpr int DataFileEntries = 28;
 
-// Entry positions of the record and who writes them: the handlers address
-// entries by these indices only.
+// The record's entries in file order and who writes them: the handlers
+// address entries by these indices only.
 enum DataFileIndex
 {
-    DfDate = 0,                // update_df, at each write ("yyyy-MM-dd")
-    DfTime = 1,                // update_df, at each write ("hh:mm:ss")
-    DfMode = 2,                // set_sys_mode: network mode as shown in the details panel
-    DfSignal = 3,              // set_rxlevel: receive level as received
-    DfConnection = 4,          // set_state: registration state as shown
-    DfTemperature = 5,         // set_temp: modem temperature as received
-    DfSupplyVoltage = 6,       // set_voltage: volts rounded to 0.1
-    DfDataUpload = 7,          // set_data_rate: upload counter as received
-    DfDataDownload = 8,        // set_data_rate: download counter as received
-    DfGpsSatellites = 9,       // set_gga_fields: satellites in use
-    DfLatitude = 10,           // set_gga_fields: field and hemisphere joined with ","
-    DfLongitude = 11,          // set_gga_fields: field and hemisphere joined with ","
-    DfGpsSpeed = 12,           // set_gps_motion: speed over ground as received
-    DfGpsDirection = 13,       // set_gps_motion: course over ground as received
-    DfDeadReckoning = 14,      // set_dr: "ON" or "OFF"
-    DfDrDirection = 15,        // set_dr: driving direction
-    DfDrCalibrationTicks = 16, // set_dr: tick scale factor calibration
-    DfDrCalibrationGyro = 17,  // set_dr: gyro scale factor calibration
-    DfDrCalibrationBias = 18,  // set_dr: gyro bias calibration
-    DfGpsOrDr = 19,            // set_gga_fields: fix source
-    DfDIgn = 20,               // set_gpio_inputs: "ON" or "OFF"
-    DfDIn1 = 21,               // set_gpio_inputs
-    DfDIn2 = 22,               // set_gpio_inputs
-    DfDIn3 = 23,               // set_gpio_inputs
-    DfMobileIpStatus = 24,     // set_mip
-    DfMobileIpDevice = 25,     // set_mip
-    DfSpeedTicks = 26,         // dead-reckoning control: update_tick_speed; emptied when off
-    DfSpeedFromTicks = 27      // dead-reckoning control: update_tick_speed
+    DfDate,               // update_df, at each write ("yyyy-MM-dd")
+    DfTime,               // update_df, at each write ("hh:mm:ss")
+    DfMode,               // set_sys_mode: network mode as shown in the details panel
+    DfSignal,             // set_rxlevel: receive level as received
+    DfConnection,         // set_state: registration state as shown
+    DfTemperature,        // set_temp: modem temperature as received
+    DfSupplyVoltage,      // set_voltage: volts rounded to 0.1
+    DfDataUpload,         // set_data_rate: upload counter as received
+    DfDataDownload,       // set_data_rate: download counter as received
+    DfGpsSatellites,      // set_gga_fields: satellites in use
+    DfLatitude,           // set_gga_fields: field and hemisphere joined with ","
+    DfLongitude,          // set_gga_fields: field and hemisphere joined with ","
+    DfGpsSpeed,           // set_gps_motion: speed over ground as received
+    DfGpsDirection,       // set_gps_motion: course over ground as received
+    DfDeadReckoning,      // set_dr: "ON" or "OFF"
+    DfDrDirection,        // set_dr: driving direction
+    DfDrCalibrationTicks, // set_dr: tick scale factor calibration
+    DfDrCalibrationGyro,  // set_dr: gyro scale factor calibration
+    DfDrCalibrationBias,  // set_dr: gyro bias calibration
+    DfGpsOrDr,            // set_gga_fields: fix source
+    DfDIgn,               // set_gpio_inputs: "ON" or "OFF"
+    DfDIn1,               // set_gpio_inputs
+    DfDIn2,               // set_gpio_inputs
+    DfDIn3,               // set_gpio_inputs
+    DfMobileIpStatus,     // set_mip
+    DfMobileIpDevice,     // set_mip
+    DfSpeedTicks,         // dead-reckoning control: update_tick_speed; emptied when off
+    DfSpeedFromTicks      // dead-reckoning control: update_tick_speed
 };
+inline constexpr int DataFileEntries = DfSpeedFromTicks + 1;
 
-// The 28 keys in record order.
+// The 28 keys in record order (DataFileIndex order).
 const QStringList &data_file_keys();
 
 // Pads every entry with "0" to at least `width` characters and appends "=".

@@ -45,15 +45,15 @@ EkfReply classify_ekf_reply(const QString &reply, bool ekf_msg_pending, bool gps
 // character after it ("Single Tick: 123" gives "123").
 QString ekf_setting_value(const QString &reply);
 
-// Entries 26 and 27 of the data file, from the last "Speed Ticks", "Period:"
-// and "Scale Factor Ticks" values. A value that is not a finite number of
-// sensible size counts as 0.
+// The data file's entries DfSpeedTicks and DfSpeedFromTicks, from the last
+// "Speed Ticks", "Period:" and "Scale Factor Ticks" values. A value that is
+// not a finite number of sensible size counts as 0.
 struct TickSpeed
 {
     std::optional<QString> speed_ticks;      // ticks per period
     std::optional<QString> speed_from_ticks; // ticks * 3600 / (period * factor)
-    // The period and factor were used up: the next entry 27 needs a new pair
-    // of lines.
+    // The period and factor were used up: the next DfSpeedFromTicks needs a
+    // new pair of lines.
     bool consumed = false;
 };
 

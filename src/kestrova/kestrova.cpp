@@ -2,6 +2,7 @@
 
 #include "collapsiblebox.h"
 #include "configloader.h"
+#include "datafile.h"
 #include "debugwindow.h"
 #include "formfont.h"
 #include "groupboxcache.h"
@@ -292,21 +293,8 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
 
     record = false;
 
-    df_fields.clear();
-    df_fields << QStringLiteral("date") << QStringLiteral("time") << QStringLiteral("mode")
-              << QStringLiteral("signal") << QStringLiteral("connection")
-              << QStringLiteral("temperature") << QStringLiteral("supply_voltage")
-              << QStringLiteral("data_upload") << QStringLiteral("data_download")
-              << QStringLiteral("gps_satellites") << QStringLiteral("latitude")
-              << QStringLiteral("longitude") << QStringLiteral("gps_speed")
-              << QStringLiteral("gps_direction") << QStringLiteral("dead_reckoning")
-              << QStringLiteral("dr_direction") << QStringLiteral("dr_calibration_ticks")
-              << QStringLiteral("dr_calibration_gyro") << QStringLiteral("dr_calibration_bias_gyro")
-              << QStringLiteral("gps_or_dr") << QStringLiteral("DIgn") << QStringLiteral("DIn1")
-              << QStringLiteral("DIn2") << QStringLiteral("DIn3")
-              << QStringLiteral("mobile_ip_status") << QStringLiteral("mobile_ip_device")
-              << QStringLiteral("speed_ticks") << QStringLiteral("speed_from_ticks");
-    init_df_fields(24);
+    df_fields = data_file_keys();
+    init_df_fields(DataFileKeyWidth);
     if (df_status)
         actionDatafile->setChecked(true);
 

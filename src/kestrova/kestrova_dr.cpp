@@ -1,19 +1,11 @@
 #include "kestrova.h"
 
+#include "datafile.h"
 #include "drtext.h"
 #include "signalpaint.h"
 #include "statusvalues.h"
 
 namespace {
-
-enum
-{
-    df_dead_reckoning = 14,
-    df_dr_direction = 15,
-    df_dr_calibration_ticks = 16,
-    df_dr_calibration_gyro = 17,
-    df_dr_calibration_bias_gyro = 18
-};
 
 // The whole-number part of a calibration label ("98.50%" gives 98); a text
 // without "." loses its last character ("98%" gives 98).
@@ -65,9 +57,9 @@ void kestrova::set_dr(QString dr_info)
     }
 
     if (!dr_on) {
-        set_df_value(df_dead_reckoning, QStringLiteral("OFF"));
-        for (int index : {df_dr_direction, df_dr_calibration_ticks, df_dr_calibration_gyro,
-                          df_dr_calibration_bias_gyro})
+        set_df_value(DfDeadReckoning, QStringLiteral("OFF"));
+        for (int index :
+             {DfDrDirection, DfDrCalibrationTicks, DfDrCalibrationGyro, DfDrCalibrationBias})
             set_df_value(index, QString());
         return;
     }
@@ -80,18 +72,18 @@ void kestrova::set_dr(QString dr_info)
                              .trimmed()
                              .section(QLatin1Char(' '), 0, 0);
         set_plain_text(label_cali1, w);
-        set_df_value(df_dr_calibration_ticks, w);
-        set_df_value(df_dead_reckoning, QStringLiteral("ON"));
+        set_df_value(DfDrCalibrationTicks, w);
+        set_df_value(DfDeadReckoning, QStringLiteral("ON"));
     }
     if (dr_info.contains(QLatin1String("Scale Factor Gyro"))) {
         const QString w = last_word(dr_info);
         set_plain_text(label_cali2, w);
-        set_df_value(df_dr_calibration_gyro, w);
+        set_df_value(DfDrCalibrationGyro, w);
     }
     if (dr_info.contains(QLatin1String("Bias Gyro"))) {
         const QString w = last_word(dr_info);
         set_plain_text(label_cali3, w);
-        set_df_value(df_dr_calibration_bias_gyro, w);
+        set_df_value(DfDrCalibrationBias, w);
     }
     if (dr_info.contains(QLatin1String("Direction"))) {
         dr_info.remove(0, dr_info.indexOf(QLatin1Char(':')) + 1);
@@ -103,7 +95,7 @@ void kestrova::set_dr(QString dr_info)
             set_plain_text(label_direction, direction == QLatin1String("Forward")
                                                 ? tr("Vorwärts")
                                                 : tr("Rückwärts"));
-            set_df_value(df_dr_direction, direction);
+            set_df_value(DfDrDirection, direction);
         } else {
             set_plain_text(label_direction, tr("keine Daten"));
         }

@@ -1,23 +1,10 @@
 #include "kestrova.h"
 
+#include "datafile.h"
 #include "gpsdisplay.h"
 #include "gpsposition.h"
 #include "signalpaint.h"
 #include "statusvalues.h"
-
-namespace {
-
-enum
-{
-    df_gps_satellites = 9,
-    df_latitude = 10,
-    df_longitude = 11,
-    df_gps_speed = 12,
-    df_gps_direction = 13,
-    df_gps_or_dr = 19
-};
-
-} // namespace
 
 void kestrova::show_gps_pos()
 {
@@ -28,13 +15,13 @@ void kestrova::show_gps_pos()
 
 void kestrova::set_gga_fields(const QStringList &msg_data)
 {
-    set_df_value(df_gps_satellites, QString::number(gga_satellites(msg_data.value(7)).value_or(0)));
+    set_df_value(DfGpsSatellites, QString::number(gga_satellites(msg_data.value(7)).value_or(0)));
 
     const QString lat = msg_data.value(2);
-    set_df_value(df_latitude,
+    set_df_value(DfLatitude,
                  lat.isEmpty() ? QString() : lat + QLatin1Char(',') + msg_data.value(3));
     const QString lon = msg_data.value(4);
-    set_df_value(df_longitude,
+    set_df_value(DfLongitude,
                  lon.isEmpty() ? QString() : lon + QLatin1Char(',') + msg_data.value(5));
 
     const QString quality = msg_data.value(6);
@@ -47,7 +34,7 @@ void kestrova::set_gga_fields(const QStringList &msg_data)
         source = QStringLiteral("differential gps");
     else if (quality == QLatin1String("6"))
         source = QStringLiteral("dead reckoning");
-    set_df_value(df_gps_or_dr, source);
+    set_df_value(DfGpsOrDr, source);
 }
 
 void kestrova::get_coord(const QStringList &msg_data)
@@ -61,8 +48,8 @@ void kestrova::get_coord(const QStringList &msg_data)
 
 void kestrova::set_gps_motion(const QStringList &msg_data)
 {
-    set_df_value(df_gps_speed, msg_data.value(7));
-    set_df_value(df_gps_direction, msg_data.value(1));
+    set_df_value(DfGpsSpeed, msg_data.value(7));
+    set_df_value(DfGpsDirection, msg_data.value(1));
 }
 
 void kestrova::set_static_position(const QString &lat, const QString &lon)

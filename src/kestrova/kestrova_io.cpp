@@ -1,5 +1,6 @@
 #include "kestrova.h"
 
+#include "datafile.h"
 #include "signalpaint.h"
 #include "statusvalues.h"
 
@@ -9,16 +10,6 @@
 #include <limits>
 
 namespace {
-
-enum
-{
-    df_DIgn = 20,
-    df_DIn1 = 21,
-    df_DIn2 = 22,
-    df_DIn3 = 23,
-    df_mobile_ip_status = 24,
-    df_mobile_ip_device = 25
-};
 
 // An input field that is no number is no data: the input keeps its state.
 std::optional<int> input_value(const QString &field)
@@ -58,10 +49,10 @@ void kestrova::set_gpio_inputs(const QString &ign, const QString &in1, const QSt
     set_input(gpio1, ign, low);
     set_input(gpio2, in1, low);
     set_input(gpio3, in2, low);
-    set_df_value(df_DIgn, active_low_state(ign));
-    set_df_value(df_DIn1, active_low_state(in1));
-    set_df_value(df_DIn2, active_low_state(in2));
-    set_df_value(df_DIn3, active_low_state(in3));
+    set_df_value(DfDIgn, active_low_state(ign));
+    set_df_value(DfDIn1, active_low_state(in1));
+    set_df_value(DfDIn2, active_low_state(in2));
+    set_df_value(DfDIn3, active_low_state(in3));
 }
 
 void kestrova::set_gpio_checks(const QString &in1, const QString &in2, const QString &in3)
@@ -75,8 +66,8 @@ void kestrova::set_gpio_checks(const QString &in1, const QString &in2, const QSt
 
 void kestrova::set_mip(const QString &device, const QString &status)
 {
-    set_df_value(df_mobile_ip_device, device);
-    set_df_value(df_mobile_ip_status, status);
+    set_df_value(DfMobileIpDevice, device);
+    set_df_value(DfMobileIpStatus, status);
     if (device.contains(QLatin1String("()")))
         return;
 

@@ -1,25 +1,10 @@
 #include "kestrova.h"
 
+#include "datafile.h"
 #include "signalpaint.h"
 #include "statusvalues.h"
 
 #include <QDateTime>
-
-namespace {
-
-// Data-file entries of the modem records.
-enum
-{
-    df_mode = 2,
-    df_signal = 3,
-    df_connection = 4,
-    df_temperature = 5,
-    df_supply_voltage = 6,
-    df_data_upload = 7,
-    df_data_download = 8
-};
-
-} // namespace
 
 void kestrova::update_timer()
 {
@@ -30,7 +15,7 @@ void kestrova::update_timer()
 void kestrova::set_rxlevel(const QString &level)
 {
     if (level.isEmpty()) {
-        set_df_value(df_signal, QString());
+        set_df_value(DfSignal, QString());
         return;
     }
     // The device may follow the number with its unit.
@@ -48,21 +33,21 @@ void kestrova::set_rxlevel(const QString &level)
     sec = 0;
     set_plain_text(label_timer, QString::number(sec) + tr(" Sekunden"));
     emit new_data(1000);
-    set_df_value(df_signal, w);
+    set_df_value(DfSignal, w);
 }
 
 void kestrova::set_temp(const QString &temperature)
 {
     if (temperature.isEmpty()) {
-        set_df_value(df_temperature, QString());
+        set_df_value(DfTemperature, QString());
         return;
     }
     if (temperature_value(temperature)) {
         set_plain_text(label_temp, temperature + QStringLiteral(" °C"));
-        set_df_value(df_temperature, temperature);
+        set_df_value(DfTemperature, temperature);
     } else {
         set_plain_text(label_temp, tr("keine Daten"));
-        set_df_value(df_temperature, QString());
+        set_df_value(DfTemperature, QString());
     }
 }
 
@@ -70,13 +55,13 @@ void kestrova::set_state(const QString &state)
 {
     const QString shown = state.isEmpty() ? tr("unbekannt") : state;
     set_plain_text(label_state, shown);
-    set_df_value(df_connection, label_state->text());
+    set_df_value(DfConnection, label_state->text());
 }
 
 void kestrova::set_sys_mode(const QString &mode)
 {
     set_plain_text(label_mode, technology_text(mode, true).value_or(tr("unbekannt")));
-    set_df_value(df_mode, label_mode->text());
+    set_df_value(DfMode, label_mode->text());
 }
 
 void kestrova::set_cellid(const QString &cellid)
@@ -87,15 +72,15 @@ void kestrova::set_cellid(const QString &cellid)
 void kestrova::set_voltage(const QString &voltage)
 {
     if (voltage.isEmpty()) {
-        set_df_value(df_supply_voltage, QString());
+        set_df_value(DfSupplyVoltage, QString());
         return;
     }
     if (const std::optional<QString> volts = voltage_text(voltage)) {
         set_plain_text(label_batt, *volts + QStringLiteral(" V"));
-        set_df_value(df_supply_voltage, *volts);
+        set_df_value(DfSupplyVoltage, *volts);
     } else {
         set_plain_text(label_batt, tr("unbekannt"));
-        set_df_value(df_supply_voltage, QString());
+        set_df_value(DfSupplyVoltage, QString());
     }
 }
 
@@ -109,8 +94,8 @@ void kestrova::set_data_rate(const QString &data_up, const QString &data_down)
                              network.contains(QLatin1String("keine Daten")));
     const DataRate rate = next_data_rate(up_new, down_new, data_up, data_down, standstill);
     signal_display.show_data_rate(label_up_down, rate);
-    set_df_value(df_data_upload, rate.valid ? data_up : QString());
-    set_df_value(df_data_download, rate.valid ? data_down : QString());
+    set_df_value(DfDataUpload, rate.valid ? data_up : QString());
+    set_df_value(DfDataDownload, rate.valid ? data_down : QString());
 }
 
 QString kestrova::current_time_text()
