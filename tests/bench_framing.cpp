@@ -92,7 +92,8 @@ public:
     void analyze_wlan_msg(const QString &r) override { sink += r.size(); }
     void handle_gyro_reply(const QString &r) override { sink += r.size(); }
     void set_ori_panel(const QString &c, const QString &) override { sink += c.size(); }
-    void collect_ac_data() override { ++sink; }
+    bool ac_waiting_for_orientation() const override { return false; }
+    void collect_ac_data(const QString &positions) override { sink += positions.size(); }
     void fill_wlan_list() override { ++sink; }
     void wlan_connect_step(const QString &r) override { sink += r.size(); }
     void wlan_list_ended() override { ++sink; }

@@ -22,9 +22,8 @@ struct DispatchFields
 
     KestrovaDispatchState dispatchState()
     {
-        return {wlan_scan_listing,   wlan_scanning,      wlan_scan,
-                wlan_state,          wlan_next_state,    wlan_first_list,
-                wlan_known_networks, wlan_query_pending, ac_orientation};
+        return {wlan_scan_listing, wlan_scanning,   wlan_scan,           wlan_state,
+                wlan_next_state,   wlan_first_list, wlan_known_networks, wlan_query_pending};
     }
 };
 

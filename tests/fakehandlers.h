@@ -76,7 +76,12 @@ public:
     {
         note("set_ori_panel", {c, a});
     }
-    void collect_ac_data() override { note("collect_ac_data", {ac_orientation}); }
+    bool ac_waiting_for_orientation() const override { return ac_orientation == u"waiting"; }
+    void collect_ac_data(const QString &positions) override
+    {
+        ac_orientation = positions;
+        note("collect_ac_data", {positions});
+    }
     void fill_wlan_list() override { note("fill_wlan_list", {}); }
     void wlan_connect_step(const QString &r) override
     {

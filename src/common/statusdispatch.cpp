@@ -71,8 +71,7 @@ void continueScanLine(QString &line, QStringView text, KestrovaStatusHandlers &h
 
 } // namespace
 
-static void dispatchShellReply(const Fields &e, const KestrovaDispatchState &st,
-                               KestrovaStatusHandlers &h)
+static void dispatchShellReply(const Fields &e, KestrovaStatusHandlers &h)
 {
     const qsizetype n = e.size();
     const QStringView what = e[2];
@@ -90,12 +89,12 @@ static void dispatchShellReply(const Fields &e, const KestrovaDispatchState &st,
     } else if (what == "orientation"_L1) {
         if (n <= 3)
             return;
-        if (st.ac_orientation == "waiting"_L1) {
-            st.ac_orientation = e.at(3);
-            st.ac_orientation += u',';
+        if (h.ac_waiting_for_orientation()) {
+            QString positions = e.at(3);
+            positions += u',';
             if (n > 4)
-                st.ac_orientation += e[4];
-            h.collect_ac_data();
+                positions += e[4];
+            h.collect_ac_data(positions);
         } else {
             h.set_ori_panel(e.at(3), e.value(4));
         }
@@ -159,7 +158,7 @@ static void dispatchRecord(const Fields &e, const KestrovaDispatchState &st,
             h.set_gpio_checks(e.at(2), e.at(5), e.at(6));
     } else if (keyword == "SHELL"_L1) {
         if (n > 2)
-            dispatchShellReply(e, st, h);
+            dispatchShellReply(e, h);
     } else if (keyword == "WLANCON"_L1) {
         if (n > 3)
             h.set_wlan_link_state(e.at(3));

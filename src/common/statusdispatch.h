@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <utility>
-
 // Handlers of the status records that both programs show. The main windows
 // implement them; the dispatch functions below only test, select and pass
 // fields.
@@ -22,29 +20,6 @@ public:
     virtual void set_state(const QString &state) = 0;
     virtual void set_sys_mode(const QString &mode) = 0;
     virtual void set_dr(QString dr_info) = 0;
-};
-
-// Hands the dispatcher's calls to the window's members of the same names.
-// The windows make it a friend: the members are not public.
-template <typename Window, typename Base = StatusHandlers> class ForwardingHandlers : public Base
-{
-public:
-    explicit ForwardingHandlers(Window *window) : w(window) {}
-
-    void get_coord(const QStringList &msg_data) override { w->get_coord(msg_data); }
-    void set_voltage(const QString &voltage) override { w->set_voltage(voltage); }
-    void set_data_rate(const QString &data_up, const QString &data_down) override
-    {
-        w->set_data_rate(data_up, data_down);
-    }
-    void set_rxlevel(const QString &level) override { w->set_rxlevel(level); }
-    void set_temp(const QString &temperature) override { w->set_temp(temperature); }
-    void set_state(const QString &state) override { w->set_state(state); }
-    void set_sys_mode(const QString &mode) override { w->set_sys_mode(mode); }
-    void set_dr(QString dr_info) override { w->set_dr(std::move(dr_info)); }
-
-protected:
-    Window *w;
 };
 
 // Kestrova's further handlers: the remaining displays and the replies to
@@ -70,7 +45,11 @@ public:
     virtual void analyze_wlan_msg(const QString &reply) = 0;
     virtual void handle_gyro_reply(const QString &reply) = 0;
     virtual void set_ori_panel(const QString &calibrated, const QString &actual) = 0;
-    virtual void collect_ac_data() = 0;
+    // An acceptance test waits for the mounting position: the device's answer
+    // is its, not the orientation panel's.
+    virtual bool ac_waiting_for_orientation() const = 0;
+    // The waiting test's mounting position (entry 3, "," and entry 4).
+    virtual void collect_ac_data(const QString &positions) = 0;
     virtual void fill_wlan_list() = 0;
     virtual void wlan_connect_step(const QString &reply) = 0;
     // The output of "SHELL: wlan list" has ended; wlan_state is the state it chose.
@@ -93,7 +72,6 @@ struct KestrovaDispatchState
     bool &wlan_first_list;
     QString &wlan_known_networks;
     bool &wlan_query_pending;
-    QString &ac_orientation;
 };
 
 // Kestrova's dispatcher for one sentence without "*" and checksum (as the

@@ -13,6 +13,7 @@
 #include "signaldisplay.h"
 #include "snmppoller.h"
 #include "statusboxes.h"
+#include "statusdispatch.h"
 #include "ui_kestrova.h"
 #include "ui_oriwidget.h"
 #include "wlanreplies.h"
@@ -51,7 +52,8 @@ class orientation;
 // The control program's main window. Its whole run state lives here; the
 // member functions are split over kestrova_*.cpp by concern. Members that
 // are not public are protected so that tests can reach them from a subclass.
-class kestrova : public QMainWindow, public Ui_Form
+// The dispatcher calls its handlers directly.
+class kestrova : public QMainWindow, public Ui_Form, public KestrovaStatusHandlers
 {
     Q_OBJECT
 
@@ -384,7 +386,7 @@ protected:
 
     // --- debug window (kestrova_debug.cpp)
 public:
-    void write_debug_window(const QString &text);
+    void write_debug_window(const QString &text) override;
 
 protected:
     // --- configuration and settings (kestrova_config.cpp)
@@ -428,7 +430,7 @@ protected:
     void clear_stream();
     // Dispatches the sentence that waits in the queue once the data pauses.
     void flush_stream();
-    void reboot_reply();
+    void reboot_reply() override;
     SentenceFramer udp_framer{SentenceFramer::Rules::kestrovaUdp()};
     SentenceFramer tcp_framer{SentenceFramer::Rules::kestrovaTcp()};
     ContinuationQueue msg_queue;
@@ -459,47 +461,47 @@ protected:
     void clear_display();
 
     // --- modem status (kestrova_modem.cpp)
-    void set_rxlevel(const QString &level);
-    void set_temp(const QString &temperature);
-    void set_state(const QString &state);
-    void set_sys_mode(const QString &mode);
-    void set_cellid(const QString &cellid);
-    void set_voltage(const QString &voltage);
-    void set_data_rate(const QString &data_up, const QString &data_down);
+    void set_rxlevel(const QString &level) override;
+    void set_temp(const QString &temperature) override;
+    void set_state(const QString &state) override;
+    void set_sys_mode(const QString &mode) override;
+    void set_cellid(const QString &cellid) override;
+    void set_voltage(const QString &voltage) override;
+    void set_data_rate(const QString &data_up, const QString &data_down) override;
     static QString current_time_text();
 
     // --- GPS (kestrova_gps.cpp)
-    void set_gga_fields(const QStringList &msg_data);
-    void get_coord(const QStringList &msg_data);
-    void set_gps_motion(const QStringList &msg_data);
-    void set_static_position(const QString &lat, const QString &lon);
+    void set_gga_fields(const QStringList &msg_data) override;
+    void get_coord(const QStringList &msg_data) override;
+    void set_gps_motion(const QStringList &msg_data) override;
+    void set_static_position(const QString &lat, const QString &lon) override;
 
     // --- dead-reckoning display (kestrova_dr.cpp)
-    void set_dr(QString dr_info);
+    void set_dr(QString dr_info) override;
     void set_dr_active();
     void set_dr_inactive(const QString &state);
 
     // --- GPIO, mobile IP, IPsec, roaming (kestrova_io.cpp)
-    void set_analog(const QString &value);
+    void set_analog(const QString &value) override;
     void set_gpio_inputs(const QString &ign, const QString &in1, const QString &in2,
-                         const QString &in3);
-    void set_gpio_checks(const QString &in1, const QString &in2, const QString &in3);
-    void set_mip(const QString &device, const QString &status);
-    void set_ipsec_status(const QString &status);
-    void set_roaming(const QString &state, const QString &roaming, const QString &network);
+                         const QString &in3) override;
+    void set_gpio_checks(const QString &in1, const QString &in2, const QString &in3) override;
+    void set_mip(const QString &device, const QString &status) override;
+    void set_ipsec_status(const QString &status) override;
+    void set_roaming(const QString &state, const QString &roaming, const QString &network) override;
 
     // --- data file (kestrova_datafile.cpp)
     void init_df_fields(int width);
     void set_df_value(int index, const QString &value);
 
     // --- WLAN (kestrova_wlan.cpp)
-    void request_wlan_devs();
-    void analyze_wlan_msg(const QString &reply);
-    void fill_wlan_list();
-    void wlan_connect_step(const QString &reply);
-    void wlan_list_ended();
-    void set_wlan_link_state(const QString &link_state);
-    void wlan_connected();
+    void request_wlan_devs() override;
+    void analyze_wlan_msg(const QString &reply) override;
+    void fill_wlan_list() override;
+    void wlan_connect_step(const QString &reply) override;
+    void wlan_list_ended() override;
+    void set_wlan_link_state(const QString &link_state) override;
+    void wlan_connected() override;
     void open_wlan_psk_dialog();
     void open_wlan_unpw_dialog();
     void set_up_wlan();
@@ -558,7 +560,8 @@ protected:
     bool wlan_refusal_open = false;
 
     // --- acceptance test (kestrova_acceptance.cpp)
-    void collect_ac_data();
+    bool ac_waiting_for_orientation() const override;
+    void collect_ac_data(const QString &positions) override;
     // A test still waiting for its reply stops waiting, without a box.
     void end_acceptance_wait();
     void write_ac_protocol(ac_data record);
@@ -586,8 +589,8 @@ protected:
     bool store_pw_hash();
 
     // --- mounting position (kestrova_orientation.cpp)
-    void handle_gyro_reply(const QString &reply);
-    void set_ori_panel(const QString &calibrated, const QString &actual);
+    void handle_gyro_reply(const QString &reply) override;
+    void set_ori_panel(const QString &calibrated, const QString &actual) override;
     void show_ori_picture(QLabel *label, const QString &position);
     // Each position picture is read from its file once.
     QHash<QString, QPixmap> ori_pictures;
@@ -598,7 +601,7 @@ protected:
 
     // --- dead-reckoning control (kestrova_drcontrol.cpp)
     void request_ekf_settings();
-    void analyze_ekf_reply(const QString &reply);
+    void analyze_ekf_reply(const QString &reply) override;
     void update_tick_speed();
     // Whether a command reaches the device now: the TCP connection is up or
     // the UDP socket bound (the serial line's datagrams are not tested), and
@@ -610,7 +613,6 @@ protected:
     QTimer *dr_switch_timer = nullptr;
     int dr_switch_guard_interval = 20000;
 
-    template <typename, typename> friend class ForwardingHandlers;
     template <typename> friend class LogAndDemo;
 };
 
