@@ -50,26 +50,7 @@ public:
     using kestrova::connect_wlan;
     using kestrova::fill_wlan_list;
     using kestrova::udp_connect;
-    using kestrova::wlan_check_timer;
-    using kestrova::wlan_click_timer;
     using kestrova::wlan_credentials_dialog;
-    using kestrova::wlan_dev;
-    using kestrova::wlan_known_networks;
-    using kestrova::wlan_netid;
-    using kestrova::wlan_password;
-    using kestrova::wlan_psk;
-    using kestrova::wlan_replies;
-    using kestrova::wlan_scan;
-    using kestrova::wlan_scan_listing;
-    using kestrova::wlan_scan_timer;
-    using kestrova::wlan_scanning;
-    using kestrova::wlan_search_timer;
-    using kestrova::wlan_selected;
-    using kestrova::wlan_ssid;
-    using kestrova::wlan_status_text;
-    using kestrova::wlan_status_timer;
-    using kestrova::wlan_timeout_timer;
-    using kestrova::wlan_user;
     using KestrovaProbe::KestrovaProbe;
 };
 
@@ -191,7 +172,7 @@ void TestWlan::init()
     window = new Window(QStringList{});
     window->cfg.udp_port = device->localPort();
     // As on a link that is up: its first sentence was dispatched long ago.
-    window->wlan_query_pending = false;
+    window->wlan_session.wlan_query_pending = false;
 }
 
 void TestWlan::cleanup()
@@ -224,17 +205,17 @@ void TestWlan::dispatch(const QString &sentence)
 QTimer *TestWlan::timer(const QString &name) const
 {
     if (name == "check"_L1)
-        return window->wlan_check_timer;
+        return &window->wlan_session.wlan_check_timer;
     if (name == "timeout"_L1)
-        return window->wlan_timeout_timer;
+        return &window->wlan_session.wlan_timeout_timer;
     if (name == "retry"_L1)
-        return window->wlan_status_timer;
+        return &window->wlan_session.wlan_status_timer;
     if (name == "click"_L1)
-        return window->wlan_click_timer;
+        return &window->wlan_session.wlan_click_timer;
     if (name == "scan"_L1)
-        return window->wlan_scan_timer;
+        return &window->wlan_session.wlan_scan_timer;
     if (name == "search"_L1)
-        return window->wlan_search_timer;
+        return &window->wlan_session.wlan_search_timer;
     return nullptr;
 }
 
@@ -329,8 +310,8 @@ void TestWlan::expect_no_secret()
         QVERIFY(!platform.contains(secret));
     }
     // Nothing keeps a secret once it was sent.
-    QVERIFY(window->wlan_psk.isEmpty());
-    QVERIFY(window->wlan_password.isEmpty());
+    QVERIFY(window->wlan_session.wlan_psk.isEmpty());
+    QVERIFY(window->wlan_session.wlan_password.isEmpty());
 }
 
 void TestWlan::run(const QStringList &script)
@@ -391,7 +372,7 @@ void TestWlan::step(const QString &line)
     } else if (word == "running"_L1) {
         QVERIFY2(timer(rest)->isActive(), qPrintable(rest));
     } else if (word == "state"_L1) {
-        QCOMPARE(window->wlan_state, rest.toInt());
+        QCOMPARE(int(window->wlan_session.wlan_state), rest.toInt());
     } else if (word == "shows"_L1) {
         QCOMPARE(window->label_wlan->text() + u'|' + window->label_wlan_status->text(), rest);
     } else if (word == "tip"_L1) {
@@ -409,8 +390,8 @@ void TestWlan::step(const QString &line)
         QCOMPARE(window->scrollArea_wlan->isEnabled() ? u"free"_s : u"locked"_s, rest);
     } else if (word == "linkup"_L1) {
         // What a link set-up leaves for the next status sentence.
-        window->wlan_state = 15;
-        window->wlan_query_pending = true;
+        window->wlan_session.wlan_state = WlanState::LinkSetUp;
+        window->wlan_session.wlan_query_pending = true;
     } else if (word == "relink"_L1) {
         // The link is set up again, as after a switch in the connection dialog.
         window->udp_connect();
@@ -429,8 +410,8 @@ void TestWlan::step(const QString &line)
     } else if (word == "dialog"_L1) {
         QCOMPARE(window->wlan_credentials_dialog ? u"open"_s : u"closed"_s, rest);
     } else if (word == "forgotten"_L1) {
-        QVERIFY(window->wlan_psk.isEmpty());
-        QVERIFY(window->wlan_password.isEmpty());
+        QVERIFY(window->wlan_session.wlan_psk.isEmpty());
+        QVERIFY(window->wlan_session.wlan_password.isEmpty());
     } else if (word == "debug"_L1) {
         QVERIFY2(platform_output.contains(rest), qPrintable(rest));
     } else if (word == "shortcuts"_L1) {
@@ -457,7 +438,7 @@ void TestWlan::search_lists_networks()
     QCOMPARE(box(u"Werkstatt"_s)->toolTip(), u"WPA-EAP"_s);
     QCOMPARE(box(u"Gast Netz"_s)->toolTip(), u"NONE"_s);
     // The search's guard brings the button back however the device answers.
-    QVERIFY(window->wlan_search_timer->isActive());
+    QVERIFY(window->wlan_session.wlan_search_timer.isActive());
 
     // A second search hides the list until the new one is there; the
     // stronger of two lines of one network wins, a long list is cut.
@@ -1101,7 +1082,7 @@ void TestWlan::link_setup_shows_connection()
     QFETCH(QStringList, script);
     QFETCH(QString, ssid);
     run(script);
-    QCOMPARE(window->wlan_ssid, ssid);
+    QCOMPARE(window->wlan_session.wlan_ssid, ssid);
 }
 
 void TestWlan::connected_network_after_search_and_disconnect()
@@ -1152,7 +1133,7 @@ void TestWlan::scan_names_never_read_as_status()
          "shows keine Verbindung|inaktiv",
          "tip ",
          "state 0"});
-    QVERIFY(!window->wlan_replies.any_contains(u"ip_address"_s));
+    QVERIFY(!window->wlan_session.wlan_replies.any_contains(u"ip_address"_s));
 
     // An attempt that waits for its connection ignores the scan as well.
     run(QStringList{"<< $GPTXT,DHCPCON,wlan0,1", "> SHELL: wlan status wlan0", "state 14",
@@ -1166,11 +1147,11 @@ void TestWlan::interface_reply_with_shell_characters()
 {
     run({"click search", "> SHELL: wlan devs", "< wlan0;reboot", "quiet",
          "shows keine Verbindung|inaktiv"});
-    QVERIFY(window->wlan_dev.isEmpty());
+    QVERIFY(window->wlan_session.wlan_dev.isEmpty());
     QVERIFY(window->debugText().contains(u"WLAN: unerwartete Antwort: wlan0;reboot"_s));
     // The next reply is no answer to the search any more.
     run({"< wlan0", "quiet"});
-    QVERIFY(window->wlan_dev.isEmpty());
+    QVERIFY(window->wlan_session.wlan_dev.isEmpty());
 }
 
 void TestWlan::attempts_have_their_own_timers()
@@ -1198,7 +1179,7 @@ void TestWlan::attempts_have_their_own_timers()
          "box WLAN-Verbindung|WLAN-Verbindung konnte nicht hergestellt werden.",
          // Entry 6 was saved before this attempt, entry 4 by the first one.
          "quiet", "state 0"});
-    QVERIFY(window->wlan_netid == u"6"_s);
+    QVERIFY(window->wlan_session.wlan_netid == u"6"_s);
 }
 
 void TestWlan::lists_from_the_device_are_bounded()
@@ -1209,7 +1190,7 @@ void TestWlan::lists_from_the_device_are_bounded()
          "< bssid / frequency / signal level / flags / ssid"});
     for (int i = 0; i < 2000; ++i)
         dispatch(u"$GPTXT,SHELL,WLAN,00:1a 2437 -50 [ESS] net%1"_s.arg(i));
-    QCOMPARE(window->wlan_scan.size(), 512);
+    QCOMPARE(window->wlan_session.wlan_scan.size(), 512);
     run({"end"});
     QCOMPARE(shown_boxes().size(), window->wlan_boxes.size());
 
@@ -1219,8 +1200,8 @@ void TestWlan::lists_from_the_device_are_bounded()
     const QString line = u"$GPTXT,SHELL,WLAN,1 "_s + QString(200, u'x') + u" any"_s;
     for (int i = 0; i < 2000; ++i)
         dispatch(line);
-    QCOMPARE(window->wlan_state, 2);
-    QVERIFY(window->wlan_known_networks.size() <= 16 * 1024 + 210);
+    QCOMPARE(window->wlan_session.wlan_state, WlanState::ReadingList);
+    QVERIFY(window->wlan_session.wlan_known_networks.size() <= 16 * 1024 + 210);
     run({"end", "> SHELL: wlan add wlan0"});
 }
 

@@ -40,9 +40,6 @@ public:
     virtual void set_static_position(const QString &lat, const QString &lon) = 0;
     virtual void analyze_ekf_reply(const QString &reply) = 0;
     virtual void set_gpio_checks(const QString &in1, const QString &in2, const QString &in3) = 0;
-    virtual void set_wlan_link_state(const QString &link_state) = 0;
-    virtual void wlan_connected() = 0;
-    virtual void analyze_wlan_msg(const QString &reply) = 0;
     virtual void handle_gyro_reply(const QString &reply) = 0;
     virtual void set_ori_panel(const QString &calibrated, const QString &actual) = 0;
     // An acceptance test waits for the mounting position: the device's answer
@@ -50,34 +47,39 @@ public:
     virtual bool ac_waiting_for_orientation() const = 0;
     // The waiting test's mounting position (entry 3, "," and entry 4).
     virtual void collect_ac_data(const QString &positions) = 0;
-    virtual void fill_wlan_list() = 0;
-    virtual void wlan_connect_step(const QString &reply) = 0;
-    // The output of "SHELL: wlan list" has ended; wlan_state is the state it chose.
-    virtual void wlan_list_ended() = 0;
-    virtual void request_wlan_devs() = 0;
     // The device confirmed "SHELL: reboot": stop the reboot guard, tell the user.
     virtual void reboot_reply() = 0;
-    virtual void write_debug_window(const QString &line) = 0;
 };
 
-// The window's members that the dispatcher reads and sets itself. They stay
-// the window's; handlers called during a dispatch see every change at once.
-struct KestrovaDispatchState
+// What Kestrova's dispatcher hands to the exchange with the device's WLAN
+// client; the exchange decides what each means in the state it is in.
+class WlanStatusHandlers
 {
-    bool &wlan_scan_listing;
-    bool &wlan_scanning;
-    QStringList &wlan_scan;
-    int &wlan_state;
-    int &wlan_next_state;
-    bool &wlan_first_list;
-    QString &wlan_known_networks;
-    bool &wlan_query_pending;
+public:
+    virtual ~WlanStatusHandlers() = default;
+
+    // A "$GPTXT,SHELL,WLAN" reply: entry 3, or entry 3, "," and entry 4.
+    virtual void analyze_wlan_msg(const QString &reply) = 0;
+    // "WLANCON": entry 3.
+    virtual void set_wlan_link_state(const QString &link_state) = 0;
+    // "DHCPCON".
+    virtual void wlan_connected() = 0;
+    // Before its own handlers, every sentence of more than two entries: one
+    // whose entry 2 is "WLAN" is a line of the WLAN client's output (entry 3,
+    // empty when absent); any other interrupts that output, `continuation`
+    // when its entry 1 is "CONT".
+    virtual void wlan_output_line(const QString &line) = 0;
+    virtual void wlan_output_interrupted(bool continuation) = 0;
+    // A continuation record that no record was waiting for: entry 2.
+    virtual void wlan_orphan_continuation(const QString &text) = 0;
+    // After every GGA, VTG and "$GPTXT" sentence, once its handlers have run.
+    virtual void status_sentence_handled() = 0;
 };
 
 // Kestrova's dispatcher for one sentence without "*" and checksum (as the
 // continuation queue hands it out).
-void dispatchKestrovaSentence(const QString &msg, const KestrovaDispatchState &state,
-                              KestrovaStatusHandlers &handlers);
+void dispatchKestrovaSentence(const QString &msg, KestrovaStatusHandlers &handlers,
+                              WlanStatusHandlers &wlan);
 
 // Pelzano's dispatcher for one accepted sentence; it cuts the checksum itself.
 void dispatchPelzanoSentence(const QString &msg, StatusHandlers &handlers);

@@ -44,10 +44,8 @@ void kestrova::clear_stream()
 
 void kestrova::analyze_msg_new(const QString &msg)
 {
-    const KestrovaDispatchState state{wlan_scan_listing,   wlan_scanning,     wlan_scan,
-                                      wlan_state,          wlan_next_state,   wlan_first_list,
-                                      wlan_known_networks, wlan_query_pending};
-    dispatchKestrovaSentence(msg, state, *this);
+    // The window's members of the WLAN replies hand them to the session.
+    dispatchKestrovaSentence(msg, *this, *this);
 }
 
 void kestrova::reboot_reply()
