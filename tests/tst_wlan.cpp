@@ -711,6 +711,12 @@ void TestWlan::step(const QString &line)
                 keys << b->shortcut().toString();
         }
         QCOMPARE(keys.join(u'|'), rest == "-"_L1 ? QString() : rest);
+    } else if (word == "button"_L1) {
+        QCOMPARE(window ? window->ButtonWLAN->text() : view->search_text, rest);
+    } else if (word == "unsent"_L1) {
+        // From now on no command leaves (no link, or the demo plays).
+        QVERIFY2(view, qPrintable(u"a step for the session: "_s + line));
+        view->sending = false;
     } else if (word == "quiet"_L1) {
         expect_quiet();
     } else {
@@ -748,6 +754,14 @@ void TestWlan::search_failures_data()
     QTest::newRow("device off") << QStringList{"click search", "> SHELL: wlan devs", "< ERR",
                                                "box Fehler|WLAN-Device ist nicht eingeschaltet.",
                                                "shows keine Verbindung|inaktiv"};
+    QTest::newRow("not sent: nothing changes") << QStringList{"unsent",
+                                                              "click search",
+                                                              "quiet",
+                                                              "idle search",
+                                                              "button WLAN suchen",
+                                                              "shows keine Verbindung|inaktiv",
+                                                              "< wlan0",
+                                                              "quiet"};
     QTest::newRow("fail") << QStringList{"click search", "> SHELL: wlan devs", "< FAIL",
                                          "shows keine Verbindung|Scan fehlgeschlagen"};
     QTest::newRow("scan refused") << QStringList{"click search",

@@ -72,10 +72,12 @@ void WlanSession::show_status(const QString &text)
 
 void WlanSession::check_wlan_devs()
 {
+    // A search that never left changes nothing on screen.
+    if (!view.send_device_command(u"SHELL: wlan devs"_s))
+        return;
     view.enable_wlan_search(false);
     view.wlan_search_started();
     wlan_search_timer.start(wlan_search_guard);
-    view.send_device_command(u"SHELL: wlan devs"_s);
     wlan_devs_requested = true;
 }
 
