@@ -23,57 +23,65 @@ public:
 };
 
 // Kestrova's further handlers: the remaining displays and the replies to
-// its device commands.
+// its device commands. What a program does not handle goes nowhere.
 class KestrovaStatusHandlers : public StatusHandlers
 {
 public:
-    virtual void set_gga_fields(const QStringList &msg_data) = 0;
-    virtual void set_gps_motion(const QStringList &msg_data) = 0;
-    virtual void set_analog(const QString &value) = 0;
-    virtual void set_cellid(const QString &cellid) = 0;
-    virtual void set_gpio_inputs(const QString &ign, const QString &in1, const QString &in2,
-                                 const QString &in3) = 0;
-    virtual void set_mip(const QString &device, const QString &status) = 0;
-    virtual void set_ipsec_status(const QString &status) = 0;
-    virtual void set_roaming(const QString &state, const QString &roaming,
-                             const QString &network) = 0;
-    virtual void set_static_position(const QString &lat, const QString &lon) = 0;
-    virtual void analyze_ekf_reply(const QString &reply) = 0;
-    virtual void set_gpio_checks(const QString &in1, const QString &in2, const QString &in3) = 0;
-    virtual void handle_gyro_reply(const QString &reply) = 0;
-    virtual void set_ori_panel(const QString &calibrated, const QString &actual) = 0;
+    virtual void set_gga_fields(const QStringList & /*msg_data*/) {}
+    virtual void set_gps_motion(const QStringList & /*msg_data*/) {}
+    virtual void set_analog(const QString & /*value*/) {}
+    virtual void set_cellid(const QString & /*cellid*/) {}
+    virtual void set_gpio_inputs(const QString & /*ign*/, const QString & /*in1*/,
+                                 const QString & /*in2*/, const QString & /*in3*/)
+    {
+    }
+    virtual void set_mip(const QString & /*device*/, const QString & /*status*/) {}
+    virtual void set_ipsec_status(const QString & /*status*/) {}
+    virtual void set_roaming(const QString & /*state*/, const QString & /*roaming*/,
+                             const QString & /*network*/)
+    {
+    }
+    virtual void set_static_position(const QString & /*lat*/, const QString & /*lon*/) {}
+    virtual void analyze_ekf_reply(const QString & /*reply*/) {}
+    virtual void set_gpio_checks(const QString & /*in1*/, const QString & /*in2*/,
+                                 const QString & /*in3*/)
+    {
+    }
+    virtual void handle_gyro_reply(const QString & /*reply*/) {}
+    virtual void set_ori_panel(const QString & /*calibrated*/, const QString & /*actual*/) {}
     // An acceptance test waits for the mounting position: the device's answer
     // is its, not the orientation panel's.
-    virtual bool ac_waiting_for_orientation() const = 0;
+    virtual bool ac_waiting_for_orientation() const { return false; }
     // The waiting test's mounting position (entry 3, "," and entry 4).
-    virtual void collect_ac_data(const QString &positions) = 0;
+    virtual void collect_ac_data(const QString & /*positions*/) {}
     // The device confirmed "SHELL: reboot": stop the reboot guard, tell the user.
-    virtual void reboot_reply() = 0;
+    virtual void reboot_reply() {}
 };
 
 // What Kestrova's dispatcher hands to the exchange with the device's WLAN
-// client; the exchange decides what each means in the state it is in.
+// client; the exchange decides what each means in the state it is in. The
+// defaults do nothing.
 class WlanStatusHandlers
 {
 public:
     virtual ~WlanStatusHandlers() = default;
 
     // A "$GPTXT,SHELL,WLAN" reply: entry 3, or entry 3, "," and entry 4.
-    virtual void analyze_wlan_msg(const QString &reply) = 0;
+    virtual void analyze_wlan_msg(const QString & /*reply*/) {}
     // "WLANCON": entry 3.
-    virtual void set_wlan_link_state(const QString &link_state) = 0;
+    virtual void set_wlan_link_state(const QString & /*link_state*/) {}
     // "DHCPCON".
-    virtual void wlan_connected() = 0;
+    virtual void wlan_connected() {}
     // Before its own handlers, every sentence of more than two entries: one
     // whose entry 2 is "WLAN" is a line of the WLAN client's output (entry 3,
     // empty when absent); any other interrupts that output, `continuation`
     // when its entry 1 is "CONT".
-    virtual void wlan_output_line(const QString &line) = 0;
-    virtual void wlan_output_interrupted(bool continuation) = 0;
+    virtual void wlan_output_line(const QString & /*line*/) {}
+    virtual void wlan_output_interrupted(bool /*continuation*/) {}
     // A continuation record that no record was waiting for: entry 2.
-    virtual void wlan_orphan_continuation(const QString &text) = 0;
+    virtual void wlan_orphan_continuation(const QString & /*text*/) {}
     // After every GGA, VTG and "$GPTXT" sentence, once its handlers have run.
-    virtual void status_sentence_handled() = 0;
+    virtual void status_sentence_handled() {}
 };
 
 // Kestrova's dispatcher for one sentence without "*" and checksum (as the

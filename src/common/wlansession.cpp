@@ -926,5 +926,5 @@ void WlanSession::wlan_remove_added_entry()
 // never twice the same at a time.
 void WlanSession::wlan_report(WlanView::Icon icon, const QString &title, const QString &text)
 {
-    view.wlan_status_box(icon, title, text);
+    view.wlan_status_box(icon, title, text, {});
 }

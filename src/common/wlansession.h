@@ -44,7 +44,8 @@ enum class WlanState
 
 // What the exchange shows and asks through the main window: the WLAN labels,
 // the network boxes, the search button, the credential dialogs, boxes, debug
-// lines and the commands to the device.
+// lines and the commands to the device. The defaults show nothing and send
+// nothing, as no window would.
 class WlanView
 {
 public:
@@ -57,44 +58,50 @@ public:
     virtual ~WlanView() = default;
 
     // label_wlan, its tool tip and label_wlan_status; called only on a change.
-    virtual void show_wlan_network(const QString &text) = 0;
-    virtual void show_wlan_address(const QString &address) = 0;
-    virtual void show_wlan_status(const QString &text) = 0;
+    virtual void show_wlan_network(const QString & /*text*/) {}
+    virtual void show_wlan_address(const QString & /*address*/) {}
+    virtual void show_wlan_status(const QString & /*text*/) {}
 
     // The network boxes, all of them auto-exclusive: box i shows a network or
     // is hidden; the user ticks them too.
-    virtual int wlan_box_count() const = 0;
-    virtual void show_wlan_box(int i, const WlanNetwork &network) = 0;
-    virtual void hide_wlan_box(int i) = 0;
-    virtual bool wlan_box_ticked(int i) const = 0;
-    virtual void tick_wlan_box(int i, bool ticked) = 0;
+    virtual int wlan_box_count() const { return 0; }
+    virtual void show_wlan_box(int /*i*/, const WlanNetwork & /*network*/) {}
+    virtual void hide_wlan_box(int /*i*/) {}
+    virtual bool wlan_box_ticked(int /*i*/) const { return false; }
+    virtual void tick_wlan_box(int /*i*/, bool /*ticked*/) {}
 
     // The search button, the list of boxes and the wait cursor over them.
-    virtual void enable_wlan_search(bool enabled) = 0;
+    virtual void enable_wlan_search(bool /*enabled*/) {}
     // The button's text tells from now on that the search refreshes the list.
-    virtual void wlan_search_started() = 0;
-    virtual void enable_wlan_list(bool enabled) = 0;
-    virtual void show_wlan_busy(bool busy) = 0;
+    virtual void wlan_search_started() {}
+    virtual void enable_wlan_list(bool /*enabled*/) {}
+    virtual void show_wlan_busy(bool /*busy*/) {}
 
     // The credential dialogs are modal for the user but return at once; the
     // typed values come back through WlanSession::return_psk or return_unpw,
     // and the end of the dialog through WlanSession::wlan_credentials_done.
-    virtual void open_wlan_psk_dialog() = 0;
-    virtual void open_wlan_unpw_dialog() = 0;
+    virtual void open_wlan_psk_dialog() {}
+    virtual void open_wlan_unpw_dialog() {}
     // Closes an open credential dialog as cancelled.
-    virtual void close_wlan_dialog() = 0;
+    virtual void close_wlan_dialog() {}
 
     // A box raised by a reply or a timer: it never blocks the status road, and
     // one with the same text is not shown twice at a time (false then).
     // `closed` runs once the user has closed it.
-    virtual bool wlan_status_box(Icon icon, const QString &title, const QString &text,
-                                 std::function<void()> closed = {}) = 0;
+    virtual bool wlan_status_box(Icon /*icon*/, const QString & /*title*/, const QString & /*text*/,
+                                 std::function<void()> /*closed*/)
+    {
+        return false;
+    }
     // A box that answers the user's own action: modal.
-    virtual void wlan_message_box(Icon icon, const QString &title, const QString &text) = 0;
+    virtual void wlan_message_box(Icon /*icon*/, const QString & /*title*/,
+                                  const QString & /*text*/)
+    {
+    }
 
-    virtual void write_debug_window(const QString &text) = 0;
+    virtual void write_debug_window(const QString & /*text*/) {}
     // False when the command did not leave (demo, no link).
-    virtual bool send_device_command(const QString &command) = 0;
+    virtual bool send_device_command(const QString & /*command*/) { return false; }
 };
 
 // The exchange with the device's WLAN client: the search for networks, the
