@@ -23,9 +23,7 @@ QStringList run(uint8_t choice, QByteArrayView bytes, uint32_t seed)
     const bool kestrova = choice % 4 < 2;
     SentenceFramer framer(rules(choice));
     FakeWindow window;
-    // Continuations without a record before them go to the scan.
-    window.wlan_scanning = true;
-    window.wlan_scan = QStringList{QString()};
+    window.wlan_steps = true;
     FakePelzano pelzano;
     QStringList trace;
     framer.debugLine = [&](const QString &line) { trace << QStringLiteral("debug ") + line; };
@@ -59,8 +57,6 @@ QStringList run(uint8_t choice, QByteArrayView bytes, uint32_t seed)
         if (call.size() > 4 * ContinuationQueue::MaxJoined)
             abort();
     }
-    if (window.wlan_scan.last().size() > ContinuationQueue::MaxJoined)
-        abort();
     return trace + window.calls + pelzano.calls;
 }
 

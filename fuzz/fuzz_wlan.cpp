@@ -1,7 +1,8 @@
 // The WLAN replies and commands on arbitrary device text: nothing a reply
 // holds becomes part of a command unchecked, a quoted value stays one shell
-// argument, a secret never shows, and the sorted scan, the list's choice and
-// the status lines keep their shape and bounds.
+// argument, a secret never shows, and the sorted scan, the list's choice,
+// the continued scan line and the status lines keep their shape and bounds.
+#include "continuationqueue.h"
 #include "wlanreplies.h"
 
 #include <QHostAddress>
@@ -134,6 +135,25 @@ void check_scan(const QStringList &lines)
     }
 }
 
+// Continuations without their record grow the last scan line up to the
+// length of a joined sentence, and say so once.
+void check_continuations(const QStringList &lines)
+{
+    QString line;
+    int cuts = 0;
+    for (const QString &piece : lines) {
+        const QString before = line;
+        const bool cut = continue_scan_line(line, piece);
+        require(line.size() <= ContinuationQueue::MaxJoined);
+        require(line.startsWith(before) &&
+                piece.startsWith(QStringView(line).sliced(before.size())));
+        require(cut == (before.size() < ContinuationQueue::MaxJoined &&
+                        before.size() + piece.size() > ContinuationQueue::MaxJoined));
+        cuts += cut;
+    }
+    require(cuts <= 1);
+}
+
 void check_status(const QStringList &lines)
 {
     WlanStatusLines status;
@@ -160,6 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QString &line : lines)
         check_line(line, lines.first());
     check_scan(lines);
+    check_continuations(lines);
     check_status(lines);
     return 0;
 }

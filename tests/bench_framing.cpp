@@ -4,7 +4,6 @@
 // Run by hand: bench_framing [seconds per measurement]
 
 #include "continuationqueue.h"
-#include "dispatchfields.h"
 #include "sentenceframer.h"
 #include "statusdispatch.h"
 
@@ -53,7 +52,7 @@ static QByteArrayList deviceSecond()
     };
 }
 
-class NullWindow : public KestrovaStatusHandlers, public DispatchFields
+class NullWindow : public KestrovaStatusHandlers, public WlanStatusHandlers
 {
 public:
     qsizetype sink = 0;
@@ -87,18 +86,18 @@ public:
     {
         sink += a.size();
     }
-    void set_wlan_link_state(const QString &s) override { sink += s.size(); }
-    void wlan_connected() override { ++sink; }
-    void analyze_wlan_msg(const QString &r) override { sink += r.size(); }
     void handle_gyro_reply(const QString &r) override { sink += r.size(); }
     void set_ori_panel(const QString &c, const QString &) override { sink += c.size(); }
-    void collect_ac_data() override { ++sink; }
-    void fill_wlan_list() override { ++sink; }
-    void wlan_connect_step(const QString &r) override { sink += r.size(); }
-    void wlan_list_ended() override { ++sink; }
-    void request_wlan_devs() override { ++sink; }
+    bool ac_waiting_for_orientation() const override { return false; }
+    void collect_ac_data(const QString &positions) override { sink += positions.size(); }
     void reboot_reply() override { ++sink; }
-    void write_debug_window(const QString &line) override { sink += line.size(); }
+    void analyze_wlan_msg(const QString &r) override { sink += r.size(); }
+    void set_wlan_link_state(const QString &s) override { sink += s.size(); }
+    void wlan_connected() override { ++sink; }
+    void wlan_output_line(const QString &line) override { sink += line.size(); }
+    void wlan_output_interrupted(bool continuation) override { sink += continuation; }
+    void wlan_orphan_continuation(const QString &t) override { sink += t.size(); }
+    void status_sentence_handled() override { ++sink; }
 };
 
 struct Result
@@ -112,12 +111,11 @@ static Result run(const SentenceFramer::Rules &rules, const QByteArrayList &chun
                   int sentencesPerRound, double seconds)
 {
     NullWindow w;
-    const KestrovaDispatchState state = w.dispatchState();
     ContinuationQueue queue;
     SentenceFramer framer(rules);
     framer.sentence = [&](QString &s) {
         if (std::optional<QString> due = queue.push(std::move(s)))
-            dispatchKestrovaSentence(*due, state, w);
+            dispatchKestrovaSentence(*due, w, w);
     };
     framer.debugLine = [&](const QString &s) { w.sink += s.size(); };
     framer.watchdogKick = [&] { ++w.sink; };

@@ -2,7 +2,6 @@
 #define FAKEHANDLERS_H
 
 #include "continuationqueue.h"
-#include "dispatchfields.h"
 #include "statusdispatch.h"
 #include "statusrecorder.h"
 
@@ -10,19 +9,18 @@
 #include <QString>
 #include <QStringList>
 
-// Stands in for the main window: the dispatcher's state under the window's
-// member names, the glue of queue_msg and analyze_msg_new, and handlers that
-// note each call as "name(arg|arg)".
-class FakeWindow : public KestrovaStatusHandlers, public DispatchFields
+// Stands in for the main window: the glue of queue_msg and analyze_msg_new,
+// and handlers that note each call as "name(arg|arg)"; what the WLAN
+// exchange is told of every sentence only with `wlan_steps` set.
+class FakeWindow : public KestrovaStatusHandlers, public WlanStatusHandlers
 {
 public:
     ContinuationQueue msg_queue;
     QStringList calls;
+    bool wlan_steps = false;
+    QString ac_orientation;
 
-    void analyze_msg_new(const QString &msg)
-    {
-        dispatchKestrovaSentence(msg, dispatchState(), *this);
-    }
+    void analyze_msg_new(const QString &msg) { dispatchKestrovaSentence(msg, *this, *this); }
 
     void queue_msg(const QString &msg)
     {
@@ -68,24 +66,41 @@ public:
     {
         note("set_gpio_checks", {a, b, c});
     }
-    void set_wlan_link_state(const QString &s) override { note("set_wlan_link_state", {s}); }
-    void wlan_connected() override { note("wlan_connected", {}); }
-    void analyze_wlan_msg(const QString &r) override { note("analyze_wlan_msg", {r}); }
     void handle_gyro_reply(const QString &r) override { note("handle_gyro_reply", {r}); }
     void set_ori_panel(const QString &c, const QString &a) override
     {
         note("set_ori_panel", {c, a});
     }
-    void collect_ac_data() override { note("collect_ac_data", {ac_orientation}); }
-    void fill_wlan_list() override { note("fill_wlan_list", {}); }
-    void wlan_connect_step(const QString &r) override
+    bool ac_waiting_for_orientation() const override { return ac_orientation == u"waiting"; }
+    void collect_ac_data(const QString &positions) override
     {
-        note("wlan_connect_step", {r, QString::number(wlan_state)});
+        ac_orientation = positions;
+        note("collect_ac_data", {positions});
     }
-    void wlan_list_ended() override { note("wlan_list_ended", {QString::number(wlan_state)}); }
-    void request_wlan_devs() override { note("request_wlan_devs", {QString::number(wlan_state)}); }
     void reboot_reply() override { note("reboot_reply", {}); }
-    void write_debug_window(const QString &line) override { note("write_debug_window", {line}); }
+    void analyze_wlan_msg(const QString &r) override { note("analyze_wlan_msg", {r}); }
+    void set_wlan_link_state(const QString &s) override { note("set_wlan_link_state", {s}); }
+    void wlan_connected() override { note("wlan_connected", {}); }
+    void wlan_orphan_continuation(const QString &t) override
+    {
+        note("wlan_orphan_continuation", {t});
+    }
+    void wlan_output_line(const QString &line) override
+    {
+        if (wlan_steps)
+            note("wlan_output_line", {line});
+    }
+    void wlan_output_interrupted(bool continuation) override
+    {
+        if (wlan_steps)
+            note("wlan_output_interrupted",
+                 {continuation ? QStringLiteral("continuation") : QString()});
+    }
+    void status_sentence_handled() override
+    {
+        if (wlan_steps)
+            note("status_sentence_handled", {});
+    }
 
 private:
     void note(const char *name, const QStringList &args)

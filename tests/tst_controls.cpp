@@ -250,16 +250,20 @@ void TestControls::unsent_commands_change_nothing()
     window->actionReboot->trigger();
     window->CommandEdit->setText(QStringLiteral("SHELL: wlan devs"));
     window->ButtonCommand->click();
+    window->ButtonWLAN->click();
 
     QCOMPARE(window->label_roaming->text(), QStringLiteral("aus"));
     QCOMPARE(window->ButtonRoaming->text(), QStringLiteral("Roaming einschalten"));
     QVERIFY(!window->roam_onoff_timer->isActive());
     QVERIFY(!window->gpo->isChecked());
     QVERIFY(!window->reboot_timer->isActive());
+    QVERIFY(window->ButtonWLAN->isEnabled());
+    QCOMPARE(window->ButtonWLAN->text(), QStringLiteral("WLAN suchen"));
+    QVERIFY(!window->wlan_session.wlan_search_timer.isActive());
     // Still there, to be sent once the link is back.
     QCOMPARE(window->CommandEdit->text(), QStringLiteral("SHELL: wlan devs"));
     const QString text = window->debugText();
-    QCOMPARE(text.count(why) - sent_before, 4);
+    QCOMPARE(text.count(why) - sent_before, 5);
     for (const char *command :
          {"SHELL: roaming enable", "FXCTL:out_on", "SHELL: reboot", "SHELL: wlan devs"})
         QVERIFY2(text.contains(why + QLatin1String(command)), command);

@@ -18,13 +18,9 @@ private slots:
     void table();
     void contRecord_data();
     void contRecord();
-    void orphanContinuationsBounded();
     void orientationForAcceptanceTest();
-    void scanListingEnd_data();
-    void scanListingEnd();
-    void wlanList();
-    void followUp_data();
-    void followUp();
+    void wlanSteps_data();
+    void wlanSteps();
     void continuationIntoWlanReply();
     void pelzano_data();
     void pelzano();
@@ -235,55 +231,29 @@ void tst_Dispatch::table()
     w.ac_orientation = u"2,3"_s;
     w.analyze_msg_new(sentence);
     QCOMPARE(w.calls, calls);
-    QCOMPARE(w.wlan_state, 0);
 }
 
 void tst_Dispatch::contRecord_data()
 {
-    QTest::addColumn<bool>("scanning");
-    QTest::addColumn<QStringList>("scan");
     QTest::addColumn<QString>("sentence");
-    QTest::addColumn<QStringList>("result");
+    QTest::addColumn<QStringList>("calls");
 
-    QTest::newRow("appended to the last line")
-        << true << QStringList{u"a"_s, u"b"_s} << u"$GPTXT,CONT,c"_s
-        << QStringList{u"a"_s, u"bc"_s};
-    QTest::newRow("not scanning") << false << QStringList{u"a"_s} << u"$GPTXT,CONT,c"_s
-                                  << QStringList{u"a"_s};
-    QTest::newRow("no scan line yet")
-        << true << QStringList{} << u"$GPTXT,CONT,c"_s << QStringList{};
-    QTest::newRow("no entry 2") << true << QStringList{u"a"_s} << u"$GPTXT,CONT"_s
-                                << QStringList{u"a"_s};
+    // What the WLAN exchange makes of it is its own affair.
+    QTest::newRow("handed to the WLAN exchange")
+        << u"$GPTXT,CONT,c"_s << QStringList{u"wlan_orphan_continuation(c)"_s};
+    QTest::newRow("commas kept to entry 2")
+        << u"$GPTXT,CONT,c,d"_s << QStringList{u"wlan_orphan_continuation(c)"_s};
+    QTest::newRow("no entry 2") << u"$GPTXT,CONT"_s << QStringList{};
 }
 
 void tst_Dispatch::contRecord()
 {
-    QFETCH(bool, scanning);
-    QFETCH(QStringList, scan);
     QFETCH(QString, sentence);
-    QFETCH(QStringList, result);
+    QFETCH(QStringList, calls);
 
     FakeWindow w;
-    w.wlan_scanning = scanning;
-    w.wlan_scan = scan;
     w.analyze_msg_new(sentence);
-    QCOMPARE(w.wlan_scan, result);
-    QVERIFY(w.calls.isEmpty());
-}
-
-void tst_Dispatch::orphanContinuationsBounded()
-{
-    FakeWindow w;
-    w.wlan_scanning = true;
-    w.wlan_scan = QStringList{u"00:1a 2437 -50 [ESS] net"_s};
-    const QString piece(1200, u'x');
-    for (int i = 0; i < 2000; ++i)
-        w.analyze_msg_new(u"$GPTXT,CONT,"_s + piece);
-    // As long as a joined sentence, and said once.
-    QCOMPARE(w.wlan_scan.last().size(), ContinuationQueue::MaxJoined);
-    QVERIFY(w.wlan_scan.last().startsWith(u"00:1a 2437 -50 [ESS] netxx"_s));
-    QCOMPARE(w.calls, QStringList{u"write_debug_window(Zu langer Satz, der Rest wird verworfen "
-                                  "(mehr als 16384 Zeichen))"_s});
+    QCOMPARE(w.calls, calls);
 }
 
 void tst_Dispatch::orientationForAcceptanceTest()
@@ -297,108 +267,62 @@ void tst_Dispatch::orientationForAcceptanceTest()
     QCOMPARE(w.ac_orientation, u"2,"_s);
 }
 
-void tst_Dispatch::scanListingEnd_data()
+// Around each sentence's own handlers the WLAN exchange hears of it: before
+// them whether it goes on with or interrupts the output of a WLAN command (a
+// scan, the saved entries), after them that a status sentence came.
+void tst_Dispatch::wlanSteps_data()
 {
     QTest::addColumn<QString>("sentence");
     QTest::addColumn<QStringList>("calls");
 
-    QTest::newRow("status record ends it")
-        << u"$GPTXT,MGSTA,-67"_s << QStringList{u"fill_wlan_list()"_s, u"set_rxlevel(-67)"_s};
-    QTest::newRow("GGA ends it") << u"$GPGGA,1,2"_s
-                                 << QStringList{u"fill_wlan_list()"_s,
-                                                u"set_gga_fields($GPGGA,1,2)"_s,
-                                                u"get_coord($GPGGA,1,2)"_s};
-    QTest::newRow("ignored sentence ends it too")
-        << u"$GPRMC,1,2"_s << QStringList{u"fill_wlan_list()"_s};
-    QTest::newRow("further WLAN reply")
-        << u"$GPTXT,SHELL,WLAN,line"_s << QStringList{u"analyze_wlan_msg(line)"_s};
-    QTest::newRow("continuation") << u"$GPTXT,CONT,rest"_s << QStringList{};
-    QTest::newRow("two entries") << u"$GPVTG,1"_s << QStringList{u"set_gps_motion($GPVTG,1)"_s};
+    QTest::newRow("status record")
+        << u"$GPTXT,MGSTA,-67"_s
+        << QStringList{u"wlan_output_interrupted()"_s, u"set_rxlevel(-67)"_s,
+                       u"status_sentence_handled()"_s};
+    QTest::newRow("GGA") << u"$GPGGA,1,2"_s
+                         << QStringList{u"wlan_output_interrupted()"_s,
+                                        u"set_gga_fields($GPGGA,1,2)"_s, u"get_coord($GPGGA,1,2)"_s,
+                                        u"status_sentence_handled()"_s};
+    QTest::newRow("VTG of another talker")
+        << u"$GNVTG,1"_s
+        << QStringList{u"set_gps_motion($GNVTG,1)"_s, u"status_sentence_handled()"_s};
+    QTest::newRow("ignored sentence interrupts, but is no status")
+        << u"$GPRMC,1,2"_s << QStringList{u"wlan_output_interrupted()"_s};
+    QTest::newRow("ignored sentence of two entries") << u"$GPRMC,1"_s << QStringList{};
+    QTest::newRow("no type") << u"garbage"_s << QStringList{};
+    QTest::newRow("unknown keyword")
+        << u"$GPTXT,FOO"_s << QStringList{u"status_sentence_handled()"_s};
+    QTest::newRow("too few entries")
+        << u"$GPTXT,MGSTA"_s << QStringList{u"status_sentence_handled()"_s};
+    QTest::newRow("WLAN reply") << u"$GPTXT,SHELL,WLAN,line"_s
+                                << QStringList{u"wlan_output_line(line)"_s,
+                                               u"analyze_wlan_msg(line)"_s,
+                                               u"status_sentence_handled()"_s};
+    QTest::newRow("WLAN reply with a comma: the line is entry 3")
+        << u"$GPTXT,SHELL,WLAN,0 home any,x"_s
+        << QStringList{u"wlan_output_line(0 home any)"_s, u"analyze_wlan_msg(0 home any,x)"_s,
+                       u"status_sentence_handled()"_s};
+    QTest::newRow("WLAN reply without text")
+        << u"$GPTXT,SHELL,WLAN"_s
+        << QStringList{u"wlan_output_line()"_s, u"status_sentence_handled()"_s};
+    QTest::newRow("WLAN as entry 2 of another record")
+        << u"$GPTXT,FOO,WLAN,x"_s
+        << QStringList{u"wlan_output_line(x)"_s, u"status_sentence_handled()"_s};
+    QTest::newRow("continuation") << u"$GPTXT,CONT,rest"_s
+                                  << QStringList{u"wlan_output_interrupted(continuation)"_s,
+                                                 u"wlan_orphan_continuation(rest)"_s,
+                                                 u"status_sentence_handled()"_s};
 }
 
-void tst_Dispatch::scanListingEnd()
+void tst_Dispatch::wlanSteps()
 {
     QFETCH(QString, sentence);
     QFETCH(QStringList, calls);
 
     FakeWindow w;
-    w.wlan_scan_listing = true;
-    w.wlan_scanning = true;
+    w.wlan_steps = true;
     w.analyze_msg_new(sentence);
     QCOMPARE(w.calls, calls);
-    const bool ended = calls.value(0) == "fill_wlan_list()"_L1;
-    QCOMPARE(w.wlan_scan_listing, !ended);
-    QCOMPARE(w.wlan_scanning, !ended);
-}
-
-void tst_Dispatch::wlanList()
-{
-    FakeWindow w;
-    w.wlan_state = 2;
-    w.wlan_next_state = 4;
-
-    w.analyze_msg_new(u"$GPTXT,SHELL,WLAN,0 home any"_s);
-    w.analyze_msg_new(u"$GPTXT,SHELL,WLAN"_s);
-    QCOMPARE(w.wlan_known_networks, u"0 home any  "_s);
-    QCOMPARE(w.calls, QStringList{u"analyze_wlan_msg(0 home any)"_s});
-    QCOMPARE(w.wlan_state, 2);
-
-    // Only the first listing is collected.
-    w.wlan_first_list = false;
-    w.analyze_msg_new(u"$GPTXT,SHELL,WLAN,1 work any"_s);
-    QCOMPARE(w.wlan_known_networks, u"0 home any  "_s);
-
-    // Any other sentence ends the output, before its own handlers run.
-    w.wlan_first_list = true;
-    w.calls.clear();
-    w.analyze_msg_new(u"$GPGGA,1,2"_s);
-    const QStringList expected{u"wlan_list_ended(4)"_s, u"set_gga_fields($GPGGA,1,2)"_s,
-                               u"get_coord($GPGGA,1,2)"_s};
-    QCOMPARE(w.calls, expected);
-    QCOMPARE(w.wlan_state, 4);
-    QVERIFY(!w.wlan_first_list);
-
-    // A sentence of two entries ends nothing.
-    w.wlan_state = 2;
-    w.calls.clear();
-    w.analyze_msg_new(u"$GPVTG,1"_s);
-    QCOMPARE(w.wlan_state, 2);
-    QCOMPARE(w.calls, QStringList{u"set_gps_motion($GPVTG,1)"_s});
-}
-
-void tst_Dispatch::followUp_data()
-{
-    QTest::addColumn<QString>("sentence");
-    QTest::addColumn<bool>("asks");
-
-    QTest::newRow("GGA") << u"$GPGGA,1"_s << true;
-    QTest::newRow("VTG") << u"$GNVTG,1"_s << true;
-    QTest::newRow("known record") << u"$GPTXT,MGSTC,X"_s << true;
-    QTest::newRow("unknown keyword") << u"$GPTXT,FOO"_s << true;
-    QTest::newRow("too few entries") << u"$GPTXT,MGSTA"_s << true;
-    QTest::newRow("RMC") << u"$GPRMC,1,2,3"_s << false;
-    QTest::newRow("no type") << u"garbage"_s << false;
-}
-
-void tst_Dispatch::followUp()
-{
-    QFETCH(QString, sentence);
-    QFETCH(bool, asks);
-
-    FakeWindow w;
-    w.wlan_query_pending = true;
-    w.wlan_state = 0;
-    w.analyze_msg_new(sentence);
-    QCOMPARE(w.wlan_query_pending, !asks);
-    QCOMPARE(w.calls.contains(u"request_wlan_devs(15)"_s), asks);
-    QCOMPARE(w.wlan_state, asks ? 15 : 0);
-    if (asks)
-        QCOMPARE(w.calls.last(), u"request_wlan_devs(15)"_s);
-
-    // Once only.
-    w.calls.clear();
-    w.analyze_msg_new(sentence);
-    QVERIFY(!w.calls.contains(u"request_wlan_devs(15)"_s));
 }
 
 void tst_Dispatch::continuationIntoWlanReply()

@@ -284,9 +284,9 @@ void TestIoDisplay::mobile_ip()
     QFETCH(QString, remembered);
     QFETCH(QStringList, emissions);
 
-    window->label_wlan_status->setText(wlan_status);
-    window->label_wlan->setText(QStringLiteral("HomeNet"));
-    window->label_wlan->setToolTip(QStringLiteral("tip"));
+    window->wlan_session.show_status(wlan_status);
+    window->wlan_session.show_network(QStringLiteral("HomeNet"));
+    window->wlan_session.show_address(QStringLiteral("tip"));
     window->wlan_status_before_mip = QStringLiteral("before");
     QSignalSpy spy(window, &kestrova::mip_wlan);
 
@@ -330,7 +330,7 @@ void TestIoDisplay::mobile_ip_leaves_wlan()
     QFETCH(QString, wlan_after);
     QFETCH(QString, signal);
 
-    window->label_wlan_status->setText(wlan_status);
+    window->wlan_session.show_status(wlan_status);
     window->set_mip("wlan0(Net7)", "Connected");
     QCOMPARE(window->label_wlan_status->text(), QStringLiteral("verbunden über MobileIP"));
     QSignalSpy spy(window, &kestrova::mip_wlan);

@@ -42,8 +42,7 @@ public:
     using kestrova::timer_polling;
     using kestrova::timer_reconnect;
     using kestrova::udpport;
-    using kestrova::wlan_query_pending;
-    using kestrova::wlan_state;
+    using kestrova::wlan_session;
     using kestrova::write_log_file;
 
     int debugCount(const QString &text) const { return debug_window->toPlainText().count(text); }
@@ -551,8 +550,8 @@ void TestLogDemo::demo_sends_no_commands()
     }
     const int before = int(device.received.size());
     // The first played status sentence asks for the WLAN devices.
-    window.wlan_state = 15;
-    window.wlan_query_pending = true;
+    window.wlan_session.wlan_state = WlanState::LinkSetUp;
+    window.wlan_session.wlan_query_pending = true;
 
     window.actionDemo->trigger();
     QVERIFY(window.demo);

@@ -1,8 +1,12 @@
-// WLAN management of the window: the search, the connection state machine
-// over tables of reply sequences, the credential dialogs, and what a hostile
-// or broken device must not achieve. Commands are caught at the device's
-// address as the datagrams they are; replies go through the dispatcher.
+// WLAN management: the search, the connection state machine over tables of
+// reply sequences, the credential dialogs, and what a hostile or broken
+// device must not achieve. The scripts drive the WLAN session through the
+// dispatcher against a stand-in of the window's view; those that need the
+// window itself (its dialogs, boxes over dialogs, button texts, mobile IP, a
+// new link) drive the real window, whose commands are caught at the device's
+// address as the datagrams they are.
 
+#include "fakehandlers.h"
 #include "testbed.h"
 #include "wlanfixture.h"
 
@@ -15,6 +19,7 @@
 #include <QNetworkDatagram>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -47,31 +52,160 @@ void debug_on(QLoggingCategory *category)
 class Window : public KestrovaProbe
 {
 public:
-    using kestrova::connect_wlan;
-    using kestrova::fill_wlan_list;
     using kestrova::udp_connect;
-    using kestrova::wlan_check_timer;
-    using kestrova::wlan_click_timer;
     using kestrova::wlan_credentials_dialog;
-    using kestrova::wlan_dev;
-    using kestrova::wlan_known_networks;
-    using kestrova::wlan_netid;
-    using kestrova::wlan_password;
-    using kestrova::wlan_psk;
-    using kestrova::wlan_replies;
-    using kestrova::wlan_scan;
-    using kestrova::wlan_scan_listing;
-    using kestrova::wlan_scan_timer;
-    using kestrova::wlan_scanning;
-    using kestrova::wlan_search_timer;
-    using kestrova::wlan_selected;
-    using kestrova::wlan_ssid;
-    using kestrova::wlan_status_text;
-    using kestrova::wlan_status_timer;
-    using kestrova::wlan_timeout_timer;
-    using kestrova::wlan_user;
     using KestrovaProbe::KestrovaProbe;
 };
+
+// What the WLAN session sees of the window: labels, boxes and buttons as
+// data. Boxes are answered and dialogs filled in from the event loop, as the
+// user does; commands are collected as they leave.
+class FakeView : public WlanView
+{
+public:
+    struct Box
+    {
+        WlanNetwork network;
+        bool shown = false;
+        bool ticked = false;
+    };
+    struct Message
+    {
+        QString text;
+        bool modal;
+    };
+
+    WlanSession *session = nullptr;
+    QList<QByteArray> *commands = nullptr;
+    QStringList *answers = nullptr;
+    QStringList *dialogs = nullptr;
+
+    // As the form shows them at start.
+    QString network = u"keine Verbindung"_s;
+    QString address;
+    QString status = u"inaktiv"_s;
+    QString search_text = u"WLAN suchen"_s;
+    QList<Box> boxes = QList<Box>(20);
+    bool search_enabled = true;
+    bool list_enabled = true;
+    bool busy = false;
+    bool dialog_open = false;
+    QList<Message> messages;
+    QStringList debug;
+
+    void show_wlan_network(const QString &text) override { network = text; }
+    void show_wlan_address(const QString &text) override { address = text; }
+    void show_wlan_status(const QString &text) override { status = text; }
+    int wlan_box_count() const override { return int(boxes.size()); }
+    void show_wlan_box(int i, const WlanNetwork &shown) override
+    {
+        boxes[i].network = shown;
+        boxes[i].shown = true;
+    }
+    void hide_wlan_box(int i) override { boxes[i].shown = false; }
+    bool wlan_box_ticked(int i) const override { return boxes.at(i).ticked; }
+    // Auto-exclusive: a tick takes every other box's.
+    void tick_wlan_box(int i, bool ticked) override
+    {
+        if (ticked) {
+            for (Box &box : boxes)
+                box.ticked = false;
+        }
+        boxes[i].ticked = ticked;
+    }
+    void enable_wlan_search(bool enabled) override { search_enabled = enabled; }
+    void wlan_search_started() override { search_text = u"WLAN-Liste aktualisieren"_s; }
+    void enable_wlan_list(bool enabled) override { list_enabled = enabled; }
+    void show_wlan_busy(bool on) override { busy = on; }
+    void open_wlan_psk_dialog() override { ask(u"psk"_s); }
+    void open_wlan_unpw_dialog() override { ask(u"unpw"_s); }
+    void close_wlan_dialog() override
+    {
+        if (!dialog_open)
+            return;
+        dialog_open = false;
+        session->wlan_credentials_done();
+    }
+    bool wlan_status_box(Icon, const QString &title, const QString &text,
+                         std::function<void()> closed) override
+    {
+        if (open_boxes.contains(text))
+            return false;
+        open_boxes.insert(text);
+        messages << Message{title + u'|' + text, false};
+        QTimer::singleShot(0, &context, [this, text, closed] {
+            open_boxes.remove(text);
+            if (closed)
+                closed();
+        });
+        return true;
+    }
+    void wlan_message_box(Icon, const QString &title, const QString &text) override
+    {
+        messages << Message{title + u'|' + text, true};
+    }
+    void write_debug_window(const QString &text) override { debug << text; }
+    bool send_device_command(const QString &command) override
+    {
+        if (!sending)
+            return false;
+        *commands << command.toLatin1();
+        return true;
+    }
+
+    // Whether a command leaves.
+    bool sending = true;
+
+    // The box of a network, shown or not.
+    Box *box(const QString &ssid)
+    {
+        for (Box &b : boxes) {
+            if (b.network.ssid == ssid)
+                return &b;
+        }
+        return nullptr;
+    }
+
+private:
+    // "cancel" cancels, "hold" leaves the dialog open, anything else is
+    // typed (the key, or "user|password") and confirmed.
+    void ask(const QString &kind)
+    {
+        *dialogs << kind;
+        dialog_open = true;
+        const int asked = ++dialog_count;
+        const QString answer = answers->isEmpty() ? u"cancel"_s : answers->takeFirst();
+        if (answer == "hold"_L1)
+            return;
+        QTimer::singleShot(0, &context, [this, kind, answer, asked] {
+            if (!dialog_open || asked != dialog_count)
+                return;
+            dialog_open = false;
+            if (answer != "cancel"_L1) {
+                if (kind == "psk"_L1)
+                    session->return_psk(answer);
+                else
+                    session->return_unpw(answer.section(u'|', 0, 0), answer.section(u'|', 1));
+            }
+            session->wlan_credentials_done();
+        });
+    }
+
+    QObject context;
+    QSet<QString> open_boxes;
+    int dialog_count = 0;
+};
+
+// Steps that only the window can take.
+bool needs_window(const QStringList &script)
+{
+    for (const QString &line : script) {
+        if (line == "relink"_L1 || line == "hold box"_L1 || line == "close box"_L1 ||
+            line.startsWith("shortcuts"_L1) || line.startsWith("<< $GPTXT,MIP,"_L1))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -95,6 +229,14 @@ private slots:
     void interface_reply_with_shell_characters();
     void attempts_have_their_own_timers();
     void lists_from_the_device_are_bounded();
+    void scan_listing_ends_data();
+    void scan_listing_ends();
+    void orphan_continuations_data();
+    void orphan_continuations();
+    void orphan_continuations_bounded();
+    void saved_entries_collected_once();
+    void first_status_sentence_asks_data();
+    void first_status_sentence_asks();
     void replies_while_typing_are_ignored();
     void credential_dialogs();
     void credential_dialog_refuses_data();
@@ -102,14 +244,25 @@ private slots:
     void printed_lines_hide_secrets();
 
 private:
+    // The WLAN session alone, with a stand-in of the window's view, or the
+    // real window.
+    void start_session();
+    void start_window();
+    void start(const QStringList &script);
+    WlanSession &session() const { return window ? window->wlan_session : *bare_session; }
     // Runs a script of steps; see the step() switch for the words.
     void run(const QStringList &script);
     void step(const QString &line);
     void dispatch(const QString &sentence);
     QTimer *timer(const QString &name) const;
     QCheckBox *box(const QString &ssid) const;
-    QList<QByteArray> commands() const;
+    bool click_box(const QString &ssid);
+    QString box_tip(const QString &ssid);
+    int box_count() const;
+    bool search_enabled() const;
+    QString debug_text() const;
     QStringList shown_boxes() const;
+    QStringList ticked_boxes() const;
     QStringList message_boxes();
     QList<bool> message_modal;
     void expect_quiet();
@@ -119,6 +272,10 @@ private:
     Window *window = nullptr;
     BoxCatcher *catcher = nullptr;
     QUdpSocket *device = nullptr;
+    FakeView *view = nullptr;
+    WlanSession *bare_session = nullptr;
+    // The other handlers of the dispatcher, for a session without window.
+    FakeWindow *others = nullptr;
     QList<QByteArray> received;
     qsizetype next_command = 0;
     qsizetype next_box = 0;
@@ -158,7 +315,24 @@ void TestWlan::init()
     previous_filter = QLoggingCategory::installFilter(nullptr);
     QLoggingCategory::installFilter(debug_on);
     previous_handler = qInstallMessageHandler(capture_output);
+}
 
+void TestWlan::start_session()
+{
+    view = new FakeView;
+    view->commands = &received;
+    view->answers = &answers;
+    view->dialogs = &dialogs;
+    bare_session = new WlanSession(*view);
+    view->session = bare_session;
+    bare_session->start_showing(view->network, view->status);
+    // As on a link that is up: its first sentence was dispatched long ago.
+    bare_session->wlan_query_pending = false;
+    others = new FakeWindow;
+}
+
+void TestWlan::start_window()
+{
     bed = new WindowBed;
     device = new QUdpSocket;
     QVERIFY(device->bind(QHostAddress(u"127.0.0.2"_s), 0));
@@ -191,12 +365,20 @@ void TestWlan::init()
     window = new Window(QStringList{});
     window->cfg.udp_port = device->localPort();
     // As on a link that is up: its first sentence was dispatched long ago.
-    window->wlan_query_pending = false;
+    window->wlan_session.wlan_query_pending = false;
+}
+
+void TestWlan::start(const QStringList &script)
+{
+    if (needs_window(script))
+        start_window();
+    else
+        start_session();
 }
 
 void TestWlan::cleanup()
 {
-    if (!QTest::currentTestFailed()) {
+    if (!QTest::currentTestFailed() && (window || view)) {
         expect_quiet();
         expect_no_secret();
     }
@@ -207,6 +389,13 @@ void TestWlan::cleanup()
     delete device;
     device = nullptr;
     delete bed;
+    bed = nullptr;
+    delete bare_session;
+    bare_session = nullptr;
+    delete view;
+    view = nullptr;
+    delete others;
+    others = nullptr;
     received.clear();
     next_command = next_box = 0;
     answers.clear();
@@ -218,23 +407,27 @@ void TestWlan::cleanup()
 
 void TestWlan::dispatch(const QString &sentence)
 {
-    window->analyze_msg_new(sentence);
+    if (window)
+        window->analyze_msg_new(sentence);
+    else
+        dispatchKestrovaSentence(sentence, *others, *bare_session);
 }
 
 QTimer *TestWlan::timer(const QString &name) const
 {
+    WlanSession &s = session();
     if (name == "check"_L1)
-        return window->wlan_check_timer;
+        return &s.wlan_check_timer;
     if (name == "timeout"_L1)
-        return window->wlan_timeout_timer;
+        return &s.wlan_timeout_timer;
     if (name == "retry"_L1)
-        return window->wlan_status_timer;
+        return &s.wlan_status_timer;
     if (name == "click"_L1)
-        return window->wlan_click_timer;
+        return &s.wlan_click_timer;
     if (name == "scan"_L1)
-        return window->wlan_scan_timer;
+        return &s.wlan_scan_timer;
     if (name == "search"_L1)
-        return window->wlan_search_timer;
+        return &s.wlan_search_timer;
     return nullptr;
 }
 
@@ -263,9 +456,58 @@ QCheckBox *TestWlan::box(const QString &ssid) const
     return nullptr;
 }
 
+// A click as the user makes it: nothing happens on a disabled list, and an
+// auto-exclusive box stays ticked.
+bool TestWlan::click_box(const QString &ssid)
+{
+    if (window) {
+        QCheckBox *target = box(ssid);
+        if (target)
+            target->click();
+        return target;
+    }
+    FakeView::Box *target = view->box(ssid);
+    if (!target)
+        return false;
+    if (view->list_enabled) {
+        view->tick_wlan_box(int(target - view->boxes.data()), true);
+        bare_session->connect_wlan(true);
+    }
+    return true;
+}
+
+QString TestWlan::box_tip(const QString &ssid)
+{
+    if (window)
+        return box(ssid)->toolTip();
+    return view->box(ssid)->network.key_management;
+}
+
+int TestWlan::box_count() const
+{
+    return window ? int(window->wlan_boxes.size()) : int(view->boxes.size());
+}
+
+bool TestWlan::search_enabled() const
+{
+    return window ? window->ButtonWLAN->isEnabled() : view->search_enabled;
+}
+
+QString TestWlan::debug_text() const
+{
+    return window ? window->debugText() : view->debug.join(u'\n');
+}
+
 QStringList TestWlan::shown_boxes() const
 {
     QStringList shown;
+    if (!window) {
+        for (const FakeView::Box &box : std::as_const(view->boxes)) {
+            if (box.shown)
+                shown << displayed(wlan_box_label(box.network));
+        }
+        return shown;
+    }
     for (QCheckBox *box : window->wlan_boxes) {
         if (!box->isHidden())
             shown << displayed(box->text());
@@ -273,10 +515,34 @@ QStringList TestWlan::shown_boxes() const
     return shown;
 }
 
+QStringList TestWlan::ticked_boxes() const
+{
+    QStringList ticked;
+    if (!window) {
+        for (const FakeView::Box &box : std::as_const(view->boxes)) {
+            if (box.ticked)
+                ticked << box.network.ssid;
+        }
+        return ticked;
+    }
+    for (QCheckBox *b : window->wlan_boxes) {
+        if (b->isChecked())
+            ticked << get_ssid(displayed(b->text()));
+    }
+    return ticked;
+}
+
 QStringList TestWlan::message_boxes()
 {
     QStringList result;
     message_modal.clear();
+    if (!window) {
+        for (const FakeView::Message &message : std::as_const(view->messages)) {
+            result << message.text;
+            message_modal << message.modal;
+        }
+        return result;
+    }
     for (const BoxCatcher::Box &box : std::as_const(catcher->boxes)) {
         if (box.title != "Dialog"_L1) {
             result << box.title + u'|' + box.text;
@@ -322,15 +588,15 @@ void TestWlan::expect_quiet()
 
 void TestWlan::expect_no_secret()
 {
-    const QString debug = window->debugText();
+    const QString debug = debug_text();
     const QString platform = platform_output.join(u'\n');
     for (const QString &secret : secrets) {
         QVERIFY(!debug.contains(secret));
         QVERIFY(!platform.contains(secret));
     }
     // Nothing keeps a secret once it was sent.
-    QVERIFY(window->wlan_psk.isEmpty());
-    QVERIFY(window->wlan_password.isEmpty());
+    QVERIFY(session().wlan_psk.isEmpty());
+    QVERIFY(session().wlan_password.isEmpty());
 }
 
 void TestWlan::run(const QStringList &script)
@@ -364,11 +630,12 @@ void TestWlan::step(const QString &line)
         dispatch(u"$GPTXT,MGSTC,REGISTERED"_s);
     } else if (word == "click"_L1) {
         if (rest == "search"_L1) {
-            window->ButtonWLAN->click();
+            if (window)
+                window->ButtonWLAN->click();
+            else if (view->search_enabled)
+                bare_session->check_wlan_devs();
         } else {
-            QCheckBox *target = box(rest);
-            QVERIFY2(target, qPrintable(rest));
-            target->click();
+            QVERIFY2(click_box(rest), qPrintable(rest));
         }
     } else if (word == "answer"_L1) {
         answers << rest;
@@ -391,34 +658,36 @@ void TestWlan::step(const QString &line)
     } else if (word == "running"_L1) {
         QVERIFY2(timer(rest)->isActive(), qPrintable(rest));
     } else if (word == "state"_L1) {
-        QCOMPARE(window->wlan_state, rest.toInt());
+        QCOMPARE(int(session().wlan_state), rest.toInt());
     } else if (word == "shows"_L1) {
-        QCOMPARE(window->label_wlan->text() + u'|' + window->label_wlan_status->text(), rest);
+        const QString shows =
+            window ? window->label_wlan->text() + u'|' + window->label_wlan_status->text()
+                   : view->network + u'|' + view->status;
+        QCOMPARE(shows, rest);
     } else if (word == "tip"_L1) {
-        QCOMPARE(window->label_wlan->toolTip(), rest);
+        QCOMPARE(window ? window->label_wlan->toolTip() : view->address, rest);
     } else if (word == "shown"_L1) {
         QCOMPARE(shown_boxes().join(u'|'), rest);
     } else if (word == "ticked"_L1) {
-        QStringList ticked;
-        for (QCheckBox *b : window->wlan_boxes) {
-            if (b->isChecked())
-                ticked << get_ssid(displayed(b->text()));
-        }
-        QCOMPARE(ticked.join(u'|'), rest == "-"_L1 ? QString() : rest);
+        QCOMPARE(ticked_boxes().join(u'|'), rest == "-"_L1 ? QString() : rest);
     } else if (word == "list"_L1) {
-        QCOMPARE(window->scrollArea_wlan->isEnabled() ? u"free"_s : u"locked"_s, rest);
+        const bool free = window ? window->scrollArea_wlan->isEnabled() : view->list_enabled;
+        QCOMPARE(free ? u"free"_s : u"locked"_s, rest);
     } else if (word == "linkup"_L1) {
         // What a link set-up leaves for the next status sentence.
-        window->wlan_state = 15;
-        window->wlan_query_pending = true;
+        session().wlan_state = WlanState::LinkSetUp;
+        session().wlan_query_pending = true;
     } else if (word == "relink"_L1) {
         // The link is set up again, as after a switch in the connection dialog.
+        QVERIFY2(window, qPrintable(u"a step for the window: "_s + line));
         window->udp_connect();
     } else if (word == "hold"_L1) {
+        QVERIFY2(window, qPrintable(u"a step for the window: "_s + line));
         hold_boxes = true;
     } else if (word == "close"_L1) {
         // The held box is in view, nothing modal covers it, and a click on its
         // button closes it.
+        QVERIFY2(window, qPrintable(u"a step for the window: "_s + line));
         QTRY_VERIFY(held_box && held_box->isVisible());
         QVERIFY(!QApplication::activeModalWidget());
         QAbstractButton *ok = held_box->button(QMessageBox::Ok);
@@ -427,19 +696,27 @@ void TestWlan::step(const QString &line)
         QTRY_VERIFY(!held_box || !held_box->isVisible());
         hold_boxes = false;
     } else if (word == "dialog"_L1) {
-        QCOMPARE(window->wlan_credentials_dialog ? u"open"_s : u"closed"_s, rest);
+        const bool open = window ? bool(window->wlan_credentials_dialog) : view->dialog_open;
+        QCOMPARE(open ? u"open"_s : u"closed"_s, rest);
     } else if (word == "forgotten"_L1) {
-        QVERIFY(window->wlan_psk.isEmpty());
-        QVERIFY(window->wlan_password.isEmpty());
+        QVERIFY(session().wlan_psk.isEmpty());
+        QVERIFY(session().wlan_password.isEmpty());
     } else if (word == "debug"_L1) {
         QVERIFY2(platform_output.contains(rest), qPrintable(rest));
     } else if (word == "shortcuts"_L1) {
+        QVERIFY2(window, qPrintable(u"a step for the window: "_s + line));
         QStringList keys;
         for (QCheckBox *b : window->wlan_boxes) {
             if (!b->isHidden() && !b->shortcut().isEmpty())
                 keys << b->shortcut().toString();
         }
         QCOMPARE(keys.join(u'|'), rest == "-"_L1 ? QString() : rest);
+    } else if (word == "button"_L1) {
+        QCOMPARE(window ? window->ButtonWLAN->text() : view->search_text, rest);
+    } else if (word == "unsent"_L1) {
+        // From now on no command leaves (no link, or the demo plays).
+        QVERIFY2(view, qPrintable(u"a step for the session: "_s + line));
+        view->sending = false;
     } else if (word == "quiet"_L1) {
         expect_quiet();
     } else {
@@ -447,8 +724,10 @@ void TestWlan::step(const QString &line)
     }
 }
 
+// The button's text, the boxes' tool tips and their number are the window's.
 void TestWlan::search_lists_networks()
 {
+    start_window();
     QCOMPARE(window->ButtonWLAN->text(), u"WLAN suchen"_s);
     run(search);
     QCOMPARE(window->ButtonWLAN->text(), u"WLAN-Liste aktualisieren"_s);
@@ -457,7 +736,7 @@ void TestWlan::search_lists_networks()
     QCOMPARE(box(u"Werkstatt"_s)->toolTip(), u"WPA-EAP"_s);
     QCOMPARE(box(u"Gast Netz"_s)->toolTip(), u"NONE"_s);
     // The search's guard brings the button back however the device answers.
-    QVERIFY(window->wlan_search_timer->isActive());
+    QVERIFY(window->wlan_session.wlan_search_timer.isActive());
 
     // A second search hides the list until the new one is there; the
     // stronger of two lines of one network wins, a long list is cut.
@@ -475,6 +754,14 @@ void TestWlan::search_failures_data()
     QTest::newRow("device off") << QStringList{"click search", "> SHELL: wlan devs", "< ERR",
                                                "box Fehler|WLAN-Device ist nicht eingeschaltet.",
                                                "shows keine Verbindung|inaktiv"};
+    QTest::newRow("not sent: nothing changes") << QStringList{"unsent",
+                                                              "click search",
+                                                              "quiet",
+                                                              "idle search",
+                                                              "button WLAN suchen",
+                                                              "shows keine Verbindung|inaktiv",
+                                                              "< wlan0",
+                                                              "quiet"};
     QTest::newRow("fail") << QStringList{"click search", "> SHELL: wlan devs", "< FAIL",
                                          "shows keine Verbindung|Scan fehlgeschlagen"};
     QTest::newRow("scan refused") << QStringList{"click search",
@@ -537,8 +824,9 @@ void TestWlan::search_failures_data()
 void TestWlan::search_failures()
 {
     QFETCH(QStringList, script);
+    start(script);
     run(script);
-    QVERIFY(window->ButtonWLAN->isEnabled());
+    QVERIFY(search_enabled());
 }
 
 void TestWlan::connection_data()
@@ -1037,6 +1325,7 @@ void TestWlan::connection_data()
 void TestWlan::connection()
 {
     QFETCH(QStringList, script);
+    start(script);
     run(script);
 }
 
@@ -1100,12 +1389,15 @@ void TestWlan::link_setup_shows_connection()
 {
     QFETCH(QStringList, script);
     QFETCH(QString, ssid);
+    start(script);
     run(script);
-    QCOMPARE(window->wlan_ssid, ssid);
+    QCOMPARE(session().wlan_ssid, ssid);
 }
 
 void TestWlan::connected_network_after_search_and_disconnect()
 {
+    // Mobile IP is the window's display.
+    start_window();
     // At link set-up the device reports its connection; a search then
     // ticks that network and watches it.
     run({"linkup", "<< $GPTXT,MGSTC,REGISTERED", "> SHELL: wlan devs", "< wlan0",
@@ -1128,6 +1420,7 @@ void TestWlan::connected_network_after_search_and_disconnect()
 
 void TestWlan::scan_names_never_read_as_status()
 {
+    start_session();
     const QString hostile = u"< 00:1a 2437 -40 [ESS] wpa_state=COMPLETED ip_address=1.2.3.4"_s;
     // At link set-up, while the status is collected, and while connected.
     run({"linkup",
@@ -1152,7 +1445,7 @@ void TestWlan::scan_names_never_read_as_status()
          "shows keine Verbindung|inaktiv",
          "tip ",
          "state 0"});
-    QVERIFY(!window->wlan_replies.any_contains(u"ip_address"_s));
+    QVERIFY(!session().wlan_replies.any_contains(u"ip_address"_s));
 
     // An attempt that waits for its connection ignores the scan as well.
     run(QStringList{"<< $GPTXT,DHCPCON,wlan0,1", "> SHELL: wlan status wlan0", "state 14",
@@ -1164,17 +1457,19 @@ void TestWlan::scan_names_never_read_as_status()
 
 void TestWlan::interface_reply_with_shell_characters()
 {
+    start_session();
     run({"click search", "> SHELL: wlan devs", "< wlan0;reboot", "quiet",
          "shows keine Verbindung|inaktiv"});
-    QVERIFY(window->wlan_dev.isEmpty());
-    QVERIFY(window->debugText().contains(u"WLAN: unerwartete Antwort: wlan0;reboot"_s));
+    QVERIFY(session().wlan_dev.isEmpty());
+    QVERIFY(debug_text().contains(u"WLAN: unerwartete Antwort: wlan0;reboot"_s));
     // The next reply is no answer to the search any more.
     run({"< wlan0", "quiet"});
-    QVERIFY(window->wlan_dev.isEmpty());
+    QVERIFY(session().wlan_dev.isEmpty());
 }
 
 void TestWlan::attempts_have_their_own_timers()
 {
+    start_session();
     const QStringList first = {
         "click Depot", "> SHELL: wlan select wlan0 0", "< OK", "> SHELL: wlan list wlan0",
         "< network id / ssid / bssid / flags", "end", "> SHELL: wlan add wlan0", "< 4",
@@ -1198,20 +1493,21 @@ void TestWlan::attempts_have_their_own_timers()
          "box WLAN-Verbindung|WLAN-Verbindung konnte nicht hergestellt werden.",
          // Entry 6 was saved before this attempt, entry 4 by the first one.
          "quiet", "state 0"});
-    QVERIFY(window->wlan_netid == u"6"_s);
+    QVERIFY(session().wlan_netid == u"6"_s);
 }
 
 void TestWlan::lists_from_the_device_are_bounded()
 {
+    start_session();
     // A scan that never ends.
     run({"click search", "> SHELL: wlan devs", "< wlan0", "> SHELL: wlan update wlan0", "< OK",
          "fire scan", "> SHELL: wlan scan wlan0",
          "< bssid / frequency / signal level / flags / ssid"});
     for (int i = 0; i < 2000; ++i)
         dispatch(u"$GPTXT,SHELL,WLAN,00:1a 2437 -50 [ESS] net%1"_s.arg(i));
-    QCOMPARE(window->wlan_scan.size(), 512);
+    QCOMPARE(session().wlan_scan.size(), 512);
     run({"end"});
-    QCOMPARE(shown_boxes().size(), window->wlan_boxes.size());
+    QCOMPARE(shown_boxes().size(), box_count());
 
     // A list of saved entries that never ends.
     run({"click net1", "> SHELL: wlan select wlan0 0", "< OK", "> SHELL: wlan list wlan0",
@@ -1219,13 +1515,140 @@ void TestWlan::lists_from_the_device_are_bounded()
     const QString line = u"$GPTXT,SHELL,WLAN,1 "_s + QString(200, u'x') + u" any"_s;
     for (int i = 0; i < 2000; ++i)
         dispatch(line);
-    QCOMPARE(window->wlan_state, 2);
-    QVERIFY(window->wlan_known_networks.size() <= 16 * 1024 + 210);
+    QCOMPARE(session().wlan_state, WlanState::ReadingList);
+    QVERIFY(session().wlan_known_networks.size() <= 16 * 1024 + 210);
     run({"end", "> SHELL: wlan add wlan0"});
+}
+
+// The first sentence that is no WLAN reply ends a scan listing.
+void TestWlan::scan_listing_ends_data()
+{
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<bool>("ends");
+
+    QTest::newRow("status record ends it") << u"$GPTXT,MGSTA,-67"_s << true;
+    QTest::newRow("GGA ends it") << u"$GPGGA,1,2"_s << true;
+    QTest::newRow("ignored sentence ends it too") << u"$GPRMC,1,2"_s << true;
+    QTest::newRow("further WLAN reply") << u"$GPTXT,SHELL,WLAN,line"_s << false;
+    QTest::newRow("continuation") << u"$GPTXT,CONT,rest"_s << false;
+    QTest::newRow("two entries") << u"$GPVTG,1"_s << false;
+}
+
+void TestWlan::scan_listing_ends()
+{
+    QFETCH(QString, sentence);
+    QFETCH(bool, ends);
+    start_session();
+    session().wlan_scanning = true;
+    session().wlan_scan_listing = true;
+    view->search_enabled = false;
+    dispatch(sentence);
+    QCOMPARE(session().wlan_scan_listing, !ends);
+    QCOMPARE(session().wlan_scanning, !ends);
+    // The list is filled, and the search may start again.
+    QCOMPARE(view->search_enabled, ends);
+}
+
+// A continuation with no record before it continues the last scan line.
+void TestWlan::orphan_continuations_data()
+{
+    QTest::addColumn<bool>("scanning");
+    QTest::addColumn<QStringList>("scan");
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<QStringList>("result");
+
+    QTest::newRow("appended to the last line")
+        << true << QStringList{u"a"_s, u"b"_s} << u"$GPTXT,CONT,c"_s
+        << QStringList{u"a"_s, u"bc"_s};
+    QTest::newRow("not scanning") << false << QStringList{u"a"_s} << u"$GPTXT,CONT,c"_s
+                                  << QStringList{u"a"_s};
+    QTest::newRow("no scan line yet")
+        << true << QStringList{} << u"$GPTXT,CONT,c"_s << QStringList{};
+    QTest::newRow("no entry 2") << true << QStringList{u"a"_s} << u"$GPTXT,CONT"_s
+                                << QStringList{u"a"_s};
+}
+
+void TestWlan::orphan_continuations()
+{
+    QFETCH(bool, scanning);
+    QFETCH(QStringList, scan);
+    QFETCH(QString, sentence);
+    QFETCH(QStringList, result);
+    start_session();
+    session().wlan_scanning = scanning;
+    session().wlan_scan = scan;
+    dispatch(sentence);
+    QCOMPARE(session().wlan_scan, result);
+}
+
+void TestWlan::orphan_continuations_bounded()
+{
+    start_session();
+    session().wlan_scanning = true;
+    session().wlan_scan = QStringList{u"00:1a 2437 -50 [ESS] net"_s};
+    const QString piece(1200, u'x');
+    for (int i = 0; i < 2000; ++i)
+        dispatch(u"$GPTXT,CONT,"_s + piece);
+    // As long as a joined sentence, and said once.
+    QCOMPARE(session().wlan_scan.last().size(), ContinuationQueue::MaxJoined);
+    QVERIFY(session().wlan_scan.last().startsWith(u"00:1a 2437 -50 [ESS] netxx"_s));
+    QCOMPARE(view->debug,
+             QStringList{u"Zu langer Satz, der Rest wird verworfen (mehr als 16384 Zeichen)"_s});
+}
+
+// The saved entries of the run's first list are noted; a sentence that is no
+// WLAN reply ends the list, one of two entries does not.
+void TestWlan::saved_entries_collected_once()
+{
+    start_session();
+    const QStringList list = {"click Depot", "> SHELL: wlan select wlan0 0", "< OK",
+                              "> SHELL: wlan list wlan0", "< network id / ssid / bssid / flags"};
+    run(search + list +
+        QStringList{"< 0 home any", "<< $GPTXT,SHELL,WLAN", "<< $GPVTG,1", "state 2"});
+    QCOMPARE(session().wlan_known_networks, u"0 home any  "_s);
+    run({"end", "> SHELL: wlan add wlan0", "state 4", "< ERR",
+         "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen"});
+    QVERIFY(!session().wlan_first_list);
+
+    run(list + QStringList{"< 1 work any", "end", "> SHELL: wlan add wlan0"});
+    QCOMPARE(session().wlan_known_networks, u"0 home any  "_s);
+}
+
+// After a link set-up the first status sentence asks for the WLAN devices.
+void TestWlan::first_status_sentence_asks_data()
+{
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<bool>("asks");
+
+    QTest::newRow("GGA") << u"$GPGGA,1"_s << true;
+    QTest::newRow("VTG") << u"$GNVTG,1"_s << true;
+    QTest::newRow("known record") << u"$GPTXT,MGSTC,X"_s << true;
+    QTest::newRow("unknown keyword") << u"$GPTXT,FOO"_s << true;
+    QTest::newRow("too few entries") << u"$GPTXT,MGSTA"_s << true;
+    QTest::newRow("RMC") << u"$GPRMC,1,2,3"_s << false;
+    QTest::newRow("no type") << u"garbage"_s << false;
+}
+
+void TestWlan::first_status_sentence_asks()
+{
+    QFETCH(QString, sentence);
+    QFETCH(bool, asks);
+    start_session();
+    session().wlan_query_pending = true;
+    dispatch(sentence);
+    QCOMPARE(session().wlan_query_pending, !asks);
+    QCOMPARE(session().wlan_state, asks ? WlanState::LinkSetUp : WlanState::Idle);
+    if (asks)
+        run({"> SHELL: wlan devs"});
+    // Once only.
+    dispatch(sentence);
+    expect_quiet();
 }
 
 void TestWlan::replies_while_typing_are_ignored()
 {
+    // The dialog, and the displays behind it, are the window's.
+    start_window();
     run(search + QStringList{"click Depot", "> SHELL: wlan select wlan0 0", "< OK",
                              "> SHELL: wlan list wlan0", "< network id / ssid / bssid / flags",
                              "end", "> SHELL: wlan add wlan0", "< 4",
@@ -1252,6 +1675,7 @@ void TestWlan::replies_while_typing_are_ignored()
 
 void TestWlan::credential_dialogs()
 {
+    start_window();
     {
         wlanpskdialog dialog(window);
         QCOMPARE(dialog.objectName(), u"wlanpskdialog"_s);
@@ -1320,6 +1744,7 @@ void TestWlan::credential_dialog_refuses()
     QFETCH(QString, user);
     QFETCH(QString, secret);
     QFETCH(QString, box);
+    start_window();
     QDialog *dialog = nullptr;
     QDialogButtonBox *buttons = nullptr;
     int emitted = 0;

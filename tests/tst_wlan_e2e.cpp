@@ -31,13 +31,6 @@ class Window : public KestrovaProbe
 public:
     using kestrova::msg_queue;
     using kestrova::stream_idle_timer;
-    using kestrova::wlan_check_interval;
-    using kestrova::wlan_click_guard;
-    using kestrova::wlan_scan;
-    using kestrova::wlan_scan_delay;
-    using kestrova::wlan_search_guard;
-    using kestrova::wlan_status_retry;
-    using kestrova::wlan_timeout_interval;
     using KestrovaProbe::KestrovaProbe;
 };
 
@@ -154,10 +147,10 @@ void TestWlanEndToEnd::start(const QString &kind, const QByteArray &model_text)
     }
     bed->writeConfig(TestBed::loopbackConfig(keys));
     window = new Window(QStringList{"kestrova"});
-    window->wlan_scan_delay = 100;
-    window->wlan_status_retry = 100;
-    window->wlan_check_interval = 1000;
-    window->wlan_timeout_interval = 5000;
+    window->wlan_session.wlan_scan_delay = 100;
+    window->wlan_session.wlan_status_retry = 100;
+    window->wlan_session.wlan_check_interval = 1000;
+    window->wlan_session.wlan_timeout_interval = 5000;
     if (kind == "udp")
         QVERIFY(sim->start(args));
 
@@ -172,7 +165,7 @@ void TestWlanEndToEnd::start(const QString &kind, const QByteArray &model_text)
 
     // The link set-up asked for the interface and its status: not connected.
     QTRY_VERIFY_WITH_TIMEOUT(sim->commands().contains("SHELL: wlan status wlan0"), 5000);
-    QTRY_VERIFY(window->wlan_state == 0);
+    QTRY_VERIFY(window->wlan_session.wlan_state == WlanState::Idle);
     QCOMPARE(window->label_wlan_status->text(), u"inaktiv"_s);
     // The rest of that status has gone by: a stray line would end a search
     // that waits for the interface's name.
@@ -367,8 +360,8 @@ void TestWlanEndToEnd::time_out()
     QFETCH(bool, removed);
     // The network never lets the device in.
     start(kind, model(entries, "result\tSCANNING\n"));
-    window->wlan_check_interval = 200;
-    window->wlan_timeout_interval = 200;
+    window->wlan_session.wlan_check_interval = 200;
+    window->wlan_session.wlan_timeout_interval = 200;
     search();
     tick(u"Gast Netz"_s);
     QTRY_VERIFY_WITH_TIMEOUT(

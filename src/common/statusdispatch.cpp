@@ -1,8 +1,5 @@
 #include "statusdispatch.h"
 
-#include "continuationqueue.h"
-
-#include <QDebug>
 #include <QLatin1StringView>
 #include <QStringView>
 #include <QVarLengthArray>
@@ -10,8 +7,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr qsizetype max_known_networks = 16 * 1024;
 
 // The comma-separated fields of a sentence as views into it, as
 // QString::split() would cut them. A field becomes a string only when a
@@ -52,27 +47,9 @@ private:
     QVarLengthArray<QStringView, 24> m_fields;
 };
 
-// A continuation with no record before it continues the last scan line, but
-// no further than a joined sentence may reach.
-void continueScanLine(QString &line, QStringView text, KestrovaStatusHandlers &h)
-{
-    const qsizetype room = ContinuationQueue::MaxJoined - line.size();
-    if (room <= 0)
-        return;
-    if (text.size() <= room) {
-        line += text;
-        return;
-    }
-    line += text.first(room);
-    h.write_debug_window(
-        QStringLiteral("Zu langer Satz, der Rest wird verworfen (mehr als %1 Zeichen)")
-            .arg(ContinuationQueue::MaxJoined));
-}
-
 } // namespace
 
-static void dispatchShellReply(const Fields &e, const KestrovaDispatchState &st,
-                               KestrovaStatusHandlers &h)
+static void dispatchShellReply(const Fields &e, KestrovaStatusHandlers &h, WlanStatusHandlers &wlan)
 {
     const qsizetype n = e.size();
     const QStringView what = e[2];
@@ -81,21 +58,21 @@ static void dispatchShellReply(const Fields &e, const KestrovaDispatchState &st,
             QString reply = e.at(3);
             reply += u',';
             reply += e[4];
-            h.analyze_wlan_msg(reply);
+            wlan.analyze_wlan_msg(reply);
         } else if (n > 3)
-            h.analyze_wlan_msg(e.at(3));
+            wlan.analyze_wlan_msg(e.at(3));
     } else if (what == "GYRO"_L1) {
         if (n > 3)
             h.handle_gyro_reply(e.at(3));
     } else if (what == "orientation"_L1) {
         if (n <= 3)
             return;
-        if (st.ac_orientation == "waiting"_L1) {
-            st.ac_orientation = e.at(3);
-            st.ac_orientation += u',';
+        if (h.ac_waiting_for_orientation()) {
+            QString positions = e.at(3);
+            positions += u',';
             if (n > 4)
-                st.ac_orientation += e[4];
-            h.collect_ac_data();
+                positions += e[4];
+            h.collect_ac_data(positions);
         } else {
             h.set_ori_panel(e.at(3), e.value(4));
         }
@@ -104,8 +81,7 @@ static void dispatchShellReply(const Fields &e, const KestrovaDispatchState &st,
     }
 }
 
-static void dispatchRecord(const Fields &e, const KestrovaDispatchState &st,
-                           KestrovaStatusHandlers &h)
+static void dispatchRecord(const Fields &e, KestrovaStatusHandlers &h, WlanStatusHandlers &wlan)
 {
     const qsizetype n = e.size();
     if (n < 2)
@@ -159,54 +135,39 @@ static void dispatchRecord(const Fields &e, const KestrovaDispatchState &st,
             h.set_gpio_checks(e.at(2), e.at(5), e.at(6));
     } else if (keyword == "SHELL"_L1) {
         if (n > 2)
-            dispatchShellReply(e, st, h);
+            dispatchShellReply(e, h, wlan);
     } else if (keyword == "WLANCON"_L1) {
         if (n > 3)
-            h.set_wlan_link_state(e.at(3));
+            wlan.set_wlan_link_state(e.at(3));
     } else if (keyword == "DHCPCON"_L1) {
         if (n > 2)
-            h.wlan_connected();
+            wlan.wlan_connected();
     } else if (keyword == "CONT"_L1) {
         // Only a continuation with no record before it gets here.
-        if (st.wlan_scanning && n > 2 && !st.wlan_scan.isEmpty())
-            continueScanLine(st.wlan_scan.last(), e[2], h);
+        if (n > 2)
+            wlan.wlan_orphan_continuation(e.at(2));
     }
 }
 
-void dispatchKestrovaSentence(const QString &msg, const KestrovaDispatchState &st,
-                              KestrovaStatusHandlers &h)
+void dispatchKestrovaSentence(const QString &msg, KestrovaStatusHandlers &h,
+                              WlanStatusHandlers &wlan)
 {
     const Fields e(msg);
     const qsizetype n = e.size();
 
-    // The first sentence that is no WLAN reply ends a scan listing.
-    if (st.wlan_scan_listing && n > 2 && e[2] != "WLAN"_L1 && e[1] != "CONT"_L1) {
-        st.wlan_scan_listing = false;
-        st.wlan_scanning = false;
-        h.fill_wlan_list();
-    }
-
-    // Output of "SHELL: wlan list": collect it, and step on when it ends.
-    if (st.wlan_state == 2 && n > 2) {
-        if (e[2] == "WLAN"_L1) {
-            // Bounded: the list comes from outside.
-            if (st.wlan_first_list && st.wlan_known_networks.size() < max_known_networks) {
-                if (n > 3)
-                    st.wlan_known_networks += e[3];
-                st.wlan_known_networks += u' ';
-            }
-        } else {
-            st.wlan_state = st.wlan_next_state;
-            qDebug() << "end_list";
-            st.wlan_first_list = false;
-            h.wlan_list_ended();
-        }
+    // A reply of the WLAN client goes on with its output (a scan, the saved
+    // entries); any other sentence may end it.
+    if (n > 2) {
+        if (e[2] == "WLAN"_L1)
+            wlan.wlan_output_line(e.value(3));
+        else
+            wlan.wlan_output_interrupted(e[1] == "CONT"_L1);
     }
 
     // The most frequent type first; it holds neither "GGA" nor "VTG".
     const QStringView type = e[0];
     if (type == "$GPTXT"_L1) {
-        dispatchRecord(e, st, h);
+        dispatchRecord(e, h, wlan);
     } else if (type.contains(u"GGA")) {
         const QStringList fields = e.toList();
         h.set_gga_fields(fields);
@@ -217,12 +178,7 @@ void dispatchKestrovaSentence(const QString &msg, const KestrovaDispatchState &s
         return;
     }
 
-    // First status sentence after a link set-up: ask for the WLAN devices.
-    if (st.wlan_query_pending) {
-        st.wlan_query_pending = false;
-        st.wlan_state = 15;
-        h.request_wlan_devs();
-    }
+    wlan.status_sentence_handled();
 }
 
 void dispatchPelzanoSentence(const QString &msg, StatusHandlers &h)

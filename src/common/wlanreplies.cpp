@@ -1,5 +1,7 @@
 #include "wlanreplies.h"
 
+#include "continuationqueue.h"
+
 #include <QHostAddress>
 #include <QRegularExpression>
 
@@ -133,6 +135,19 @@ void sort_out_wlan_scan(QStringList &scan, QList<QStringList> &entries)
         entries.append(entry);
         ++line;
     }
+}
+
+bool continue_scan_line(QString &line, QStringView text)
+{
+    const qsizetype room = ContinuationQueue::MaxJoined - line.size();
+    if (room <= 0)
+        return false;
+    if (text.size() <= room) {
+        line += text;
+        return false;
+    }
+    line += text.first(room);
+    return true;
 }
 
 QString wlan_key_management(const QString &flags)

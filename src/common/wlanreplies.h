@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <optional>
 
 // The device's WLAN client, as Kestrova reads its replies and writes its
@@ -62,6 +63,11 @@ int merge_scan_entry(const QStringList &entry, QStringList &scan, QList<QStringL
 // lines without SSID and WEP networks. Afterwards `scan` holds the kept lines
 // in the order received and entry i of `entries` belongs to line i.
 void sort_out_wlan_scan(QStringList &scan, QList<QStringList> &entries);
+
+// Appends a continuation that came without its record to the last scan
+// line, no further than a joined sentence may reach. True when this call cut
+// it there (the rest is dropped, and later pieces silently).
+bool continue_scan_line(QString &line, QStringView text);
 
 // "WPA-PSK", "WPA-EAP" or "NONE" for the flags of a scan line.
 QString wlan_key_management(const QString &flags);

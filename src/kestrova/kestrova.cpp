@@ -72,7 +72,6 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     setupUi(this);
     check_config = true;
     sec = 0;
-    wlan_query_pending = true;
 
     // Level bars and history grid get plain box frames.
     signal_display.prepare();
@@ -384,13 +383,7 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     connect(gpo, &QAbstractButton::toggled, this, &kestrova::set_gpo);
     connect(this, &kestrova::mip_wlan, this, &kestrova::mip_wlan_status);
 
-    wlan_devs_requested = wlan_scanning = wlan_scan_listing = false;
-    wlan_state = 0;
-    wlan_ssid.clear();
-    wlan_dev.clear();
-    wlan_status_text = label_wlan_status->text();
-    wlan_first_list = true;
-    set_up_wlan();
+    wlan_session.start_showing(label_wlan->text(), label_wlan_status->text());
     connect(ButtonWLAN, &QPushButton::clicked, this, &kestrova::check_wlan_devs);
 
     if (cfg.wlan_size > 0) {

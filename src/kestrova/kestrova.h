@@ -13,9 +13,10 @@
 #include "signaldisplay.h"
 #include "snmppoller.h"
 #include "statusboxes.h"
+#include "statusdispatch.h"
 #include "ui_kestrova.h"
 #include "ui_oriwidget.h"
-#include "wlanreplies.h"
+#include "wlansession.h"
 
 #include <QByteArrayList>
 #include <QDialog>
@@ -51,7 +52,13 @@ class orientation;
 // The control program's main window. Its whole run state lives here; the
 // member functions are split over kestrova_*.cpp by concern. Members that
 // are not public are protected so that tests can reach them from a subclass.
-class kestrova : public QMainWindow, public Ui_Form
+// The dispatcher calls its handlers directly; the WLAN exchange is a
+// WlanSession that shows itself through the window.
+class kestrova : public QMainWindow,
+                 public Ui_Form,
+                 public KestrovaStatusHandlers,
+                 public WlanStatusHandlers,
+                 public WlanView
 {
     Q_OBJECT
 
@@ -121,7 +128,6 @@ protected:
     QWidget *ori_widget = nullptr;
     Ui_OriWidget ori_form;
     QTimer *ori_timer = nullptr;
-    bool wlan_query_pending = true;
     bool dr_on = true;
     bool ekf_msg_pending = false;
     bool gps_save_pending = false;
@@ -135,32 +141,8 @@ protected:
     QTextEdit *ac_display = nullptr;
     QPushButton *close_ac = nullptr;
     QPushButton *save_ac = nullptr;
-    bool wlan_devs_requested = false;
-    bool wlan_scanning = false;
-    bool wlan_scan_listing = false;
-    QString wlan_dev;
-    QString wlan_netid;
-    QStringList wlan_scan;
     QVector<QCheckBox *> wlan_boxes;
-    QList<QStringList> wlan_entries;
-    int wlan_state = 0;
-    int wlan_next_state = 0;
-    bool wlan_second_check = false;
-    QCheckBox *wlan_selected = nullptr;
-    // The networks of the shown boxes, index-aligned with wlan_boxes, and the
-    // one being connected: what is compared and sent is the device's own
-    // text, never read back from a box.
-    QList<WlanNetwork> wlan_networks;
-    WlanNetwork wlan_chosen;
-    QString wlan_ssid;
-    QString wlan_psk;
-    QString wlan_user;
-    QString wlan_password;
-    WlanStatusLines wlan_replies;
-    QString wlan_status_text;
     QString wlan_status_before_mip;
-    bool wlan_first_list = true;
-    QString wlan_known_networks;
     QTextBrowser *view = nullptr;
     QSystemTrayIcon *tray_icon = nullptr;
     QMenu *tray_icon_menu = nullptr;
@@ -384,7 +366,7 @@ protected:
 
     // --- debug window (kestrova_debug.cpp)
 public:
-    void write_debug_window(const QString &text);
+    void write_debug_window(const QString &text) override;
 
 protected:
     // --- configuration and settings (kestrova_config.cpp)
@@ -397,7 +379,7 @@ protected:
     void open();
     // False, with a debug line, when the command could not leave (demo, no
     // link): the caller then shows nothing as done.
-    bool send_device_command(const QString &command);
+    bool send_device_command(const QString &command) override;
     // During demo playback no command leaves; each one gets a debug line.
     bool refused_in_demo(const QString &command);
     void trim_history_list(QStringList &list);
@@ -428,7 +410,7 @@ protected:
     void clear_stream();
     // Dispatches the sentence that waits in the queue once the data pauses.
     void flush_stream();
-    void reboot_reply();
+    void reboot_reply() override;
     SentenceFramer udp_framer{SentenceFramer::Rules::kestrovaUdp()};
     SentenceFramer tcp_framer{SentenceFramer::Rules::kestrovaTcp()};
     ContinuationQueue msg_queue;
@@ -459,106 +441,87 @@ protected:
     void clear_display();
 
     // --- modem status (kestrova_modem.cpp)
-    void set_rxlevel(const QString &level);
-    void set_temp(const QString &temperature);
-    void set_state(const QString &state);
-    void set_sys_mode(const QString &mode);
-    void set_cellid(const QString &cellid);
-    void set_voltage(const QString &voltage);
-    void set_data_rate(const QString &data_up, const QString &data_down);
+    void set_rxlevel(const QString &level) override;
+    void set_temp(const QString &temperature) override;
+    void set_state(const QString &state) override;
+    void set_sys_mode(const QString &mode) override;
+    void set_cellid(const QString &cellid) override;
+    void set_voltage(const QString &voltage) override;
+    void set_data_rate(const QString &data_up, const QString &data_down) override;
     static QString current_time_text();
 
     // --- GPS (kestrova_gps.cpp)
-    void set_gga_fields(const QStringList &msg_data);
-    void get_coord(const QStringList &msg_data);
-    void set_gps_motion(const QStringList &msg_data);
-    void set_static_position(const QString &lat, const QString &lon);
+    void set_gga_fields(const QStringList &msg_data) override;
+    void get_coord(const QStringList &msg_data) override;
+    void set_gps_motion(const QStringList &msg_data) override;
+    void set_static_position(const QString &lat, const QString &lon) override;
 
     // --- dead-reckoning display (kestrova_dr.cpp)
-    void set_dr(QString dr_info);
+    void set_dr(QString dr_info) override;
     void set_dr_active();
     void set_dr_inactive(const QString &state);
 
     // --- GPIO, mobile IP, IPsec, roaming (kestrova_io.cpp)
-    void set_analog(const QString &value);
+    void set_analog(const QString &value) override;
     void set_gpio_inputs(const QString &ign, const QString &in1, const QString &in2,
-                         const QString &in3);
-    void set_gpio_checks(const QString &in1, const QString &in2, const QString &in3);
-    void set_mip(const QString &device, const QString &status);
-    void set_ipsec_status(const QString &status);
-    void set_roaming(const QString &state, const QString &roaming, const QString &network);
+                         const QString &in3) override;
+    void set_gpio_checks(const QString &in1, const QString &in2, const QString &in3) override;
+    void set_mip(const QString &device, const QString &status) override;
+    void set_ipsec_status(const QString &status) override;
+    void set_roaming(const QString &state, const QString &roaming, const QString &network) override;
 
     // --- data file (kestrova_datafile.cpp)
     void init_df_fields(int width);
     void set_df_value(int index, const QString &value);
 
     // --- WLAN (kestrova_wlan.cpp)
-    void request_wlan_devs();
-    void analyze_wlan_msg(const QString &reply);
-    void fill_wlan_list();
-    void wlan_connect_step(const QString &reply);
-    void wlan_list_ended();
-    void set_wlan_link_state(const QString &link_state);
-    void wlan_connected();
-    void open_wlan_psk_dialog();
-    void open_wlan_unpw_dialog();
-    void set_up_wlan();
-    void start_wlan_scan();
-    void end_wlan_scan();
-    void wlan_search_guard_expired();
-    void wlan_read_list(const QString &reply);
-    void wlan_send_ssid();
-    void wlan_add_entry();
-    void wlan_select_entry();
-    void wlan_await_start();
-    void wlan_ask_credentials();
-    void wlan_credentials_refused(const QString &text);
-    bool wlan_waits_for_user() const;
+    // The exchange with the device's WLAN client; the members below of the
+    // names it had in the window hand over to it.
+    WlanSession wlan_session{*this};
+    void request_wlan_devs() { wlan_session.request_wlan_devs(); }
+    void fill_wlan_list() { wlan_session.fill_wlan_list(); }
+    void wlan_connect_step(const QString &reply) { wlan_session.wlan_connect_step(reply); }
+    void analyze_wlan_msg(const QString &reply) override { wlan_session.analyze_wlan_msg(reply); }
+    void set_wlan_link_state(const QString &link_state) override
+    {
+        wlan_session.set_wlan_link_state(link_state);
+    }
+    void wlan_connected() override { wlan_session.wlan_connected(); }
+    void wlan_output_line(const QString &line) override { wlan_session.wlan_output_line(line); }
+    void wlan_output_interrupted(bool continuation) override
+    {
+        wlan_session.wlan_output_interrupted(continuation);
+    }
+    void wlan_orphan_continuation(const QString &text) override
+    {
+        wlan_session.wlan_orphan_continuation(text);
+    }
+    void status_sentence_handled() override { wlan_session.status_sentence_handled(); }
+    // WlanView: what the exchange shows and asks.
+    void show_wlan_network(const QString &text) override;
+    void show_wlan_address(const QString &address) override;
+    void show_wlan_status(const QString &text) override;
+    int wlan_box_count() const override { return int(wlan_boxes.size()); }
+    void show_wlan_box(int i, const WlanNetwork &network) override;
+    void hide_wlan_box(int i) override;
+    bool wlan_box_ticked(int i) const override;
+    void tick_wlan_box(int i, bool ticked) override;
+    void enable_wlan_search(bool enabled) override;
+    void wlan_search_started() override;
+    void enable_wlan_list(bool enabled) override;
+    void show_wlan_busy(bool busy) override;
+    void open_wlan_psk_dialog() override;
+    void open_wlan_unpw_dialog() override;
+    void close_wlan_dialog() override;
+    bool wlan_status_box(Icon icon, const QString &title, const QString &text,
+                         std::function<void()> closed) override;
+    void wlan_message_box(Icon icon, const QString &title, const QString &text) override;
     void wlan_credentials_done();
-    void wlan_await_connection(const QString &reply);
-    void wlan_connection_made();
-    void wlan_watch_connection(const QString &reply);
-    void wlan_read_link_status(const QString &reply);
-    void wlan_request_status();
-    void wlan_request_status_soon();
-    void wlan_repeat_status();
-    void wlan_click_guard_expired();
-    void wlan_link_changed();
-    void wlan_give_up();
-    void wlan_idle_reset();
-    void untick_wlan_box(QCheckBox *box);
-    void lock_wlan_list();
-    void release_wlan_list();
-    void stop_wlan_attempt();
-    void wlan_forget_secrets();
-    void wlan_abandon();
-    void wlan_remove_added_entry();
-    void wlan_report(QMessageBox::Icon icon, const QString &title, const QString &text);
-    // Waits of the WLAN functions in ms; tests shorten them.
-    int wlan_scan_delay = 5000;
-    int wlan_search_guard = 20000;
-    int wlan_click_guard = 30000;
-    int wlan_check_interval = 30000;
-    int wlan_timeout_interval = 60000;
-    int wlan_status_retry = 1000;
-    static constexpr int max_wlan_scan_lines = 512;
-    QTimer *wlan_scan_timer = nullptr;
-    QTimer *wlan_search_timer = nullptr;
-    // One connection attempt at a time: a new attempt restarts or stops these,
-    // so an earlier attempt's waits never act on a later one.
-    QTimer *wlan_click_timer = nullptr;
-    QTimer *wlan_check_timer = nullptr;
-    QTimer *wlan_timeout_timer = nullptr;
-    QTimer *wlan_status_timer = nullptr;
-    // This attempt added the entry `wlan_netid` on the device.
-    bool wlan_netid_added = false;
-    WlanListChoice wlan_list_choice;
     QPointer<QDialog> wlan_credentials_dialog;
-    // A refusal box is open; the credentials are asked again when it closes.
-    bool wlan_refusal_open = false;
 
     // --- acceptance test (kestrova_acceptance.cpp)
-    void collect_ac_data();
+    bool ac_waiting_for_orientation() const override;
+    void collect_ac_data(const QString &positions) override;
     // A test still waiting for its reply stops waiting, without a box.
     void end_acceptance_wait();
     void write_ac_protocol(ac_data record);
@@ -586,8 +549,8 @@ protected:
     bool store_pw_hash();
 
     // --- mounting position (kestrova_orientation.cpp)
-    void handle_gyro_reply(const QString &reply);
-    void set_ori_panel(const QString &calibrated, const QString &actual);
+    void handle_gyro_reply(const QString &reply) override;
+    void set_ori_panel(const QString &calibrated, const QString &actual) override;
     void show_ori_picture(QLabel *label, const QString &position);
     // Each position picture is read from its file once.
     QHash<QString, QPixmap> ori_pictures;
@@ -598,7 +561,7 @@ protected:
 
     // --- dead-reckoning control (kestrova_drcontrol.cpp)
     void request_ekf_settings();
-    void analyze_ekf_reply(const QString &reply);
+    void analyze_ekf_reply(const QString &reply) override;
     void update_tick_speed();
     // Whether a command reaches the device now: the TCP connection is up or
     // the UDP socket bound (the serial line's datagrams are not tested), and
@@ -610,7 +573,6 @@ protected:
     QTimer *dr_switch_timer = nullptr;
     int dr_switch_guard_interval = 20000;
 
-    template <typename, typename> friend class ForwardingHandlers;
     template <typename> friend class LogAndDemo;
 };
 

@@ -61,8 +61,14 @@ void kestrova::end_acceptance_wait()
         ac_orientation.clear();
 }
 
-void kestrova::collect_ac_data()
+bool kestrova::ac_waiting_for_orientation() const
 {
+    return ac_orientation == AcWaiting;
+}
+
+void kestrova::collect_ac_data(const QString &positions)
+{
+    ac_orientation = positions;
     ac_timer->stop();
     ac_data record;
     record.test_time = current_time_text();

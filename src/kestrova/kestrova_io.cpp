@@ -75,37 +75,38 @@ void kestrova::set_mip(const QString &device, const QString &status)
     set_plain_text(label_mip_device, device.isEmpty() ? tr("keine Daten") : device);
 
     // A WLAN connection attempt owns the WLAN labels while it runs.
-    if (label_wlan_status->text().contains(QLatin1String("verbinden")))
+    WlanSession &wlan = wlan_session;
+    if (wlan.shown_status().contains(QLatin1String("verbinden")))
         return;
     if (status != QLatin1String("Connected"))
         return;
 
     const QString over_mip = tr("verbunden über MobileIP");
     if (device.contains(QLatin1String("wlan"))) {
-        if (label_wlan_status->text() != over_mip)
-            wlan_status_before_mip = label_wlan_status->text();
-        set_plain_text(label_wlan_status, over_mip);
-        label_wlan->setToolTip(QString());
+        if (wlan.shown_status() != over_mip)
+            wlan_status_before_mip = wlan.shown_status();
+        wlan.show_status(over_mip);
+        wlan.show_address(QString());
         const qsizetype open = device.indexOf(QLatin1Char('('));
         if (open < 0)
             return;
         // "wlan0(Net7)" runs over the network Net7.
         QString network = device.mid(open + 1);
         network.chop(1);
-        set_plain_text(label_wlan, network.isEmpty() ? tr("unbekannt") : network);
+        wlan.show_network(network.isEmpty() ? tr("unbekannt") : network);
         emit mip_wlan(network);
         return;
     }
 
-    if (label_wlan_status->text() != over_mip)
+    if (wlan.shown_status() != over_mip)
         return;
     if (wlan_status_before_mip == QLatin1String("verbunden")) {
-        set_plain_text(label_wlan_status, tr("verbunden"));
-        emit mip_wlan(label_wlan->text());
+        wlan.show_status(tr("verbunden"));
+        emit mip_wlan(wlan.shown_network());
     } else {
-        set_plain_text(label_wlan_status, tr("inaktiv"));
-        set_plain_text(label_wlan, tr("keine Verbindung"));
-        label_wlan->setToolTip(QString());
+        wlan.show_status(tr("inaktiv"));
+        wlan.show_network(tr("keine Verbindung"));
+        wlan.show_address(QString());
         emit mip_wlan(QStringLiteral("disconnected"));
     }
 }

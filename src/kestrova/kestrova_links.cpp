@@ -62,9 +62,7 @@ void kestrova::udp_connect()
     if (!links.udp.send(QByteArrayLiteral("FXCTL:gpi"), cfg.device_ip, cfg.udp_port, &error))
         write_debug_window(tr("Befehl konnte nicht gesendet werden: FXCTL:gpi (") + error +
                            QLatin1Char(')'));
-    wlan_link_changed();
-    wlan_state = 15;
-    wlan_query_pending = true;
+    wlan_session.link_set_up();
     request_ekf_settings();
 }
 
@@ -79,9 +77,7 @@ void kestrova::tcp_connected()
 {
     links.tcp.connected();
     timer_reconnect->start(tcp_watchdog_interval);
-    wlan_link_changed();
-    wlan_state = 15;
-    wlan_query_pending = true;
+    wlan_session.link_set_up();
     request_ekf_settings();
 }
 

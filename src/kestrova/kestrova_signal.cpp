@@ -77,7 +77,8 @@ void kestrova::clear_display()
     clear_label(label_roaming1);
     clear_label(label_roaming2);
 
-    for (QLabel *label :
-         {label_mip_status, label_mip_device, label_ipsec_status, label_wlan, label_wlan_status})
+    for (QLabel *label : {label_mip_status, label_mip_device, label_ipsec_status})
         set_plain_text(label, no_data);
+    wlan_session.show_network(no_data);
+    wlan_session.show_status(no_data);
 }

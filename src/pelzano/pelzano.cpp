@@ -100,8 +100,6 @@ pelzano::pelzano(const QStringList &command_args, QWidget *parent) : QMainWindow
     connect(timer, &QTimer::timeout, this, &pelzano::update_timer);
 
     bound = port_open = tcp_bound = false;
-    window_handlers = std::make_unique<ForwardingHandlers<pelzano>>(this);
-    status_handlers = window_handlers.get();
     set_up_links();
 
     connect(&links.udp, &UdpLink::readyRead, this, &pelzano::read_udp);

@@ -21,7 +21,6 @@
 #include <QSystemTrayIcon>
 
 #include <functional>
-#include <memory>
 
 class QFrame;
 class QProcess;
@@ -37,7 +36,7 @@ class QUdpSocket;
 // the member functions are split over pelzano_*.cpp by concern, and what it
 // does as Kestrova does is the shared libraries' code. Members that are not
 // public are protected so that tests can reach them from a subclass.
-class pelzano : public QMainWindow, public Ui_Form
+class pelzano : public QMainWindow, public Ui_Form, public StatusHandlers
 {
     Q_OBJECT
 
@@ -208,8 +207,7 @@ protected:
     void analyze_msg_new(const QString &msg);
     void clear_stream();
     // Where dispatched sentences go: the window's own handlers (a seam for tests).
-    std::unique_ptr<StatusHandlers> window_handlers;
-    StatusHandlers *status_handlers = nullptr;
+    StatusHandlers *status_handlers = this;
 
     // --- SNMP polling (pelzano_polling.cpp)
     void get_rxlevel(QString &level);
@@ -221,14 +219,14 @@ protected:
     void split_lines(const QString &lines);
 
     // --- status displays (pelzano_display.cpp)
-    void set_rxlevel(const QString &level);
-    void set_temp(const QString &temperature);
-    void set_state(const QString &state);
-    void set_sys_mode(const QString &mode);
-    void set_voltage(const QString &voltage);
-    void set_data_rate(const QString &data_up, const QString &data_down);
-    void get_coord(const QStringList &msg_data);
-    void set_dr(QString dr_info);
+    void set_rxlevel(const QString &level) override;
+    void set_temp(const QString &temperature) override;
+    void set_state(const QString &state) override;
+    void set_sys_mode(const QString &mode) override;
+    void set_voltage(const QString &voltage) override;
+    void set_data_rate(const QString &data_up, const QString &data_down) override;
+    void get_coord(const QStringList &msg_data) override;
+    void set_dr(QString dr_info) override;
     void clear_display();
 
     // --- signal widgets, as Kestrova's (pelzano_display.cpp)
@@ -241,7 +239,6 @@ protected:
     void set_red(QFrame *bar);
     void set_transparent(QFrame *bar);
 
-    template <typename, typename> friend class ForwardingHandlers;
     template <typename> friend class LogAndDemo;
 };
 

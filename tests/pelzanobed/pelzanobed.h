@@ -33,7 +33,7 @@ public:
 
     FakePelzano handled;
     // From now on sentences reach the window's own displays.
-    void showSentences() { status_handlers = window_handlers.get(); }
+    void showSentences() { status_handlers = this; }
 
     QString debugText() const { return debug_window->toPlainText(); }
     int debugCount(const QString &text) const { return debugText().count(text); }

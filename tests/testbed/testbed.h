@@ -82,6 +82,7 @@ public:
     using kestrova::update_df;
     using kestrova::view;
     using kestrova::wlan_boxes;
+    using kestrova::wlan_session;
     using kestrova::write_ac_protocol;
 
     // Status displays.
@@ -147,8 +148,6 @@ public:
     using kestrova::timer_reconnect;
     using kestrova::trim_history_list;
     using kestrova::udpport;
-    using kestrova::wlan_query_pending;
-    using kestrova::wlan_state;
     using kestrova::write_settings;
 
     QString debugText() const;

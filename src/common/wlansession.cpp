@@ -1,0 +1,930 @@
+#include "wlansession.h"
+
+#include "continuationqueue.h"
+
+#include <QDebug>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString connection_title()
+{
+    return WlanSession::tr("WLAN-Verbindung");
+}
+
+QString aborted_text()
+{
+    return WlanSession::tr("Fehler:\nVerbindungsaufbau abgebrochen");
+}
+
+} // namespace
+
+WlanSession::WlanSession(WlanView &view) : view(view)
+{
+    const auto single_shot = [this](QTimer &timer, void (WlanSession::*step)()) {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this, step] { (this->*step)(); });
+    };
+    single_shot(wlan_scan_timer, &WlanSession::start_wlan_scan);
+    single_shot(wlan_search_timer, &WlanSession::wlan_search_guard_expired);
+    single_shot(wlan_click_timer, &WlanSession::wlan_click_guard_expired);
+    single_shot(wlan_check_timer, &WlanSession::wlan_check_connection);
+    single_shot(wlan_timeout_timer, &WlanSession::wlan_connection_timeout);
+    single_shot(wlan_status_timer, &WlanSession::wlan_repeat_status);
+}
+
+void WlanSession::start_showing(const QString &network, const QString &status)
+{
+    network_shown = network;
+    status_shown = status;
+    wlan_status_text = status;
+}
+
+// --- labels -------------------------------------------------------------------
+
+void WlanSession::show_network(const QString &text)
+{
+    if (text == network_shown)
+        return;
+    network_shown = text;
+    view.show_wlan_network(text);
+}
+
+void WlanSession::show_address(const QString &address)
+{
+    if (address == address_shown)
+        return;
+    address_shown = address;
+    view.show_wlan_address(address);
+}
+
+void WlanSession::show_status(const QString &text)
+{
+    if (text == status_shown)
+        return;
+    status_shown = text;
+    view.show_wlan_status(text);
+}
+
+// --- search -----------------------------------------------------------------
+
+void WlanSession::check_wlan_devs()
+{
+    // A search that never left changes nothing on screen.
+    if (!view.send_device_command(u"SHELL: wlan devs"_s))
+        return;
+    view.enable_wlan_search(false);
+    view.wlan_search_started();
+    wlan_search_timer.start(wlan_search_guard);
+    wlan_devs_requested = true;
+}
+
+void WlanSession::start_wlan_scan()
+{
+    qDebug() << "after sleep";
+    view.send_device_command("SHELL: wlan scan "_L1 + wlan_dev);
+    wlan_scanning = true;
+    for (int i = 0; i < view.wlan_box_count(); ++i)
+        view.hide_wlan_box(i);
+    wlan_scan.clear();
+    wlan_networks.clear();
+}
+
+void WlanSession::end_wlan_scan()
+{
+    wlan_scanning = false;
+    if (status_shown == tr("scanning WLAN..."))
+        show_status(wlan_status_text);
+    view.enable_wlan_search(true);
+}
+
+// Whatever the search still waits for is given up, so that no later reply is
+// taken for its answer.
+void WlanSession::wlan_search_guard_expired()
+{
+    wlan_devs_requested = false;
+    wlan_scan_timer.stop();
+    if (wlan_scanning && !wlan_scan_listing)
+        end_wlan_scan();
+    enable_buttons();
+}
+
+void WlanSession::enable_buttons()
+{
+    view.enable_wlan_search(true);
+    if (status_shown == tr("scanning WLAN..."))
+        show_status(wlan_status_text);
+    view.enable_wlan_list(true);
+    view.show_wlan_busy(false);
+}
+
+void WlanSession::request_wlan_devs()
+{
+    if (wlan_state == WlanState::LinkSetUp)
+        view.send_device_command(u"SHELL: wlan devs"_s);
+}
+
+void WlanSession::analyze_wlan_msg(const QString &reply)
+{
+    if (wlan_devs_requested) {
+        if (reply == "ERR"_L1) {
+            wlan_report(WlanView::Icon::Critical, tr("Fehler"),
+                        tr("WLAN-Device ist nicht eingeschaltet."));
+            view.enable_wlan_search(true);
+            wlan_devs_requested = false;
+            return;
+        }
+        if (reply.contains("FAIL"_L1)) {
+            wlan_devs_requested = false;
+            show_status(tr("Scan fehlgeschlagen"));
+            view.enable_wlan_search(true);
+            return;
+        }
+        if (reply.contains("wlan"_L1) && is_wlan_interface(reply)) {
+            wlan_dev = reply;
+            view.send_device_command("SHELL: wlan update "_L1 + wlan_dev);
+            if (status_shown != tr("Scan fehlgeschlagen"))
+                wlan_status_text = status_shown;
+            show_status(tr("scanning WLAN..."));
+            // The next reply answers the update.
+            return;
+        }
+        if (reply != "OK"_L1) {
+            if (reply.contains("wlan"_L1))
+                view.write_debug_window(tr("WLAN: unerwartete Antwort: ") + reply);
+            wlan_devs_requested = false;
+            return;
+        }
+        wlan_devs_requested = false;
+        // The device needs a while to refresh its scan; the event loop runs on.
+        qDebug() << "before sleep";
+        wlan_scan_timer.start(wlan_scan_delay);
+    }
+
+    if (wlan_scanning) {
+        if (reply == "ERR"_L1) {
+            wlan_scanning = false;
+            wlan_devs_requested = false;
+            wlan_state = WlanState::Idle;
+            show_status(wlan_status_text);
+            view.enable_wlan_search(true);
+            wlan_report(WlanView::Icon::Critical, tr("Fehler"), tr("scan nicht möglich"));
+            return;
+        }
+        if (wlan_scan_listing) {
+            if (wlan_scan.size() < max_wlan_scan_lines)
+                wlan_scan.append(reply);
+            // Scan lines name networks; they are never read as a status.
+            return;
+        }
+        if (reply == "bssid / frequency / signal level / flags / ssid"_L1) {
+            wlan_scan_listing = true;
+            return;
+        }
+        // No listing: the scan is over, and the reply answers something else.
+        end_wlan_scan();
+    }
+
+    // Replies that arrive while the user reads a refusal or types credentials
+    // answer nothing this attempt asked.
+    if (wlan_state != WlanState::Idle && !wlan_waits_for_user()) {
+        wlan_replies.append(reply);
+        wlan_connect_step(reply);
+    }
+}
+
+// --- what the dispatcher hands over besides the replies ----------------------
+
+void WlanSession::wlan_output_line(const QString &line)
+{
+    // The saved entries of the run's first list; bounded, the list comes
+    // from outside.
+    if (wlan_state == WlanState::ReadingList && wlan_first_list &&
+        wlan_known_networks.size() < max_known_networks) {
+        wlan_known_networks += line;
+        wlan_known_networks += u' ';
+    }
+}
+
+void WlanSession::wlan_output_interrupted(bool continuation)
+{
+    // The first sentence that is no WLAN reply ends a scan listing.
+    if (wlan_scan_listing && !continuation) {
+        wlan_scan_listing = false;
+        wlan_scanning = false;
+        fill_wlan_list();
+    }
+    // ... and the output of "SHELL: wlan list".
+    if (wlan_state == WlanState::ReadingList) {
+        wlan_state = wlan_next_state;
+        qDebug() << "end_list";
+        wlan_first_list = false;
+        wlan_list_ended();
+    }
+}
+
+void WlanSession::wlan_orphan_continuation(const QString &text)
+{
+    // It continues the last scan line, but no further than a joined sentence
+    // may reach.
+    if (!wlan_scanning || wlan_scan.isEmpty())
+        return;
+    if (continue_scan_line(wlan_scan.last(), text))
+        view.write_debug_window(tr("Zu langer Satz, der Rest wird verworfen (mehr als %1 Zeichen)")
+                                    .arg(ContinuationQueue::MaxJoined));
+}
+
+void WlanSession::status_sentence_handled()
+{
+    // The first status sentence after a link set-up asks for the WLAN devices.
+    if (!wlan_query_pending)
+        return;
+    wlan_query_pending = false;
+    wlan_state = WlanState::LinkSetUp;
+    request_wlan_devs();
+}
+
+void WlanSession::fill_wlan_list()
+{
+    sort_out_wlan_scan(wlan_scan, wlan_entries);
+    wlan_networks.clear();
+    const int shown = int(qMin<qsizetype>(wlan_scan.size(), view.wlan_box_count()));
+    for (int i = 0; i < shown; ++i) {
+        const WlanNetwork network = wlan_network(wlan_entries.at(i));
+        wlan_networks.append(network);
+        view.show_wlan_box(i, network);
+        view.tick_wlan_box(i, false);
+        const bool connected = network.ssid == wlan_ssid;
+        if (connected)
+            view.tick_wlan_box(i, true);
+        if (wlan_state != WlanState::Connected)
+            wlan_state = WlanState::Idle;
+        show_status(wlan_status_text);
+        if (connected) {
+            wlan_state = WlanState::Connected;
+            wlan_request_status();
+        }
+    }
+    view.enable_wlan_search(true);
+
+    qDebug() << "wlan list size at end: " << wlan_scan.size();
+    for (qsizetype i = 0; i < wlan_scan.size(); ++i)
+        qDebug() << "item " << i << ": " << wlan_scan.at(i);
+}
+
+// --- connecting -------------------------------------------------------------
+
+void WlanSession::connect_wlan(bool check)
+{
+    if (wlan_scanning || wlan_scan_listing) {
+        view.wlan_message_box(WlanView::Icon::Critical, connection_title(), aborted_text());
+        return;
+    }
+    if (!check) {
+        show_network(tr("keine Verbindung"));
+        show_status(tr("inaktiv"));
+        wlan_status_text = tr("inaktiv");
+        return;
+    }
+
+    lock_wlan_list();
+    const int shown = int(qMin<qsizetype>(wlan_networks.size(), view.wlan_box_count()));
+    for (int i = 0; i < shown; ++i) {
+        if (!view.wlan_box_ticked(i))
+            continue;
+        const WlanNetwork &network = wlan_networks.at(i);
+        if (network.ssid == network_shown) {
+            // The connected network ticked again: disconnect it.
+            stop_wlan_attempt();
+            view.tick_wlan_box(i, false);
+            view.send_device_command("SHELL: wlan select "_L1 + wlan_dev + " 0"_L1);
+            wlan_selected = -1;
+            show_network(tr("keine Verbindung"));
+            show_status(tr("inaktiv"));
+            wlan_status_text = tr("inaktiv");
+            show_address(QString());
+            wlan_ssid.clear();
+            release_wlan_list();
+            wlan_state = WlanState::Idle;
+            return;
+        }
+        // A new attempt: nothing of an earlier one may act on it.
+        stop_wlan_attempt();
+        wlan_netid.clear();
+        wlan_netid_added = false;
+        wlan_list_choice = WlanListChoice();
+        wlan_replies.clear();
+        show_status(tr("verbinden."));
+        wlan_selected = i;
+        wlan_chosen = network;
+        wlan_ssid = network.ssid;
+        wlan_state = WlanState::Started;
+        view.send_device_command("SHELL: wlan select "_L1 + wlan_dev + " 0"_L1);
+    }
+    wlan_click_timer.start(wlan_click_guard);
+}
+
+void WlanSession::wlan_connect_step(const QString &reply)
+{
+    switch (wlan_state) {
+    case WlanState::Started:
+    case WlanState::ReadingList:
+        wlan_read_list(reply);
+        break;
+    case WlanState::AddEntry:
+        wlan_add_entry();
+        break;
+    case WlanState::AwaitingId:
+        if (!is_wlan_network_id(reply)) {
+            // No entry to go on with: the attempt ends here.
+            wlan_idle_reset();
+            untick_selected();
+            wlan_abandon();
+            wlan_report(WlanView::Icon::Critical, connection_title(), aborted_text());
+            enable_buttons();
+            break;
+        }
+        wlan_netid = reply;
+        wlan_netid_added = true;
+        wlan_state = WlanState::SsidSet;
+        show_status(tr("verbinden."));
+        wlan_send_ssid();
+        break;
+    case WlanState::SsidSet:
+        if (reply != "OK"_L1)
+            break;
+        wlan_state = WlanState::KeyManagementSet;
+        show_status(tr("verbinden.."));
+        if (!selected_shown()) {
+            enable_buttons();
+            wlan_idle_reset();
+            wlan_report(WlanView::Icon::Critical, connection_title(),
+                        tr("Fehler 6:\nVerbindungsaufbau abgebrochen"));
+            break;
+        }
+        view.send_device_command("SHELL: wlan set "_L1 + wlan_dev + u' ' + wlan_netid +
+                                 " key_mgmt "_L1 + wlan_chosen.key_management);
+        break;
+    case WlanState::KeyManagementSet:
+        if (reply == "OK"_L1)
+            wlan_ask_credentials();
+        break;
+    case WlanState::PskSet:
+        show_status(tr("verbinden.."));
+        if (reply == "OK"_L1 || reply.contains("timed out"_L1)) {
+            wlan_state = WlanState::SelectEntry;
+            wlan_connect_step(reply);
+            break;
+        }
+        wlan_credentials_refused(tr("Passwort falsch"));
+        break;
+    case WlanState::IdentitySet:
+        show_status(tr("verbinden."));
+        if (reply == "OK"_L1) {
+            wlan_state = WlanState::PasswordSet;
+            view.send_device_command(
+                wlan_set_command(wlan_dev, wlan_netid, u"password"_s, wlan_password));
+            wlan_password.clear();
+            break;
+        }
+        wlan_password.clear();
+        wlan_credentials_refused(tr("Username falsch"));
+        break;
+    case WlanState::PasswordSet:
+        show_status(tr("verbinden.."));
+        if (reply == "OK"_L1) {
+            wlan_state = WlanState::SelectEntry;
+            wlan_connect_step(reply);
+            break;
+        }
+        wlan_credentials_refused(tr("Passwort falsch"));
+        break;
+    case WlanState::SelectEntry:
+        wlan_select_entry();
+        break;
+    case WlanState::Selected:
+        wlan_await_start();
+        break;
+    case WlanState::AwaitingConnection:
+        wlan_await_connection(reply);
+        break;
+    case WlanState::Connected:
+        wlan_watch_connection(reply);
+        break;
+    case WlanState::LinkSetUp:
+        wlan_read_link_status(reply);
+        break;
+    case WlanState::Idle:
+    case WlanState::Unused:
+        break;
+    }
+}
+
+// The list's output has ended, and the state it chose is set.
+void WlanSession::wlan_list_ended()
+{
+    switch (wlan_state) {
+    case WlanState::AddEntry:
+        wlan_add_entry();
+        break;
+    case WlanState::SsidSet:
+        // An entry without SSID from the list takes it once the list has
+        // ended, so its answer cannot be mistaken for a list line.
+        wlan_send_ssid();
+        break;
+    case WlanState::SelectEntry:
+        wlan_select_entry();
+        break;
+    case WlanState::Selected:
+        wlan_await_start();
+        break;
+    default:
+        break;
+    }
+}
+
+void WlanSession::wlan_add_entry()
+{
+    wlan_state = WlanState::AwaitingId;
+    show_status(tr("verbinden..."));
+    view.send_device_command("SHELL: wlan add "_L1 + wlan_dev);
+}
+
+void WlanSession::wlan_select_entry()
+{
+    show_status(tr("verbinden..."));
+    wlan_state = WlanState::Selected;
+    view.send_device_command("SHELL: wlan select "_L1 + wlan_dev + u' ' + wlan_netid);
+}
+
+void WlanSession::wlan_await_start()
+{
+    show_status(tr("verbinden..."));
+    wlan_state = WlanState::AwaitingConnection;
+    wlan_second_check = false;
+    wlan_check_timer.start(wlan_check_interval);
+    wlan_replies.clear();
+}
+
+void WlanSession::wlan_read_list(const QString &reply)
+{
+    show_status(tr("verbinden.."));
+    if (reply == "OK"_L1)
+        view.send_device_command("SHELL: wlan list "_L1 + wlan_dev);
+    if (reply == "network id / ssid / bssid / flags"_L1) {
+        wlan_state = WlanState::ReadingList;
+        wlan_list_choice = WlanListChoice();
+        wlan_next_state = WlanState(wlan_list_choice.next_state);
+        return;
+    }
+    if (!selected_shown()) {
+        wlan_idle_reset();
+        wlan_report(WlanView::Icon::Critical, connection_title(), aborted_text());
+        return;
+    }
+    wlan_list_choice.read(reply, wlan_chosen.ssid);
+    wlan_next_state = WlanState(wlan_list_choice.next_state);
+    if (!wlan_list_choice.netid.isEmpty())
+        wlan_netid = wlan_list_choice.netid;
+}
+
+void WlanSession::wlan_send_ssid()
+{
+    if (wlan_selected < 0 || !is_wlan_network_id(wlan_netid))
+        return;
+    view.send_device_command(wlan_set_command(wlan_dev, wlan_netid, u"ssid"_s, wlan_chosen.ssid));
+}
+
+void WlanSession::wlan_ask_credentials()
+{
+    if (!selected_shown()) {
+        enable_buttons();
+        wlan_idle_reset();
+        wlan_report(WlanView::Icon::Critical, connection_title(),
+                    tr("Fehler 7:\nVerbindungsaufbau abgebrochen"));
+        return;
+    }
+    const QString &key_management = wlan_chosen.key_management;
+    if (key_management == "NONE"_L1) {
+        wlan_state = WlanState::SelectEntry;
+        wlan_connect_step(u"OK"_s);
+    } else if (key_management == "WPA-PSK"_L1) {
+        wlan_state = WlanState::PskSet;
+        show_status(tr("verbinden..."));
+        view.show_wlan_busy(false);
+        wlan_psk.clear();
+        wlan_asking = true;
+        view.open_wlan_psk_dialog();
+    } else if (key_management == "WPA-EAP"_L1) {
+        wlan_state = WlanState::IdentitySet;
+        show_status(tr("verbinden..."));
+        view.show_wlan_busy(false);
+        wlan_user.clear();
+        wlan_password.clear();
+        wlan_asking = true;
+        view.open_wlan_unpw_dialog();
+    }
+}
+
+// The device refused what the user typed: say so, and ask again once the
+// box is closed. A dialog opened at once would cover the box and, being
+// modal, keep the user from closing it.
+void WlanSession::wlan_credentials_refused(const QString &text)
+{
+    wlan_state = WlanState::KeyManagementSet;
+    wlan_refusal_open = true;
+    const bool shown =
+        view.wlan_status_box(WlanView::Icon::Critical, connection_title(), text, [this] {
+            if (!wlan_refusal_open)
+                return;
+            wlan_refusal_open = false;
+            if (wlan_state == WlanState::KeyManagementSet)
+                wlan_ask_credentials();
+        });
+    if (!shown) {
+        wlan_refusal_open = false;
+        wlan_ask_credentials();
+    }
+}
+
+bool WlanSession::wlan_waits_for_user() const
+{
+    return wlan_asking || (wlan_refusal_open && wlan_state == WlanState::KeyManagementSet);
+}
+
+// --- credentials --------------------------------------------------------------
+
+void WlanSession::return_psk(const QString &key)
+{
+    wlan_psk = key;
+}
+
+void WlanSession::return_unpw(const QString &un, const QString &pw)
+{
+    wlan_user = un;
+    wlan_password = pw;
+}
+
+void WlanSession::wlan_credentials_done()
+{
+    wlan_asking = false;
+    if (wlan_state == WlanState::PskSet && !wlan_psk.isEmpty()) {
+        lock_wlan_list();
+        show_status(tr("verbinden."));
+        view.send_device_command(wlan_set_command(wlan_dev, wlan_netid, u"psk"_s, wlan_psk));
+        wlan_psk.clear();
+        // The device has its own 30 s to answer, however long the user typed.
+        wlan_click_timer.start(wlan_click_guard);
+        return;
+    }
+    if (wlan_state == WlanState::IdentitySet && !(wlan_user.isEmpty() && wlan_password.isEmpty())) {
+        lock_wlan_list();
+        view.send_device_command(wlan_set_command(wlan_dev, wlan_netid, u"identity"_s, wlan_user));
+        wlan_click_timer.start(wlan_click_guard);
+        return;
+    }
+    const bool asked = wlan_state == WlanState::PskSet || wlan_state == WlanState::IdentitySet;
+    wlan_forget_secrets();
+    // Something else (a DHCPCON record, a new link) took the attempt over.
+    if (!asked)
+        return;
+
+    // Cancelled, or nothing typed.
+    wlan_idle_reset();
+    untick_selected();
+    view.enable_wlan_list(true);
+    wlan_abandon();
+    view.wlan_message_box(WlanView::Icon::Critical, connection_title(),
+                          tr("Verbindungsaufbau abgebrochen"));
+}
+
+// --- waiting for the connection ----------------------------------------------
+
+void WlanSession::wlan_await_connection(const QString &reply)
+{
+    // Mobile IP names the network it runs over.
+    if (status_shown == tr("verbunden über MobileIP") && wlan_chosen.ssid == network_shown) {
+        qDebug() << "verbunden mit MobileIP";
+        wlan_status_text = tr("verbunden");
+        show_address(QString());
+        wlan_connection_made();
+        return;
+    }
+
+    if (!wlan_replies.completed()) {
+        // Not there yet: ask again in a while. Any other line waits for the
+        // rest of the status.
+        if (wlan_replies.other_state() || reply == "ERR"_L1) {
+            wlan_replies.clear();
+            wlan_request_status_soon();
+        }
+        return;
+    }
+    // Still the network before the selection.
+    if (const std::optional<QString> ssid = wlan_replies.value(u"ssid"_s);
+        ssid && *ssid != wlan_chosen.ssid) {
+        wlan_replies.clear();
+        wlan_request_status_soon();
+        return;
+    }
+    show_network(wlan_chosen.ssid);
+    show_status(tr("hole IP-Adresse"));
+    // Without an address this status is done; the next one is awaited.
+    if (!wlan_replies.has_key(u"ip_address"_s))
+        return;
+    // Two networks of one access point may hand out the same address.
+    const QString ip = get_wlan_ip(wlan_replies);
+    if (ip != "no ip address"_L1) {
+        show_status(tr("verbunden"));
+        wlan_status_text = tr("verbunden");
+        show_address(ip);
+        wlan_connection_made();
+        return;
+    }
+    wlan_replies.clear();
+    wlan_request_status_soon();
+}
+
+void WlanSession::wlan_connection_made()
+{
+    stop_wlan_attempt();
+    release_wlan_list();
+    wlan_replies.clear();
+    wlan_state = WlanState::Idle;
+    wlan_report(WlanView::Icon::Information, connection_title(),
+                tr("WLAN-Verbindung ist hergestellt."));
+}
+
+void WlanSession::wlan_watch_connection(const QString &reply)
+{
+    if (wlan_status_value(reply, u"wpa_state"_s) == u"DISCONNECTED"_s) {
+        show_network(tr("keine Verbindung"));
+        show_status(tr("inaktiv"));
+        wlan_status_text = tr("inaktiv");
+        show_address(QString());
+        wlan_ssid.clear();
+        for (int i = 0; i < view.wlan_box_count(); ++i) {
+            view.tick_wlan_box(i, false);
+            view.hide_wlan_box(i);
+        }
+        wlan_scan.clear();
+        wlan_entries.clear();
+        wlan_networks.clear();
+        wlan_state = WlanState::Idle;
+        return;
+    }
+    if (!wlan_status_value(reply, u"ip_address"_s))
+        return;
+    const QString ip = get_wlan_ip(wlan_replies);
+    if (ip == "no ip address"_L1) {
+        if (ip != address_shown)
+            show_status(tr("hole IP-Adresse"));
+        return;
+    }
+    // Also the address shown before: a reconnection may get it again.
+    show_address(ip);
+    show_status(tr("verbunden"));
+    wlan_status_text = tr("verbunden");
+}
+
+void WlanSession::wlan_read_link_status(const QString &reply)
+{
+    if (wlan_dev.isEmpty()) {
+        // The answer to "wlan devs"; anything else is no interface name.
+        wlan_replies.clear();
+        if (!is_wlan_interface(reply)) {
+            view.write_debug_window(tr("WLAN: unerwartete Antwort: ") + reply);
+            return;
+        }
+        wlan_dev = reply;
+        wlan_request_status();
+        return;
+    }
+    if (wlan_replies.has_key(u"ip_address"_s) && wlan_replies.completed()) {
+        QString shown = wlan_replies.text();
+        if (const std::optional<QString> ssid = wlan_replies.value(u"ssid"_s)) {
+            shown = *ssid;
+            wlan_ssid = shown;
+        }
+        show_network(shown);
+        show_address(get_wlan_ip(wlan_replies));
+        show_status(tr("verbunden"));
+        wlan_status_text = tr("verbunden");
+        wlan_replies.clear();
+    } else if (wlan_replies.other_state()) {
+        wlan_replies.clear();
+        wlan_state = WlanState::Idle;
+    } else if (wlan_replies.any_contains(u"wlan0FXCTL:ekfon"_s)) {
+        wlan_replies.clear();
+        wlan_query_pending = true;
+        request_wlan_devs();
+    } else if (wlan_replies.no_such_device()) {
+        show_network(tr("unbekannt"));
+        show_status(tr("unbekannt"));
+        wlan_replies.clear();
+    }
+}
+
+void WlanSession::wlan_request_status()
+{
+    wlan_replies.clear();
+    view.send_device_command("SHELL: wlan status "_L1 + wlan_dev);
+}
+
+// A status that would be asked again at once is asked after a pause, and
+// only once however many lines call for it.
+void WlanSession::wlan_request_status_soon()
+{
+    if (!wlan_status_timer.isActive())
+        wlan_status_timer.start(wlan_status_retry);
+}
+
+void WlanSession::wlan_repeat_status()
+{
+    if (wlan_state == WlanState::AwaitingConnection)
+        wlan_request_status();
+}
+
+void WlanSession::wlan_check_connection()
+{
+    view.send_device_command("SHELL: wlan status "_L1 + wlan_dev);
+    if (!wlan_second_check) {
+        wlan_second_check = true;
+        wlan_check_timer.start(wlan_check_interval);
+    } else {
+        wlan_timeout_timer.start(wlan_timeout_interval);
+        wlan_second_check = false;
+    }
+}
+
+void WlanSession::wlan_connection_timeout()
+{
+    qDebug() << "timer1";
+    if (wlan_state != WlanState::AwaitingConnection)
+        return;
+    stop_wlan_attempt();
+    release_wlan_list();
+    wlan_state = WlanState::Idle;
+    show_network(tr("keine Verbindung"));
+    show_status(tr("inaktiv"));
+    wlan_status_text = tr("inaktiv");
+    show_address(QString());
+    wlan_remove_added_entry();
+    untick_selected();
+    wlan_ssid.clear();
+    wlan_report(WlanView::Icon::Critical, connection_title(),
+                tr("WLAN-Verbindung konnte nicht hergestellt werden."));
+}
+
+void WlanSession::wlan_click_guard_expired()
+{
+    enable_buttons();
+    // An attempt that still waits for the device before the connection
+    // itself got no answer in time; one that waits for the user is not stuck.
+    if (wlan_state < WlanState::Started || wlan_state > WlanState::Selected ||
+        wlan_waits_for_user())
+        return;
+    wlan_give_up();
+}
+
+// A new link: an attempt made over the old one ends as its guard ends it,
+// also one that waits for the user or for the connection.
+void WlanSession::link_set_up()
+{
+    if (wlan_state >= WlanState::Started && wlan_state <= WlanState::AwaitingConnection) {
+        enable_buttons();
+        wlan_give_up();
+    }
+    wlan_state = WlanState::LinkSetUp;
+    wlan_query_pending = true;
+}
+
+void WlanSession::wlan_give_up()
+{
+    wlan_idle_reset();
+    untick_selected();
+    wlan_abandon();
+    // Its dialog asks for nothing any more.
+    if (wlan_asking)
+        view.close_wlan_dialog();
+    wlan_report(WlanView::Icon::Critical, connection_title(), aborted_text());
+}
+
+void WlanSession::wlan_connected()
+{
+    // Connected, whatever an attempt still waited for.
+    wlan_forget_secrets();
+    wlan_state = WlanState::Connected;
+    release_wlan_list();
+    const QString ip = get_wlan_ip(wlan_replies);
+    if (ip != address_shown && ip != "no ip address"_L1)
+        show_status(tr("verbunden"));
+    else
+        show_status(tr("hole IP-Adresse"));
+    show_network(wlan_ssid);
+    wlan_request_status();
+}
+
+void WlanSession::set_wlan_link_state(const QString &link_state)
+{
+    if (link_state == "CONNECTED"_L1) {
+        show_network(wlan_ssid);
+        show_status(tr("hole IP-Adresse"));
+    } else if (link_state == "DISCONNECTED"_L1) {
+        show_status(tr("Verbindung unterbrochen"));
+    }
+}
+
+void WlanSession::mip_wlan_status(const QString &mip_status_ssid)
+{
+    if (mip_status_ssid == "disconnected"_L1) {
+        for (int i = 0; i < view.wlan_box_count(); ++i)
+            view.tick_wlan_box(i, false);
+        return;
+    }
+    const int shown = int(qMin<qsizetype>(wlan_networks.size(), view.wlan_box_count()));
+    for (int i = 0; i < shown; ++i) {
+        if (wlan_networks.at(i).ssid == mip_status_ssid)
+            view.tick_wlan_box(i, true);
+    }
+}
+
+// --- helpers ------------------------------------------------------------------
+
+void WlanSession::wlan_idle_reset()
+{
+    wlan_state = WlanState::Idle;
+    show_status(tr("inaktiv"));
+    show_network(tr("keine Verbindung"));
+    wlan_status_text = tr("inaktiv");
+}
+
+// A box is shown exactly while it has a network.
+bool WlanSession::selected_shown() const
+{
+    return wlan_selected >= 0 && wlan_selected < wlan_networks.size();
+}
+
+void WlanSession::untick_selected()
+{
+    if (wlan_selected >= 0 && wlan_selected < view.wlan_box_count())
+        view.tick_wlan_box(wlan_selected, false);
+}
+
+void WlanSession::lock_wlan_list()
+{
+    view.show_wlan_busy(true);
+    view.enable_wlan_list(false);
+    view.enable_wlan_search(false);
+}
+
+void WlanSession::release_wlan_list()
+{
+    view.show_wlan_busy(false);
+    view.enable_wlan_list(true);
+    view.enable_wlan_search(true);
+}
+
+// Nothing of an attempt acts or stays in memory once it has ended.
+void WlanSession::stop_wlan_attempt()
+{
+    wlan_check_timer.stop();
+    wlan_timeout_timer.stop();
+    wlan_status_timer.stop();
+    wlan_second_check = false;
+    wlan_refusal_open = false;
+    wlan_forget_secrets();
+}
+
+void WlanSession::wlan_forget_secrets()
+{
+    wlan_psk.clear();
+    wlan_user.clear();
+    wlan_password.clear();
+}
+
+void WlanSession::wlan_abandon()
+{
+    stop_wlan_attempt();
+    wlan_remove_added_entry();
+    // A network that was never connected is not shown as connected later.
+    wlan_ssid.clear();
+}
+
+void WlanSession::wlan_remove_added_entry()
+{
+    // Only an entry this attempt added goes: one that was saved before stays.
+    if (!wlan_netid_added || !is_wlan_network_id(wlan_netid))
+        return;
+    wlan_netid_added = false;
+    view.send_device_command("SHELL: wlan remove "_L1 + wlan_dev + u' ' + wlan_netid);
+}
+
+// Raised by a reply or a timer: shown without stopping the status road, and
+// never twice the same at a time.
+void WlanSession::wlan_report(WlanView::Icon icon, const QString &title, const QString &text)
+{
+    view.wlan_status_box(icon, title, text, {});
+}
