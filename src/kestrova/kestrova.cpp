@@ -332,10 +332,9 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     if (cfg.data_input == QLatin1String("udp"))
         udp_connect();
 
-    connect(tcpport, &QTcpSocket::readyRead, this, &kestrova::read_tcp);
-    connect(tcpport, &QTcpSocket::connected, this, &kestrova::tcp_connected);
-    connect(tcpport, &QTcpSocket::disconnected, this, &kestrova::tcp_disconnected);
-    connect(tcpport, &QTcpSocket::errorOccurred, this, &kestrova::tcp_error);
+    connect(&links.tcp, &DeviceLink::readyRead, this, &kestrova::read_tcp);
+    connect(&links.tcp, &TcpLink::established, this, &kestrova::tcp_connected);
+    connect(&links.tcp, &TcpLink::lost, this, &kestrova::tcp_disconnected);
     connect(this, &kestrova::tcp_ekfon, this, &kestrova::write_tcp_ekfon);
     connect(this, &kestrova::tcp_gps_save, this, &kestrova::write_tcp_gps_save);
     if (cfg.data_input == QLatin1String("tcp"))
@@ -344,7 +343,7 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     timer_reconnect = new QTimer;
     connect(timer_reconnect, &QTimer::timeout, this, &kestrova::reconnect_tcp);
 
-    connect(serport, &QSerialPort::readyRead, this, &kestrova::read_serial);
+    connect(&links.serial, &DeviceLink::readyRead, this, &kestrova::read_serial);
     if (cfg.data_input == QLatin1String("serial"))
         open();
 

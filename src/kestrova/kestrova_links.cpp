@@ -59,7 +59,8 @@ void kestrova::udp_connect()
 {
     links.open_udp(cfg.ip, cfg.udp_port);
     QString error;
-    if (!links.udp.send(QByteArrayLiteral("FXCTL:gpi"), cfg.device_ip, cfg.udp_port, &error))
+    if (!links.udp.send(QByteArrayLiteral("FXCTL:gpi"), QHostAddress(cfg.device_ip), cfg.udp_port,
+                        &error))
         write_debug_window(tr("Befehl konnte nicht gesendet werden: FXCTL:gpi (") + error +
                            QLatin1Char(')'));
     wlan_link_changed();
@@ -77,7 +78,6 @@ void kestrova::tcp_connect()
 
 void kestrova::tcp_connected()
 {
-    links.tcp.connected();
     timer_reconnect->start(tcp_watchdog_interval);
     wlan_link_changed();
     wlan_state = 15;
@@ -95,14 +95,12 @@ void kestrova::reconnect_tcp()
     qDebug() << "TCPPORT state" << tcpport->state();
 }
 
+// The link says the end and arranges the next attempt.
 void kestrova::tcp_disconnected()
 {
     qDebug() << "TCPPORT state disconnected" << tcpport->state();
-    if (tcpport->state() != QAbstractSocket::UnconnectedState)
-        write_debug_window(tr("TCP-Verbindung beendet"));
     if (timer_reconnect && timer_reconnect->isActive())
         timer_reconnect->stop();
-    links.tcp.disconnected();
 }
 
 void kestrova::tcp_error()
@@ -172,7 +170,7 @@ bool kestrova::send_device_command(const QString &command)
         return tcp_write_command(bytes);
     QString error;
     if (cfg.data_input == QLatin1String("udp")) {
-        if (links.udp.send(bytes, cfg.device_ip, cfg.udp_port, &error))
+        if (links.udp.send(bytes, QHostAddress(cfg.device_ip), cfg.udp_port, &error))
             return true;
         write_debug_window(tr("Befehl konnte nicht gesendet werden: ") + masked_command(command) +
                            QStringLiteral(" (") + error + QLatin1Char(')'));

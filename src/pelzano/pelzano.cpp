@@ -110,14 +110,12 @@ pelzano::pelzano(const QStringList &command_args, QWidget *parent) : QMainWindow
     if (cfg.data_input == QLatin1String("udp"))
         udp_connect();
 
-    connect(tcpport, &QTcpSocket::readyRead, this, &pelzano::read_tcp);
-    connect(tcpport, &QTcpSocket::connected, this, &pelzano::tcp_connected);
-    connect(tcpport, &QTcpSocket::disconnected, this, &pelzano::tcp_disconnected);
-    connect(tcpport, &QTcpSocket::errorOccurred, this, &pelzano::tcp_error);
+    connect(&links.tcp, &DeviceLink::readyRead, this, &pelzano::read_tcp);
+    connect(&links.tcp, &TcpLink::established, this, &pelzano::tcp_connected);
     if (cfg.data_input == QLatin1String("tcp"))
         tcp_connect();
 
-    connect(serport, &QSerialPort::readyRead, this, &pelzano::read_serial);
+    connect(&links.serial, &DeviceLink::readyRead, this, &pelzano::read_serial);
     if (cfg.data_input == QLatin1String("serial"))
         open();
 
@@ -162,6 +160,7 @@ pelzano::~pelzano()
         object->disconnect(this);
     links.udp.disconnect(this);
     links.tcp.disconnect(this);
+    links.serial.disconnect(this);
     poller.disconnect(this);
     delete debug_widget; // owns debug_window, save_debug and close_debug
     delete timer_polling;

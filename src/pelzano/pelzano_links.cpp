@@ -10,6 +10,7 @@ void pelzano::set_up_links()
     tcpport = links.tcp.socket();
     serport = links.serial.port();
     links.report_to(this, reports.debug);
+    links.tcp.set_report_every_end(true);
     connect(&links.tcp, &TcpLink::retryDue, this, &pelzano::tcp_connect);
 
     for (SentenceFramer *framer : {&udp_framer, &tcp_framer}) {
@@ -38,13 +39,11 @@ void pelzano::tcp_connect()
 // The watchdog opens the link again 60 s after the last signal level.
 void pelzano::tcp_connected()
 {
-    links.tcp.connected();
     tcp_check = 60;
 }
 
 void pelzano::tcp_disconnected()
 {
-    write_debug_window(tr("TCP-Verbindung beendet"));
     links.tcp.disconnected();
 }
 
@@ -72,7 +71,7 @@ void pelzano::read_udp()
 
 void pelzano::read_serial()
 {
-    add_data(serport->readAll());
+    add_data(links.serial.read());
 }
 
 void pelzano::read_tcp()
