@@ -16,8 +16,8 @@ class QTimer;
 class QUdpSocket;
 
 // The links to the device, one object per transport. Each owns its socket or
-// port, its own notifications, its reconnection and its texts; the program
-// configures it and hands what it receives to its own framing. Nothing here
+// port, its own notifications, its reconnection and its texts; the status
+// road (statusroad.h) opens them and frames what they receive. Nothing here
 // knows the sentences.
 class DeviceLink : public QObject
 {

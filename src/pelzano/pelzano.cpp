@@ -99,25 +99,12 @@ pelzano::pelzano(const QStringList &command_args, QWidget *parent) : QMainWindow
     connect(this, &pelzano::new_data, timer, qOverload<int>(&QTimer::start));
     connect(timer, &QTimer::timeout, this, &pelzano::update_timer);
 
-    bound = port_open = tcp_bound = false;
     window_handlers = std::make_unique<ForwardingHandlers<pelzano>>(this);
     status_handlers = window_handlers.get();
-    set_up_links();
 
-    connect(&links.udp, &UdpLink::readyRead, this, &pelzano::read_udp);
     throttle_repaints(this);
     cache_group_boxes(this);
-    if (cfg.data_input == QLatin1String("udp"))
-        udp_connect();
-
-    connect(&links.tcp, &DeviceLink::readyRead, this, &pelzano::read_tcp);
-    connect(&links.tcp, &TcpLink::established, this, &pelzano::tcp_connected);
-    if (cfg.data_input == QLatin1String("tcp"))
-        tcp_connect();
-
-    connect(&links.serial, &DeviceLink::readyRead, this, &pelzano::read_serial);
-    if (cfg.data_input == QLatin1String("serial"))
-        open();
+    road.open_configured();
 
     timer_polling = new QTimer;
     process = poller.process();
@@ -155,12 +142,8 @@ pelzano::~pelzano()
 {
     // The parentless objects that outlive the event loop must not call back
     // into a half-destroyed window.
-    for (QObject *object :
-         std::initializer_list<QObject *>{tcpport, serport, udpport, timer_polling, timer_demo})
+    for (QObject *object : std::initializer_list<QObject *>{timer_polling, timer_demo})
         object->disconnect(this);
-    links.udp.disconnect(this);
-    links.tcp.disconnect(this);
-    links.serial.disconnect(this);
     poller.disconnect(this);
     delete debug_widget; // owns debug_window, save_debug and close_debug
     delete timer_polling;
