@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 class QSerialPort;
@@ -182,38 +181,6 @@ private:
     QSerialPort *m_port = nullptr;
     // The port failed and is about to be closed.
     bool m_failure_pending = false;
-};
-
-// The three links of a program and which one is active. The flags are the
-// window's own members; at most one of them is true.
-class DeviceLinks
-{
-public:
-    struct Flags
-    {
-        bool &bound;     // UDP active
-        bool &tcp_bound; // TCP wanted
-        bool &port_open; // serial active (also when its open failed)
-    };
-
-    explicit DeviceLinks(Flags flags) : m_flags(flags) {}
-
-    UdpLink udp;
-    TcpLink tcp;
-    SerialLink serial;
-
-    // Every link's debug lines go to `write`, as long as `context` lives.
-    void report_to(QObject *context, const std::function<void(const QString &)> &write);
-
-    void open_udp(const QString &local_address, int port);
-    void open_tcp(const QString &host, int port);
-    bool open_serial(const QString &name, const QString &rate);
-    // Ends whichever link is active, each flag cleared before its link closes
-    // (so the close that TCP reports does not connect again).
-    void close_all();
-
-private:
-    Flags m_flags;
 };
 
 #endif

@@ -139,6 +139,7 @@ public:
     // Closes a silent TCP connection after this many ms (a seam for tests).
     int watchdog_interval = 0;
     QTimer *watchdog() const { return m_watchdog; }
+    QTimer *flush_timer() const { return m_idle; }
     QUdpSocket *datagram_socket() { return &m_datagrams; }
     const ContinuationQueue &queue() const { return m_queue; }
     const SentenceFramer &udp_framer() const { return m_udp_framer; }

@@ -157,7 +157,7 @@ bool kestrova::device_link_up() const
         return tcpport && tcpport->state() == QAbstractSocket::ConnectedState;
     // Bound as configured: a socket Qt bound by itself is no link.
     if (cfg.data_input == QLatin1String("udp"))
-        return links.udp.is_bound();
+        return road.udp.is_bound();
     return true;
 }
 
