@@ -322,7 +322,6 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     connect(this, &kestrova::new_data, timer, qOverload<int>(&QTimer::start));
     connect(timer, &QTimer::timeout, this, &kestrova::update_timer);
 
-    dr_udp_socket = new QUdpSocket(this);
     throttle_repaints(this);
     cache_group_boxes(this);
     connect(this, &kestrova::tcp_ekfon, this, &kestrova::write_tcp_ekfon);
@@ -431,7 +430,6 @@ kestrova::~kestrova()
     delete tray_icon_menu;
     delete tray_icon;
     delete action_always_extended;
-    delete dr_udp_socket;
     delete df_timer;
     delete ac_timer;
     delete roaming_timer;

@@ -176,7 +176,7 @@ protected:
     const bool &tcp_bound = road.tcp_wanted();
     // The links' own socket and port, and the road's TCP watchdog.
     QUdpSocket *udpport = road.udp.socket();
-    QUdpSocket *dr_udp_socket = nullptr;
+    QUdpSocket *dr_udp_socket = road.datagram_socket();
     QTcpSocket *tcpport = road.tcp.socket();
     QSerialPort *serport = road.serial.port();
     QTimer *timer_reconnect = road.watchdog();
@@ -413,7 +413,6 @@ protected:
     bool tcp_write_command(const QByteArray &command);
     // Ends whichever link is active; used by the change slots and the demo.
     void close_links();
-    bool may_send_to(const QHostAddress &address);
     void set_device_ip(const QString &address);
     // TCP watchdog: closes a connection that delivered no accepted sentence
     // for this long.

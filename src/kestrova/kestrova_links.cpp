@@ -1,13 +1,7 @@
 #include "kestrova.h"
 
 #include "historylist.h"
-
-#include <QDebug>
-#include <QHostAddress>
-#include <QSerialPort>
-#include <QTcpSocket>
-#include <QTimer>
-#include <QUdpSocket>
+#include "wlanreplies.h"
 
 bool &kestrova::loopback_only = DeviceLink::loopback_only;
 
@@ -21,13 +15,8 @@ void kestrova::log_sentence(const QString &line)
 // panels show.
 void kestrova::link_set_up(LinkKind kind)
 {
-    if (kind == LinkKind::Udp) {
-        QString error;
-        if (!road.udp.send(QByteArrayLiteral("FXCTL:gpi"), road.device_address(), cfg.udp_port,
-                           &error))
-            write_debug_window(tr("Befehl konnte nicht gesendet werden: FXCTL:gpi (") + error +
-                               QLatin1Char(')'));
-    }
+    if (kind == LinkKind::Udp)
+        road.send(QStringLiteral("FXCTL:gpi"), LinkKind::Udp);
     wlan_link_changed();
     wlan_state = 15;
     wlan_query_pending = true;
@@ -40,15 +29,6 @@ void kestrova::serial_open_failed()
                 tr("Serielle Schnittstelle konnte nicht geöffnet werden\n Bitte überprüfen Sie "
                    "Ihre Einstellungen"));
     write_debug_window(tr("Serielle Schnittstelle konnte nicht geöffnet werden"));
-}
-
-bool kestrova::may_send_to(const QHostAddress &address)
-{
-    QString refusal;
-    if (DeviceLink::may_send_to(address, &refusal))
-        return true;
-    write_debug_window(refusal);
-    return false;
 }
 
 void kestrova::udp_connect()
@@ -118,36 +98,15 @@ bool kestrova::send_device_command(const QString &command)
 {
     if (refused_in_demo(command))
         return false;
-    const QByteArray bytes = command.toLatin1();
-    if (cfg.data_input == QLatin1String("tcp"))
-        return tcp_write_command(bytes);
-    QString error;
-    if (cfg.data_input == QLatin1String("udp")) {
-        if (road.udp.send(bytes, road.device_address(), cfg.udp_port, &error))
-            return true;
-        write_debug_window(tr("Befehl konnte nicht gesendet werden: ") + masked_command(command) +
-                           QStringLiteral(" (") + error + QLatin1Char(')'));
-        return false;
-    }
-    // The serial line never carries commands; they go out as datagrams.
-    const QHostAddress &device = road.device_address();
-    if (!may_send_to(device))
-        return false;
-    if (dr_udp_socket->writeDatagram(bytes, device, quint16(cfg.udp_port)) >= 0)
-        return true;
-    write_debug_window(tr("Befehl konnte nicht gesendet werden: ") + masked_command(command) +
-                       QStringLiteral(" (") + dr_udp_socket->errorString() + QLatin1Char(')'));
-    return false;
+    return road.send(command);
 }
 
 bool kestrova::tcp_write_command(const QByteArray &command)
 {
-    if (refused_in_demo(QString::fromLatin1(command)))
+    const QString text = QString::fromLatin1(command);
+    if (refused_in_demo(text))
         return false;
-    // Without a connection the link reports the command as not sent.
-    const bool connected = tcpport->state() == QAbstractSocket::ConnectedState;
-    road.tcp.write(command);
-    return connected;
+    return road.send(text, LinkKind::Tcp);
 }
 
 void kestrova::close_links()
