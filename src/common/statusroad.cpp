@@ -93,6 +93,14 @@ StatusRoad::StatusRoad(const RoadProfile &profile, StatusReceiver &receiver,
     }
 }
 
+// The links outlive the framers and the queue (they are declared first): from
+// here on nothing they say reaches the road.
+StatusRoad::~StatusRoad()
+{
+    for (DeviceLink *link : std::initializer_list<DeviceLink *>{&udp, &tcp, &serial})
+        link->disconnect(this);
+}
+
 LinkKind StatusRoad::kind() const
 {
     if (*m_config.data_input != m_kind_text) {

@@ -85,6 +85,7 @@ public:
                                 &config.tcp_port, &config.serial_port, &config.baud_rate})
     {
     }
+    ~StatusRoad() override;
 
     UdpLink udp;
     TcpLink tcp;

@@ -19,11 +19,8 @@
 #include <QHBoxLayout>
 #include <QProcess>
 #include <QPushButton>
-#include <QSerialPort>
-#include <QTcpSocket>
 #include <QTextBrowser>
 #include <QTimer>
-#include <QUdpSocket>
 #include <QVBoxLayout>
 
 std::optional<bool> &kestrova::tray_override = SystemTray::available_override;

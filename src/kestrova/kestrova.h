@@ -35,7 +35,6 @@ class CollapsibleBox;
 class QCheckBox;
 class QFile;
 class QFrame;
-class QHostAddress;
 class QLabel;
 class QProcess;
 class QPushButton;
@@ -392,9 +391,9 @@ protected:
     void read_settings();
     void write_settings();
 
-    // --- links (kestrova_links.cpp)
-    // What the road reports: a sentence for the log, a link set up, a serial
-    // port that could not be opened.
+    // --- links (kestrova_links.cpp): what the road reports (a sentence for
+    // the log, a link set up, a serial port that could not be opened), and the
+    // link functions, which hand their work to the road.
     void log_sentence(const QString &line) override;
     void link_set_up(LinkKind kind) override;
     void serial_open_failed() override;
@@ -407,10 +406,6 @@ protected:
     // During demo playback no command leaves; each one gets a debug line.
     bool refused_in_demo(const QString &command);
     void trim_history_list(QStringList &list);
-    // Every command written to the TCP link goes through here (also the
-    // direct writes of the control functions): commands carry no terminator,
-    // so the link paces them. False when there is no connection to take it.
-    bool tcp_write_command(const QByteArray &command);
     // Ends whichever link is active; used by the change slots and the demo.
     void close_links();
     void set_device_ip(const QString &address);

@@ -101,14 +101,6 @@ bool kestrova::send_device_command(const QString &command)
     return road.send(command);
 }
 
-bool kestrova::tcp_write_command(const QByteArray &command)
-{
-    const QString text = QString::fromLatin1(command);
-    if (refused_in_demo(text))
-        return false;
-    return road.send(text, LinkKind::Tcp);
-}
-
 void kestrova::close_links()
 {
     // A test waiting for its reply would take one from the demo or from

@@ -14,11 +14,8 @@
 #include <QCloseEvent>
 #include <QProcess>
 #include <QPushButton>
-#include <QSerialPort>
-#include <QTcpSocket>
 #include <QTextBrowser>
 #include <QTimer>
-#include <QUdpSocket>
 
 pelzano::pelzano(const QStringList &command_args, QWidget *parent) : QMainWindow(parent)
 {

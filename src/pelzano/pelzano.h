@@ -192,9 +192,9 @@ protected:
     void create_tray_icon();
     void set_icon();
 
-    // --- links (pelzano_links.cpp)
-    // What the road reports: a sentence for the log, a link set up, a serial
-    // port that could not be opened.
+    // --- links (pelzano_links.cpp): what the road reports (a sentence for
+    // the log, a link set up, a serial port that could not be opened), and the
+    // link functions, which hand their work to the road.
     void log_sentence(const QString &line) override;
     void link_set_up(LinkKind kind) override;
     void serial_open_failed() override;
