@@ -80,10 +80,10 @@ StatusRoad::StatusRoad(const RoadProfile &profile, StatusReceiver &receiver,
     m_queue.debugLine = debug;
 
     if (profile.continuation_queue) {
-        m_idle = new QTimer(this);
-        m_idle->setSingleShot(true);
-        m_idle->setInterval(flush_interval);
-        connect(m_idle, &QTimer::timeout, this, &StatusRoad::flush);
+        m_flush_timer = new QTimer(this);
+        m_flush_timer->setSingleShot(true);
+        m_flush_timer->setInterval(flush_interval);
+        connect(m_flush_timer, &QTimer::timeout, this, &StatusRoad::flush);
     }
     if (profile.tcp_watchdog > 0) {
         watchdog_interval = profile.tcp_watchdog;
@@ -173,8 +173,8 @@ void StatusRoad::clear()
     m_udp_framer.clear();
     m_tcp_framer.clear();
     m_queue.clear();
-    if (m_idle)
-        m_idle->stop();
+    if (m_flush_timer)
+        m_flush_timer->stop();
 }
 
 void StatusRoad::read_udp()
@@ -224,8 +224,8 @@ void StatusRoad::queue_msg(QString msg)
 {
     std::optional<QString> due = m_queue.push(std::move(msg));
     // A sentence left waiting goes out when the data pauses.
-    if (m_idle && m_queue.hasWaiting())
-        m_idle->start();
+    if (m_flush_timer && m_queue.hasWaiting())
+        m_flush_timer->start();
     if (due)
         m_receiver.analyze_msg_new(*due);
 }
@@ -252,8 +252,8 @@ void StatusRoad::pass_on(QString &sentence)
 // Bytes came from the device: a waiting sentence waits on.
 void StatusRoad::data_came()
 {
-    if (m_idle)
-        m_idle->start();
+    if (m_flush_timer)
+        m_flush_timer->start();
 }
 
 void StatusRoad::connection_up()

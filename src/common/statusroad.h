@@ -78,6 +78,8 @@ class StatusRoad : public QObject
     Q_OBJECT
 
 public:
+    // `config` is the program's configuration (either program's kind); the
+    // road reads its link keys in place, so it must outlive the road.
     template <typename Config>
     StatusRoad(const RoadProfile &profile, StatusReceiver &receiver, const Config &config)
         : StatusRoad(profile, receiver,
@@ -140,7 +142,7 @@ public:
     // Closes a silent TCP connection after this many ms (a seam for tests).
     int watchdog_interval = 0;
     QTimer *watchdog() const { return m_watchdog; }
-    QTimer *flush_timer() const { return m_idle; }
+    QTimer *flush_timer() const { return m_flush_timer; }
     QUdpSocket *datagram_socket() { return &m_datagrams; }
     const ContinuationQueue &queue() const { return m_queue; }
     const SentenceFramer &udp_framer() const { return m_udp_framer; }
@@ -179,7 +181,7 @@ private:
     SentenceFramer m_udp_framer;
     SentenceFramer m_tcp_framer;
     ContinuationQueue m_queue;
-    QTimer *m_idle = nullptr;
+    QTimer *m_flush_timer = nullptr;
     QTimer *m_watchdog = nullptr;
     QUdpSocket m_datagrams;
     // What was parsed from the configuration, and the texts it came from.
