@@ -1,40 +1,31 @@
-// The status road on arbitrary bytes: framer, checksum, continuation queue
-// and both dispatchers. The bytes are fed once whole and once in pieces;
-// both must give the same sentences, debug lines and handler calls.
+// The status road on arbitrary bytes, as the programs run it: framing,
+// checksum, continuation queue and both dispatchers. The bytes are fed once
+// whole and once in pieces; both must give the same log records, debug lines
+// and handler calls.
+#include "config.h"
 #include "fakehandlers.h"
-#include "sentenceframer.h"
+#include "statusroad.h"
+
+#include <QCoreApplication>
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
 
-const SentenceFramer::Rules &rules(uint8_t choice)
-{
-    static const SentenceFramer::Rules all[] = {
-        SentenceFramer::Rules::kestrovaUdp(), SentenceFramer::Rules::kestrovaTcp(),
-        SentenceFramer::Rules::pelzanoUdp(), SentenceFramer::Rules::pelzanoTcp()};
-    return all[choice % 4];
-}
-
-// Everything one run produced, in order.
+// Everything one run produced, in order. The choice picks the program and
+// the link: Kestrova over UDP or TCP, Pelzano over UDP or TCP.
 QStringList run(uint8_t choice, QByteArrayView bytes, uint32_t seed)
 {
     const bool kestrova = choice % 4 < 2;
-    SentenceFramer framer(rules(choice));
+    const bool tcp = choice % 2 == 1;
     FakeWindow window;
     window.wlan_steps = true;
-    FakePelzano pelzano;
-    QStringList trace;
-    framer.debugLine = [&](const QString &line) { trace << QStringLiteral("debug ") + line; };
-    window.msg_queue.debugLine = framer.debugLine;
-    framer.sentence = [&](QString &line) {
-        trace << QStringLiteral("sentence ") + line;
-        if (kestrova)
-            window.queue_msg(line);
-        else
-            dispatchPelzanoSentence(line, pelzano);
-    };
+    FakePelzanoWindow pelzano;
+    const KestrovaConfig config;
+    StatusReceiver &receiver = kestrova ? static_cast<StatusReceiver &>(window) : pelzano;
+    StatusRoad road(kestrova ? RoadProfile::kestrova() : RoadProfile::pelzano(), receiver, config);
+    const SentenceFramer &framer = tcp ? road.tcp_framer() : road.udp_framer();
 
     qsizetype at = 0;
     while (at < bytes.size()) {
@@ -46,21 +37,34 @@ QStringList run(uint8_t choice, QByteArrayView bytes, uint32_t seed)
             seed ^= seed << 5;
             piece = qMin<qsizetype>(piece, 1 + seed % 64);
         }
-        framer.addData(bytes.sliced(at, piece));
+        if (tcp)
+            road.add_data_tcp(bytes.sliced(at, piece));
+        else
+            road.add_data(bytes.sliced(at, piece));
         if (framer.pending().size() > SentenceFramer::MaxBuffer + SentenceFramer::NoiseLimit)
             abort();
         at += piece;
     }
-    if (std::optional<QString> last = window.msg_queue.takeWaiting())
-        window.analyze_msg_new(*last);
+    // What the idle timer does once the data pauses.
+    road.flush();
     for (const QString &call : std::as_const(window.calls)) {
         if (call.size() > 4 * ContinuationQueue::MaxJoined)
             abort();
     }
-    return trace + window.calls + pelzano.calls;
+    return window.calls + pelzano.calls;
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // The road's timers need an event dispatcher, though none fires here.
+    static int argc = 1;
+    static char name[] = "fuzz_stream";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

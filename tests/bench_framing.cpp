@@ -1,11 +1,13 @@
-// Throughput of the status road: framing, checksum, continuation queue and
-// dispatch, in sentences per CPU-second of this process (a busy machine
-// slows the wall clock, not the work), over a mix like a device sends it.
+// Throughput of the status road the programs run (Kestrova's): framing,
+// checksum, continuation queue and dispatch, in sentences per CPU-second of
+// this process (a busy machine slows the wall clock, not the work), over a
+// mix like a device sends it.
 // Run by hand: bench_framing [seconds per measurement]
 
-#include "continuationqueue.h"
+#include "config.h"
 #include "sentenceframer.h"
 #include "statusdispatch.h"
+#include "statusroad.h"
 
 #include <QByteArrayList>
 #include <QCoreApplication>
@@ -52,10 +54,16 @@ static QByteArrayList deviceSecond()
     };
 }
 
-class NullWindow : public KestrovaStatusHandlers, public WlanStatusHandlers
+// The window as the road's receiver, with handlers that only count.
+class NullWindow : public StatusReceiver, public KestrovaStatusHandlers, public WlanStatusHandlers
 {
 public:
     qsizetype sink = 0;
+
+    void analyze_msg_new(const QString &msg) override
+    {
+        dispatchKestrovaSentence(msg, *this, *this);
+    }
 
     void get_coord(const QStringList &d) override { sink += d.size(); }
     void set_voltage(const QString &v) override { sink += v.size(); }
@@ -98,6 +106,7 @@ public:
     void wlan_output_interrupted(bool continuation) override { sink += continuation; }
     void wlan_orphan_continuation(const QString &t) override { sink += t.size(); }
     void status_sentence_handled() override { ++sink; }
+    void write_debug_window(const QString &line) override { sink += line.size(); }
 };
 
 struct Result
@@ -106,27 +115,25 @@ struct Result
     qsizetype sink;
 };
 
-// Feeds `chunks` over and over for about `seconds`; counts the wire sentences.
-static Result run(const SentenceFramer::Rules &rules, const QByteArrayList &chunks,
-                  int sentencesPerRound, double seconds)
+// Feeds `chunks` over and over for about `seconds` into the framing of UDP
+// or of TCP; counts the wire sentences.
+static Result run(bool tcp, const QByteArrayList &chunks, int sentencesPerRound, double seconds)
 {
     NullWindow w;
-    ContinuationQueue queue;
-    SentenceFramer framer(rules);
-    framer.sentence = [&](QString &s) {
-        if (std::optional<QString> due = queue.push(std::move(s)))
-            dispatchKestrovaSentence(*due, w, w);
-    };
-    framer.debugLine = [&](const QString &s) { w.sink += s.size(); };
-    framer.watchdogKick = [&] { ++w.sink; };
+    const KestrovaConfig config;
+    StatusRoad road(RoadProfile::kestrova(), w, config);
 
     const double start = cpuSeconds();
     qint64 rounds = 0;
     double elapsed = 0;
     do {
         for (int i = 0; i < 200; ++i) {
-            for (const QByteArray &chunk : chunks)
-                framer.addData(chunk);
+            for (const QByteArray &chunk : chunks) {
+                if (tcp)
+                    road.add_data_tcp(chunk);
+                else
+                    road.add_data(chunk);
+            }
         }
         rounds += 200;
         elapsed = cpuSeconds() - start;
@@ -143,7 +150,7 @@ int main(int argc, char **argv)
     const int perRound = int(second.size());
 
     // UDP: one sentence per datagram.
-    const Result udp = run(SentenceFramer::Rules::kestrovaUdp(), second, perRound, seconds);
+    const Result udp = run(false, second, perRound, seconds);
 
     // TCP: the same stream cut into segments that split sentences.
     QByteArray stream;
@@ -152,7 +159,7 @@ int main(int argc, char **argv)
     QByteArrayList segments;
     for (qsizetype i = 0; i < stream.size(); i += 536)
         segments << stream.mid(i, 536);
-    const Result tcp = run(SentenceFramer::Rules::kestrovaTcp(), segments, perRound * 8, seconds);
+    const Result tcp = run(true, segments, perRound * 8, seconds);
 
     // The checksum alone, on the received bytes as the framer tests it.
     QByteArrayList lines;

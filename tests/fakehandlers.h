@@ -1,32 +1,27 @@
 #ifndef FAKEHANDLERS_H
 #define FAKEHANDLERS_H
 
-#include "continuationqueue.h"
 #include "statusdispatch.h"
 #include "statusrecorder.h"
+#include "statusroad.h"
 
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
 
-// Stands in for the main window: the glue of queue_msg and analyze_msg_new,
-// and handlers that note each call as "name(arg|arg)"; what the WLAN
-// exchange is told of every sentence only with `wlan_steps` set.
-class FakeWindow : public KestrovaStatusHandlers, public WlanStatusHandlers
+// Stands in for Kestrova's main window: the status road's receiver and the
+// handlers, each call noted as "name(arg|arg)"; what the WLAN exchange is
+// told of every sentence only with `wlan_steps` set.
+class FakeWindow : public StatusReceiver, public KestrovaStatusHandlers, public WlanStatusHandlers
 {
 public:
-    ContinuationQueue msg_queue;
     QStringList calls;
     bool wlan_steps = false;
     QString ac_orientation;
 
-    void analyze_msg_new(const QString &msg) { dispatchKestrovaSentence(msg, *this, *this); }
-
-    void queue_msg(const QString &msg)
-    {
-        if (std::optional<QString> due = msg_queue.push(msg))
-            analyze_msg_new(*due);
-    }
+    void analyze_msg_new(const QString &msg) override { dispatchKestrovaSentence(msg, *this, *this); }
+    void log_sentence(const QString &line) override { note("log_sentence", {line}); }
+    void write_debug_window(const QString &line) override { note("write_debug_window", {line}); }
 
     void get_coord(const QStringList &d) override { note("get_coord", {d.join(u',')}); }
     void set_voltage(const QString &v) override { note("set_voltage", {v}); }
@@ -106,6 +101,22 @@ private:
     void note(const char *name, const QStringList &args)
     {
         calls << QLatin1StringView(name) + u'(' + args.join(u'|') + u')';
+    }
+};
+
+// Stands in for Pelzano's main window as the road's receiver: each sentence
+// dispatched to the noted handlers.
+class FakePelzanoWindow : public StatusReceiver, public FakePelzano
+{
+public:
+    void analyze_msg_new(const QString &msg) override { dispatchPelzanoSentence(msg, *this); }
+    void log_sentence(const QString &line) override
+    {
+        calls << QStringLiteral("log_sentence(") + line + u')';
+    }
+    void write_debug_window(const QString &line) override
+    {
+        calls << QStringLiteral("write_debug_window(") + line + u')';
     }
 };
 

@@ -1,3 +1,4 @@
+#include "config.h"
 #include "fakehandlers.h"
 
 #include <QTest>
@@ -328,10 +329,12 @@ void tst_Dispatch::wlanSteps()
 void tst_Dispatch::continuationIntoWlanReply()
 {
     FakeWindow w;
-    w.queue_msg(u"$GPTXT,SHELL,WLAN,bssid / frequency / sig*11"_s);
-    w.queue_msg(u"$GPTXT,CONT,nal level / flags / ssid*22"_s);
+    const KestrovaConfig config;
+    StatusRoad road(RoadProfile::kestrova(), w, config);
+    road.queue_msg(u"$GPTXT,SHELL,WLAN,bssid / frequency / sig*11"_s);
+    road.queue_msg(u"$GPTXT,CONT,nal level / flags / ssid*22"_s);
     QVERIFY(w.calls.isEmpty());
-    w.queue_msg(u"$GPVTG,1*33"_s);
+    road.queue_msg(u"$GPVTG,1*33"_s);
     QCOMPARE(w.calls,
              QStringList{u"analyze_wlan_msg(bssid / frequency / signal level / flags / ssid)"_s});
 }

@@ -110,20 +110,19 @@ std::optional<QByteArrayView> UdpLink::next_datagram(const QHostAddress &device)
     }
 }
 
-bool UdpLink::send(const QByteArray &bytes, const QString &address, int port, QString *error)
+bool UdpLink::send(const QByteArray &bytes, const QHostAddress &address, int port, QString *error)
 {
     if (!is_bound()) {
         if (error)
             *error = tr("UDP Port nicht gebunden");
         return false;
     }
-    const QHostAddress device(address);
     QString refusal;
-    if (!may_send_to(device, &refusal)) {
+    if (!may_send_to(address, &refusal)) {
         emit debugLine(refusal);
         return true; // refused on purpose, and said so
     }
-    if (m_socket->writeDatagram(bytes, device, quint16(port)) >= 0)
+    if (m_socket->writeDatagram(bytes, address, quint16(port)) >= 0)
         return true;
     if (error)
         *error = m_socket->errorString();
@@ -142,6 +141,10 @@ TcpLink::TcpLink(QObject *parent)
     m_command_timer->setSingleShot(true);
     m_command_timer->setTimerType(Qt::PreciseTimer);
     connect(m_command_timer, &QTimer::timeout, this, &TcpLink::send_next_command);
+    connect(m_socket, &QTcpSocket::readyRead, this, &DeviceLink::readyRead);
+    connect(m_socket, &QTcpSocket::connected, this, &TcpLink::connected);
+    connect(m_socket, &QTcpSocket::disconnected, this, &TcpLink::disconnected);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, &TcpLink::failed);
 }
 
 TcpLink::~TcpLink()
@@ -181,11 +184,16 @@ void TcpLink::connected()
     emit debugLine(tr("TCP Verbindung aufgebaut"));
     qDebug() << "Connected!";
     m_retry_delay = first_retry;
+    emit established();
 }
 
 void TcpLink::disconnected()
 {
-    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+    emit lost();
+    const bool open = m_socket->state() != QAbstractSocket::UnconnectedState;
+    if (open || m_report_every_end)
+        emit debugLine(tr("TCP-Verbindung beendet"));
+    if (open)
         m_socket->close();
     schedule_retry();
 }
@@ -264,6 +272,7 @@ static bool hung_up(const QSerialPort *port)
 
 SerialLink::SerialLink(QObject *parent) : DeviceLink(parent), m_port(new QSerialPort)
 {
+    connect(m_port, &QSerialPort::readyRead, this, &DeviceLink::readyRead);
     // A port whose other end is gone (a pseudo-terminal's peer ended, an
     // adapter unplugged) raises its error again at every turn of the event
     // loop for as long as it stays open. It is closed once, from the event
@@ -319,42 +328,7 @@ void SerialLink::close()
     m_port->close();
 }
 
-void DeviceLinks::report_to(QObject *context, const std::function<void(const QString &)> &write)
+QByteArray SerialLink::read()
 {
-    for (DeviceLink *link : std::initializer_list<DeviceLink *>{&udp, &tcp, &serial})
-        QObject::connect(link, &DeviceLink::debugLine, context, write);
-}
-
-void DeviceLinks::open_udp(const QString &local_address, int port)
-{
-    m_flags.bound = true;
-    udp.open(local_address, port);
-}
-
-void DeviceLinks::open_tcp(const QString &host, int port)
-{
-    m_flags.tcp_bound = true;
-    tcp.open(host, port);
-}
-
-bool DeviceLinks::open_serial(const QString &name, const QString &rate)
-{
-    m_flags.port_open = true;
-    return serial.open(name, rate);
-}
-
-void DeviceLinks::close_all()
-{
-    if (m_flags.bound) {
-        m_flags.bound = false;
-        udp.close();
-    }
-    if (m_flags.tcp_bound) {
-        m_flags.tcp_bound = false;
-        tcp.close();
-    }
-    if (m_flags.port_open) {
-        m_flags.port_open = false;
-        serial.close();
-    }
+    return m_port->readAll();
 }

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 class QSerialPort;
@@ -16,8 +15,9 @@ class QTimer;
 class QUdpSocket;
 
 // The links to the device, one object per transport. Each owns its socket or
-// port, its reconnection and its texts; the program configures it and hands
-// what it receives to its own framing. Nothing here knows the sentences.
+// port, its own notifications, its reconnection and its texts; the status
+// road (statusroad.h) opens them and frames what they receive. Nothing here
+// knows the sentences.
 class DeviceLink : public QObject
 {
     Q_OBJECT
@@ -33,6 +33,8 @@ public:
 signals:
     // A line for the program's debug window.
     void debugLine(const QString &text);
+    // Received data is waiting to be read.
+    void readyRead();
 };
 
 // Receives the status stream as datagrams, and sends datagrams from the same
@@ -69,7 +71,7 @@ public:
     // One datagram to `address`:`port` from this link's socket. False, with
     // `error` set, when it could not be sent (also when the socket is not
     // bound).
-    bool send(const QByteArray &bytes, const QString &address, int port, QString *error);
+    bool send(const QByteArray &bytes, const QHostAddress &address, int port, QString *error);
 
     // Spoofed addresses must not grow the list without end: past this many,
     // new senders are dropped without a line.
@@ -80,10 +82,8 @@ public:
     // the first datagram reads the burst at one wake-up instead of one each.
     static constexpr int gather_interval = 2;
 
-signals:
-    // Data is pending on the socket (also after renew()), at most
-    // gather_interval ms after it came.
-    void readyRead();
+    // readyRead() comes when data is pending on the socket (also after
+    // renew()), at most gather_interval ms after it came.
 
 private:
     QUdpSocket *m_socket = nullptr;
@@ -120,10 +120,14 @@ public:
     // commands still waiting.
     void close();
 
-    // The owner forwards the socket's notifications here.
+    // The socket's notifications, connected by the link itself.
     void connected();
     void disconnected();
     void failed();
+
+    // Whether the end of a connection is said also when the socket had
+    // already closed by itself (Pelzano), or only while it was still open.
+    void set_report_every_end(bool every) { m_report_every_end = every; }
 
     // All received bytes, NUL bytes made blanks.
     QByteArray read();
@@ -132,6 +136,10 @@ public:
     void write(const QByteArray &command);
 
 signals:
+    // A connection is up (after the link's own debug line).
+    void established();
+    // The connection has ended, before the link closes the socket.
+    void lost();
     // The next connection attempt is due: the owner opens the link again.
     void retryDue();
     void sendFailed(const QByteArray &command, const QString &reason);
@@ -144,6 +152,7 @@ private:
     QTimer *m_retry = nullptr;
     QTimer *m_command_timer = nullptr;
     bool m_wanted = false;
+    bool m_report_every_end = false;
     int m_retry_delay = first_retry;
     QByteArrayList m_commands;
     QElapsedTimer m_last_command;
@@ -166,43 +175,12 @@ public:
     // rate names; the owner shows the failure.
     bool open(const QString &name, const QString &rate);
     void close();
+    QByteArray read();
 
 private:
     QSerialPort *m_port = nullptr;
     // The port failed and is about to be closed.
     bool m_failure_pending = false;
-};
-
-// The three links of a program and which one is active. The flags are the
-// window's own members; at most one of them is true.
-class DeviceLinks
-{
-public:
-    struct Flags
-    {
-        bool &bound;     // UDP active
-        bool &tcp_bound; // TCP wanted
-        bool &port_open; // serial active (also when its open failed)
-    };
-
-    explicit DeviceLinks(Flags flags) : m_flags(flags) {}
-
-    UdpLink udp;
-    TcpLink tcp;
-    SerialLink serial;
-
-    // Every link's debug lines go to `write`, as long as `context` lives.
-    void report_to(QObject *context, const std::function<void(const QString &)> &write);
-
-    void open_udp(const QString &local_address, int port);
-    void open_tcp(const QString &host, int port);
-    bool open_serial(const QString &name, const QString &rate);
-    // Ends whichever link is active, each flag cleared before its link closes
-    // (so the close that TCP reports does not connect again).
-    void close_all();
-
-private:
-    Flags m_flags;
 };
 
 #endif

@@ -20,11 +20,8 @@
 #include <QHBoxLayout>
 #include <QProcess>
 #include <QPushButton>
-#include <QSerialPort>
-#include <QTcpSocket>
 #include <QTextBrowser>
 #include <QTimer>
-#include <QUdpSocket>
 #include <QVBoxLayout>
 
 std::optional<bool> &kestrova::tray_override = SystemTray::available_override;
@@ -309,31 +306,11 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     connect(this, &kestrova::new_data, timer, qOverload<int>(&QTimer::start));
     connect(timer, &QTimer::timeout, this, &kestrova::update_timer);
 
-    bound = port_open = tcp_bound = false;
-    set_up_link_helpers();
-
-    dr_udp_socket = new QUdpSocket(this);
-    connect(&links.udp, &UdpLink::readyRead, this, &kestrova::read_udp);
     throttle_repaints(this);
     cache_group_boxes(this);
-    if (cfg.data_input == QLatin1String("udp"))
-        udp_connect();
-
-    connect(tcpport, &QTcpSocket::readyRead, this, &kestrova::read_tcp);
-    connect(tcpport, &QTcpSocket::connected, this, &kestrova::tcp_connected);
-    connect(tcpport, &QTcpSocket::disconnected, this, &kestrova::tcp_disconnected);
-    connect(tcpport, &QTcpSocket::errorOccurred, this, &kestrova::tcp_error);
     connect(this, &kestrova::tcp_ekfon, this, &kestrova::write_tcp_ekfon);
     connect(this, &kestrova::tcp_gps_save, this, &kestrova::write_tcp_gps_save);
-    if (cfg.data_input == QLatin1String("tcp"))
-        tcp_connect();
-
-    timer_reconnect = new QTimer;
-    connect(timer_reconnect, &QTimer::timeout, this, &kestrova::reconnect_tcp);
-
-    connect(serport, &QSerialPort::readyRead, this, &kestrova::read_serial);
-    if (cfg.data_input == QLatin1String("serial"))
-        open();
+    road.open_configured();
 
     timer_polling = new QTimer;
     process = poller.process();
@@ -417,9 +394,9 @@ kestrova::~kestrova()
 {
     // The parentless objects that outlive the event loop must not call back
     // into a half-destroyed window.
-    for (QObject *object : std::initializer_list<QObject *>{
-             tcpport, timer_reconnect, df_timer, ac_timer, roaming_timer, roam_onoff_timer,
-             reboot_timer, serport, udpport, timer_polling, timer_demo}) {
+    for (QObject *object :
+         std::initializer_list<QObject *>{df_timer, ac_timer, roaming_timer, roam_onoff_timer,
+                                          reboot_timer, timer_polling, timer_demo}) {
         if (object)
             object->disconnect(this);
     }
@@ -431,8 +408,6 @@ kestrova::~kestrova()
     delete tray_icon_menu;
     delete tray_icon;
     delete action_always_extended;
-    delete dr_udp_socket;
-    delete timer_reconnect;
     delete df_timer;
     delete ac_timer;
     delete roaming_timer;

@@ -3,17 +3,15 @@
 
 #include "acceptance.h"
 #include "config.h"
-#include "continuationqueue.h"
 #include "debugwindow.h"
-#include "devicelink.h"
 #include "drtext.h"
 #include "logdemo.h"
 #include "reporter.h"
-#include "sentenceframer.h"
 #include "signaldisplay.h"
 #include "snmppoller.h"
 #include "statusboxes.h"
 #include "statusdispatch.h"
+#include "statusroad.h"
 #include "ui_kestrova.h"
 #include "ui_oriwidget.h"
 #include "wlansession.h"
@@ -38,7 +36,6 @@ class CollapsibleBox;
 class QCheckBox;
 class QFile;
 class QFrame;
-class QHostAddress;
 class QLabel;
 class QProcess;
 class QPushButton;
@@ -50,12 +47,14 @@ class QUdpSocket;
 class orientation;
 
 // The control program's main window. Its whole run state lives here; the
-// member functions are split over kestrova_*.cpp by concern. Members that
-// are not public are protected so that tests can reach them from a subclass.
-// The dispatcher calls its handlers directly; the WLAN exchange is a
-// WlanSession that shows itself through the window.
+// member functions are split over kestrova_*.cpp by concern. The status road
+// delivers to it directly, the dispatcher calls its handlers directly, and
+// the WLAN exchange is a WlanSession that shows itself through the window.
+// Members that are not public are protected so that tests can reach them
+// from a subclass.
 class kestrova : public QMainWindow,
                  public Ui_Form,
+                 public StatusReceiver,
                  public KestrovaStatusHandlers,
                  public WlanStatusHandlers,
                  public WlanView
@@ -151,16 +150,18 @@ protected:
     QAction *action_change_password = nullptr;
     QAction *action_always_extended = nullptr;
     bool record = false;
-    bool port_open = false;
-    bool bound = false;
-    bool tcp_bound = false;
-    DeviceLinks links{{bound, tcp_bound, port_open}};
-    // The links' own socket and port.
-    QUdpSocket *udpport = nullptr;
-    QUdpSocket *dr_udp_socket = nullptr;
-    QTcpSocket *tcpport = nullptr;
-    QSerialPort *serport = nullptr;
-    QTimer *timer_reconnect = nullptr;
+    // The links, their framing and the continuation queue, and which link
+    // is active.
+    StatusRoad road{RoadProfile::kestrova(), *this, cfg};
+    const bool &port_open = road.serial_active();
+    const bool &bound = road.udp_active();
+    const bool &tcp_bound = road.tcp_wanted();
+    // The links' own socket and port, and the road's TCP watchdog.
+    QUdpSocket *udpport = road.udp.socket();
+    QUdpSocket *dr_udp_socket = road.datagram_socket();
+    QTcpSocket *tcpport = road.tcp.socket();
+    QSerialPort *serport = road.serial.port();
+    QTimer *timer_reconnect = road.watchdog();
     QStringList ip_list;
     QStringList udp_ip_list;
     QStringList udp_port_list;
@@ -373,7 +374,12 @@ protected:
     void read_settings();
     void write_settings();
 
-    // --- links (kestrova_links.cpp)
+    // --- links (kestrova_links.cpp): what the road reports (a sentence for
+    // the log, a link set up, a serial port that could not be opened), and the
+    // link functions, which hand their work to the road.
+    void log_sentence(const QString &line) override;
+    void link_set_up(LinkKind kind) override;
+    void serial_open_failed() override;
     void udp_connect();
     void tcp_connect();
     void open();
@@ -383,39 +389,29 @@ protected:
     // During demo playback no command leaves; each one gets a debug line.
     bool refused_in_demo(const QString &command);
     void trim_history_list(QStringList &list);
-    // Every command written to the TCP link goes through here (also the
-    // direct writes of the control functions): commands carry no terminator,
-    // so the link paces them. False when there is no connection to take it.
-    bool tcp_write_command(const QByteArray &command);
     // Ends whichever link is active; used by the change slots and the demo.
     void close_links();
-    void set_up_link_helpers();
-    bool may_send_to(const QHostAddress &address);
     void set_device_ip(const QString &address);
     // TCP watchdog: closes a connection that delivered no accepted sentence
     // for this long.
-    int tcp_watchdog_interval = 30000;
-    QTimer *tcp_retry_timer = nullptr;
+    int &tcp_watchdog_interval = road.watchdog_interval;
+    QTimer *tcp_retry_timer = road.tcp.retry_timer();
     // Ignored UDP senders, each reported once, at most this many.
-    const QStringList &udp_foreign_senders = links.udp.foreign_senders();
+    const QStringList &udp_foreign_senders = road.udp.foreign_senders();
     static constexpr int udp_foreign_senders_max = UdpLink::max_foreign_senders;
 
     // --- framing, queue and dispatcher (kestrova_stream.cpp)
     void add_data(const QByteArray &a);
     void add_data_tcp(const QByteArray &a);
     void queue_msg(QString &msg);
-    void analyze_msg_new(const QString &msg);
+    void analyze_msg_new(const QString &msg) override;
     // Empties the framing buffers and the look-ahead queue (link change, demo
     // start and stop).
     void clear_stream();
-    // Dispatches the sentence that waits in the queue once the data pauses.
-    void flush_stream();
     void reboot_reply() override;
-    SentenceFramer udp_framer{SentenceFramer::Rules::kestrovaUdp()};
-    SentenceFramer tcp_framer{SentenceFramer::Rules::kestrovaTcp()};
-    ContinuationQueue msg_queue;
-    QTimer *stream_idle_timer = nullptr;
-    static constexpr int stream_idle_interval = 500;
+    const ContinuationQueue &msg_queue = road.queue();
+    // Runs while a sentence waits in the queue for the data to pause.
+    QTimer *stream_idle_timer = road.flush_timer();
 
     // --- SNMP polling (kestrova_polling.cpp)
     void get_rxlevel(QString &level);

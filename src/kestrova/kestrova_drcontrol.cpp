@@ -4,7 +4,6 @@
 #include "drcontrol.h"
 #include "signalpaint.h"
 
-#include <QTcpSocket>
 #include <QTimer>
 
 void kestrova::set_dr_onoff(bool check)
@@ -16,7 +15,7 @@ void kestrova::set_dr_onoff(bool check)
         return;
     }
     // Over TCP each further command follows the reply to the one before.
-    const QStringList commands = cfg.data_input == QLatin1String("tcp")
+    const QStringList commands = road.kind() == LinkKind::Tcp
                                      ? QStringList{check ? EkfEnableCommand : EkfDisableCommand}
                                      : dr_switch_commands(check);
     // The switch itself could not leave (the link failed after the test):
@@ -33,13 +32,13 @@ void kestrova::set_dr_onoff(bool check)
 
 void kestrova::write_tcp_ekfon()
 {
-    if (cfg.data_input == QLatin1String("tcp"))
+    if (road.kind() == LinkKind::Tcp)
         send_device_command(EkfOnCommand);
 }
 
 void kestrova::write_tcp_gps_save()
 {
-    if (cfg.data_input == QLatin1String("tcp"))
+    if (road.kind() == LinkKind::Tcp)
         send_device_command(GpsSaveCommand);
 }
 
@@ -151,14 +150,7 @@ void kestrova::update_tick_speed()
 
 bool kestrova::device_link_up() const
 {
-    if (demo)
-        return false;
-    if (cfg.data_input == QLatin1String("tcp"))
-        return tcpport && tcpport->state() == QAbstractSocket::ConnectedState;
-    // Bound as configured: a socket Qt bound by itself is no link.
-    if (cfg.data_input == QLatin1String("udp"))
-        return links.udp.is_bound();
-    return true;
+    return !demo && road.link_up();
 }
 
 void kestrova::refuse_without_link()

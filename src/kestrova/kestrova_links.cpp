@@ -1,151 +1,84 @@
 #include "kestrova.h"
 
 #include "historylist.h"
-
-#include <QDebug>
-#include <QHostAddress>
-#include <QSerialPort>
-#include <QTcpSocket>
-#include <QTimer>
-#include <QUdpSocket>
+#include "wlanreplies.h"
 
 bool &kestrova::loopback_only = DeviceLink::loopback_only;
 
-void kestrova::set_up_link_helpers()
+void kestrova::log_sentence(const QString &line)
 {
-    udpport = links.udp.socket();
-    tcpport = links.tcp.socket();
-    serport = links.serial.port();
-    tcp_retry_timer = links.tcp.retry_timer();
-    links.report_to(this, reports.debug);
-    connect(&links.tcp, &TcpLink::retryDue, this, &kestrova::tcp_connect);
-    connect(&links.tcp, &TcpLink::sendFailed, this,
-            [this](const QByteArray &command, const QString &reason) {
-                write_debug_window(tr("Befehl konnte nicht gesendet werden: ") +
-                                   masked_command(QString::fromLatin1(command)) +
-                                   QStringLiteral(" (") + reason + QLatin1Char(')'));
-            });
-
-    stream_idle_timer = new QTimer(this);
-    stream_idle_timer->setSingleShot(true);
-    stream_idle_timer->setInterval(stream_idle_interval);
-    connect(stream_idle_timer, &QTimer::timeout, this, &kestrova::flush_stream);
-
-    for (SentenceFramer *framer : {&udp_framer, &tcp_framer}) {
-        framer->logSentence = [this](const QString &line) {
-            if (record)
-                write_log_file(line);
-        };
-        framer->debugLine = [this](const QString &line) { write_debug_window(line); };
-        framer->sentence = [this](QString &line) { queue_msg(line); };
-    }
-    msg_queue.debugLine = [this](const QString &line) { write_debug_window(line); };
-    tcp_framer.watchdogKick = [this] {
-        if (timer_reconnect)
-            timer_reconnect->start(tcp_watchdog_interval);
-    };
+    if (record)
+        write_log_file(line);
 }
 
-bool kestrova::may_send_to(const QHostAddress &address)
+// UDP was opened, or TCP has connected: the device is asked for what the
+// panels show.
+void kestrova::link_set_up(LinkKind kind)
 {
-    QString refusal;
-    if (DeviceLink::may_send_to(address, &refusal))
-        return true;
-    write_debug_window(refusal);
-    return false;
+    if (kind == LinkKind::Udp)
+        road.send(QStringLiteral("FXCTL:gpi"), LinkKind::Udp);
+    wlan_session.link_set_up();
+    request_ekf_settings();
+}
+
+void kestrova::serial_open_failed()
+{
+    message_box(QMessageBox::Critical, tr("Fehler"),
+                tr("Serielle Schnittstelle konnte nicht geöffnet werden\n Bitte überprüfen Sie "
+                   "Ihre Einstellungen"));
+    write_debug_window(tr("Serielle Schnittstelle konnte nicht geöffnet werden"));
 }
 
 void kestrova::udp_connect()
 {
-    links.open_udp(cfg.ip, cfg.udp_port);
-    QString error;
-    if (!links.udp.send(QByteArrayLiteral("FXCTL:gpi"), cfg.device_ip, cfg.udp_port, &error))
-        write_debug_window(tr("Befehl konnte nicht gesendet werden: FXCTL:gpi (") + error +
-                           QLatin1Char(')'));
-    wlan_session.link_set_up();
-    request_ekf_settings();
+    road.open(LinkKind::Udp);
 }
 
 void kestrova::tcp_connect()
 {
-    // The partial line of a lost connection would only spoil the next one.
-    tcp_framer.clear();
-    links.open_tcp(cfg.device_ip, cfg.tcp_port);
-}
-
-void kestrova::tcp_connected()
-{
-    links.tcp.connected();
-    timer_reconnect->start(tcp_watchdog_interval);
-    wlan_session.link_set_up();
-    request_ekf_settings();
-}
-
-void kestrova::reconnect_tcp()
-{
-    write_debug_window(tr("TCP Verbindung unterbrochen"));
-    qDebug() << "TCPPORT state" << tcpport->state();
-    // A connected socket reports the close at once; tcp_disconnected stops
-    // the watchdog and arranges the next attempt.
-    tcpport->close();
-    qDebug() << "TCPPORT state" << tcpport->state();
-}
-
-void kestrova::tcp_disconnected()
-{
-    qDebug() << "TCPPORT state disconnected" << tcpport->state();
-    if (tcpport->state() != QAbstractSocket::UnconnectedState)
-        write_debug_window(tr("TCP-Verbindung beendet"));
-    if (timer_reconnect && timer_reconnect->isActive())
-        timer_reconnect->stop();
-    links.tcp.disconnected();
-}
-
-void kestrova::tcp_error()
-{
-    links.tcp.failed();
+    road.open(LinkKind::Tcp);
 }
 
 void kestrova::open()
 {
-    if (!links.open_serial(cfg.serial_port, cfg.baud_rate)) {
-        message_box(QMessageBox::Critical, tr("Fehler"),
-                    tr("Serielle Schnittstelle konnte nicht geöffnet werden\n Bitte überprüfen Sie "
-                       "Ihre Einstellungen"));
-        write_debug_window(tr("Serielle Schnittstelle konnte nicht geöffnet werden"));
-    }
+    road.open(LinkKind::Serial);
+}
+
+// The TCP socket's notifications, which its link receives itself, and the
+// watchdog's step.
+void kestrova::tcp_connected()
+{
+    road.tcp.connected();
+}
+
+void kestrova::tcp_disconnected()
+{
+    road.tcp.disconnected();
+}
+
+void kestrova::tcp_error()
+{
+    road.tcp.failed();
+}
+
+void kestrova::reconnect_tcp()
+{
+    road.reconnect_tcp();
 }
 
 void kestrova::read_udp()
 {
-    const QHostAddress device(cfg.device_ip);
-    bool received = false;
-    while (const std::optional<QByteArrayView> data = links.udp.next_datagram(device)) {
-        received = true;
-        // No copy: the framer keeps what it needs before the buffer is reused.
-        add_data(QByteArray::fromRawData(data->data(), data->size()));
-    }
-    // Once per burst: restarting a timer costs more than a short sentence.
-    if (received)
-        stream_idle_timer->start();
+    road.read_udp();
 }
 
 void kestrova::read_serial()
 {
-    const QByteArray data = serport->readAll();
-    if (data.isEmpty())
-        return;
-    stream_idle_timer->start();
-    add_data(data);
+    road.read_serial();
 }
 
 void kestrova::read_tcp()
 {
-    const QByteArray data = links.tcp.read();
-    if (data.isEmpty())
-        return;
-    stream_idle_timer->start();
-    add_data_tcp(data);
+    road.read_tcp();
 }
 
 // Played sentences trigger commands as received ones do, but no device
@@ -163,36 +96,7 @@ bool kestrova::send_device_command(const QString &command)
 {
     if (refused_in_demo(command))
         return false;
-    const QByteArray bytes = command.toLatin1();
-    if (cfg.data_input == QLatin1String("tcp"))
-        return tcp_write_command(bytes);
-    QString error;
-    if (cfg.data_input == QLatin1String("udp")) {
-        if (links.udp.send(bytes, cfg.device_ip, cfg.udp_port, &error))
-            return true;
-        write_debug_window(tr("Befehl konnte nicht gesendet werden: ") + masked_command(command) +
-                           QStringLiteral(" (") + error + QLatin1Char(')'));
-        return false;
-    }
-    // The serial line never carries commands; they go out as datagrams.
-    const QHostAddress device(cfg.device_ip);
-    if (!may_send_to(device))
-        return false;
-    if (dr_udp_socket->writeDatagram(bytes, device, quint16(cfg.udp_port)) >= 0)
-        return true;
-    write_debug_window(tr("Befehl konnte nicht gesendet werden: ") + masked_command(command) +
-                       QStringLiteral(" (") + dr_udp_socket->errorString() + QLatin1Char(')'));
-    return false;
-}
-
-bool kestrova::tcp_write_command(const QByteArray &command)
-{
-    if (refused_in_demo(QString::fromLatin1(command)))
-        return false;
-    // Without a connection the link reports the command as not sent.
-    const bool connected = tcpport->state() == QAbstractSocket::ConnectedState;
-    links.tcp.write(command);
-    return connected;
+    return road.send(command);
 }
 
 void kestrova::close_links()
@@ -200,18 +104,15 @@ void kestrova::close_links()
     // A test waiting for its reply would take one from the demo or from
     // another device; it ends quietly.
     end_acceptance_wait();
-    links.close_all();
-    if (timer_reconnect->isActive())
-        timer_reconnect->stop();
-    clear_stream();
+    road.close();
 }
 
 void kestrova::change_udp(const QString &devip, const QString &input, const QString &host,
                           int port_u, const QStringList &list_ip, const QStringList &list_udp,
                           const QStringList &list_udp_port)
 {
-    links.udp.renew();
-    udpport = links.udp.socket();
+    road.udp.renew();
+    udpport = road.udp.socket();
 
     cfg.data_input = input;
     set_device_ip(devip);

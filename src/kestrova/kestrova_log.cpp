@@ -33,6 +33,6 @@ void kestrova::demo_polling()
 
 void kestrova::split_lines(const QString &lines)
 {
-    for (QString piece : logBlockPieces(lines))
-        queue_msg(piece);
+    for (const QString &piece : logBlockPieces(lines))
+        road.play(piece);
 }

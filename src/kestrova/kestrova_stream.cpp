@@ -6,40 +6,22 @@
 
 void kestrova::add_data(const QByteArray &a)
 {
-    udp_framer.addData(a);
+    road.add_data(a);
 }
 
 void kestrova::add_data_tcp(const QByteArray &a)
 {
-    tcp_framer.addData(a);
+    road.add_data_tcp(a);
 }
 
 void kestrova::queue_msg(QString &msg)
 {
-    const qsizetype star = msg.indexOf(QLatin1Char('*'));
-    if (star >= 0)
-        msg.truncate(star);
-    std::optional<QString> due = msg_queue.push(msg);
-    // A sentence left waiting goes out when the data pauses.
-    if (msg_queue.hasWaiting())
-        stream_idle_timer->start();
-    if (due)
-        analyze_msg_new(*due);
-}
-
-void kestrova::flush_stream()
-{
-    if (std::optional<QString> waiting = msg_queue.takeWaiting())
-        analyze_msg_new(*waiting);
+    road.queue_msg(msg);
 }
 
 void kestrova::clear_stream()
 {
-    udp_framer.clear();
-    tcp_framer.clear();
-    msg_queue.clear();
-    if (stream_idle_timer)
-        stream_idle_timer->stop();
+    road.clear();
 }
 
 void kestrova::analyze_msg_new(const QString &msg)

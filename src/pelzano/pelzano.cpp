@@ -14,11 +14,8 @@
 #include <QCloseEvent>
 #include <QProcess>
 #include <QPushButton>
-#include <QSerialPort>
-#include <QTcpSocket>
 #include <QTextBrowser>
 #include <QTimer>
-#include <QUdpSocket>
 
 pelzano::pelzano(const QStringList &command_args, QWidget *parent) : QMainWindow(parent)
 {
@@ -99,25 +96,10 @@ pelzano::pelzano(const QStringList &command_args, QWidget *parent) : QMainWindow
     connect(this, &pelzano::new_data, timer, qOverload<int>(&QTimer::start));
     connect(timer, &QTimer::timeout, this, &pelzano::update_timer);
 
-    bound = port_open = tcp_bound = false;
-    set_up_links();
 
-    connect(&links.udp, &UdpLink::readyRead, this, &pelzano::read_udp);
     throttle_repaints(this);
     cache_group_boxes(this);
-    if (cfg.data_input == QLatin1String("udp"))
-        udp_connect();
-
-    connect(tcpport, &QTcpSocket::readyRead, this, &pelzano::read_tcp);
-    connect(tcpport, &QTcpSocket::connected, this, &pelzano::tcp_connected);
-    connect(tcpport, &QTcpSocket::disconnected, this, &pelzano::tcp_disconnected);
-    connect(tcpport, &QTcpSocket::errorOccurred, this, &pelzano::tcp_error);
-    if (cfg.data_input == QLatin1String("tcp"))
-        tcp_connect();
-
-    connect(serport, &QSerialPort::readyRead, this, &pelzano::read_serial);
-    if (cfg.data_input == QLatin1String("serial"))
-        open();
+    road.open_configured();
 
     timer_polling = new QTimer;
     process = poller.process();
@@ -155,11 +137,8 @@ pelzano::~pelzano()
 {
     // The parentless objects that outlive the event loop must not call back
     // into a half-destroyed window.
-    for (QObject *object :
-         std::initializer_list<QObject *>{tcpport, serport, udpport, timer_polling, timer_demo})
+    for (QObject *object : std::initializer_list<QObject *>{timer_polling, timer_demo})
         object->disconnect(this);
-    links.udp.disconnect(this);
-    links.tcp.disconnect(this);
     poller.disconnect(this);
     delete debug_widget; // owns debug_window, save_debug and close_debug
     delete timer_polling;

@@ -3,15 +3,14 @@
 
 #include "config.h"
 #include "debugwindow.h"
-#include "devicelink.h"
 #include "drtext.h"
 #include "logdemo.h"
 #include "reporter.h"
-#include "sentenceframer.h"
 #include "signaldisplay.h"
 #include "snmppoller.h"
 #include "statusboxes.h"
 #include "statusdispatch.h"
+#include "statusroad.h"
 #include "ui_pelzano.h"
 
 #include <QList>
@@ -34,9 +33,11 @@ class QUdpSocket;
 
 // The signal display program's main window. Its whole run state lives here;
 // the member functions are split over pelzano_*.cpp by concern, and what it
-// does as Kestrova does is the shared libraries' code. Members that are not
-// public are protected so that tests can reach them from a subclass.
-class pelzano : public QMainWindow, public Ui_Form, public StatusHandlers
+// does as Kestrova does is the shared libraries' code. The status road
+// delivers to it directly, and the dispatcher calls its handlers directly.
+// Members that are not public are protected so that tests can reach them
+// from a subclass.
+class pelzano : public QMainWindow, public Ui_Form, public StatusReceiver, public StatusHandlers
 {
     Q_OBJECT
 
@@ -48,7 +49,7 @@ public:
     // command line).
     PelzanoConfig cfg;
 
-    void write_debug_window(const QString &text);
+    void write_debug_window(const QString &text) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -87,15 +88,16 @@ protected:
     QAction *icon_open = nullptr;
     QAction *icon_close = nullptr;
     bool record = false;
-    bool port_open = false;
-    bool bound = false;
-    bool tcp_bound = false;
-    DeviceLinks links{{bound, tcp_bound, port_open}};
+    // The links, their framing, and which link is active.
+    StatusRoad road{RoadProfile::pelzano(), *this, cfg};
+    const bool &port_open = road.serial_active();
+    const bool &bound = road.udp_active();
+    const bool &tcp_bound = road.tcp_wanted();
     // The links' own socket and port.
-    QUdpSocket *udpport = nullptr;
+    QUdpSocket *udpport = road.udp.socket();
     QUdpSocket *dr_udp_socket = nullptr;
-    QTcpSocket *tcpport = nullptr;
-    QSerialPort *serport = nullptr;
+    QTcpSocket *tcpport = road.tcp.socket();
+    QSerialPort *serport = road.serial.port();
     QTimer *timer_polling = nullptr;
     SnmpPoller poller;
     // The poller's client process.
@@ -111,9 +113,6 @@ protected:
     double lat_dec = 0.0;
     double long_dec = 0.0;
     int count = 0;
-    // The receive buffers (the Part's inbuf), one per kind of link.
-    SentenceFramer udp_framer{SentenceFramer::Rules::pelzanoUdp()};
-    SentenceFramer tcp_framer{SentenceFramer::Rules::pelzanoTcp()};
 
 signals:
     void new_data(int ms);
@@ -193,8 +192,12 @@ protected:
     void create_tray_icon();
     void set_icon();
 
-    // --- links (pelzano_links.cpp)
-    void set_up_links();
+    // --- links (pelzano_links.cpp): what the road reports (a sentence for
+    // the log, a link set up, a serial port that could not be opened), and the
+    // link functions, which hand their work to the road.
+    void log_sentence(const QString &line) override;
+    void link_set_up(LinkKind kind) override;
+    void serial_open_failed() override;
     void udp_connect();
     void tcp_connect();
     void open();
@@ -204,7 +207,7 @@ protected:
     // --- framing and dispatcher (pelzano_stream.cpp)
     void add_data(const QByteArray &a);
     void add_data_tcp(const QByteArray &a);
-    void analyze_msg_new(const QString &msg);
+    void analyze_msg_new(const QString &msg) override;
     void clear_stream();
     // Where dispatched sentences go: the window's own handlers (a seam for tests).
     StatusHandlers *status_handlers = this;

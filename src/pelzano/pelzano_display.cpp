@@ -124,7 +124,7 @@ void pelzano::reset_dr()
                            QString::fromLatin1(dr_reset_datagram));
         return;
     }
-    const QHostAddress device(cfg.device_ip);
+    const QHostAddress &device = road.device_address();
     QString refusal;
     if (!DeviceLink::may_send_to(device, &refusal)) {
         write_debug_window(refusal);

@@ -1,87 +1,74 @@
 #include "pelzano.h"
 
-#include <QDebug>
-#include <QSerialPort>
-#include <QTcpSocket>
-
-void pelzano::set_up_links()
+void pelzano::log_sentence(const QString &line)
 {
-    udpport = links.udp.socket();
-    tcpport = links.tcp.socket();
-    serport = links.serial.port();
-    links.report_to(this, reports.debug);
-    connect(&links.tcp, &TcpLink::retryDue, this, &pelzano::tcp_connect);
-
-    for (SentenceFramer *framer : {&udp_framer, &tcp_framer}) {
-        framer->logSentence = [this](const QString &line) {
-            if (record)
-                write_log_file(line);
-        };
-        framer->debugLine = reports.debug;
-        framer->sentence = [this](QString &line) { analyze_msg_new(line); };
-    }
+    if (record)
+        write_log_file(line);
 }
 
-// The program only listens: nothing is sent at set-up.
+// The program only listens: nothing is sent at set-up. The watchdog opens
+// the link again 60 s after the last signal level.
+void pelzano::link_set_up(LinkKind kind)
+{
+    if (kind == LinkKind::Tcp)
+        tcp_check = 60;
+}
+
+void pelzano::serial_open_failed()
+{
+    message_box(QMessageBox::Critical, tr("Fehler"),
+                tr("Serielle Schnittstelle konnte nicht geöffnet werden\n Bitte überprüfen Sie "
+                   "Ihre Einstellungen"));
+    write_debug_window(tr("Serielle Schnittstelle konnte nicht geöffnet werden"));
+}
+
 void pelzano::udp_connect()
 {
-    links.open_udp(cfg.ip, cfg.udp_port);
+    road.open(LinkKind::Udp);
 }
 
 void pelzano::tcp_connect()
 {
-    // The partial line of a lost connection would only spoil the next one.
-    tcp_framer.clear();
-    links.open_tcp(cfg.device_ip, cfg.tcp_port);
-}
-
-// The watchdog opens the link again 60 s after the last signal level.
-void pelzano::tcp_connected()
-{
-    links.tcp.connected();
-    tcp_check = 60;
-}
-
-void pelzano::tcp_disconnected()
-{
-    write_debug_window(tr("TCP-Verbindung beendet"));
-    links.tcp.disconnected();
-}
-
-void pelzano::tcp_error()
-{
-    links.tcp.failed();
+    road.open(LinkKind::Tcp);
 }
 
 void pelzano::open()
 {
-    if (!links.open_serial(cfg.serial_port, cfg.baud_rate)) {
-        message_box(QMessageBox::Critical, tr("Fehler"),
-                    tr("Serielle Schnittstelle konnte nicht geöffnet werden\n Bitte überprüfen Sie "
-                       "Ihre Einstellungen"));
-        write_debug_window(tr("Serielle Schnittstelle konnte nicht geöffnet werden"));
-    }
+    road.open(LinkKind::Serial);
+}
+
+// The TCP socket's notifications, which its link receives itself.
+void pelzano::tcp_connected()
+{
+    road.tcp.connected();
+}
+
+void pelzano::tcp_disconnected()
+{
+    road.tcp.disconnected();
+}
+
+void pelzano::tcp_error()
+{
+    road.tcp.failed();
 }
 
 void pelzano::read_udp()
 {
-    const QHostAddress device(cfg.device_ip);
-    while (const std::optional<QByteArrayView> data = links.udp.next_datagram(device))
-        add_data(QByteArray::fromRawData(data->data(), data->size()));
+    road.read_udp();
 }
 
 void pelzano::read_serial()
 {
-    add_data(serport->readAll());
+    road.read_serial();
 }
 
 void pelzano::read_tcp()
 {
-    add_data_tcp(links.tcp.read());
+    road.read_tcp();
 }
 
 void pelzano::close_links()
 {
-    links.close_all();
-    clear_stream();
+    road.close();
 }

@@ -34,5 +34,5 @@ void pelzano::demo_polling()
 void pelzano::split_lines(const QString &lines)
 {
     for (const QString &piece : logBlockPieces(lines))
-        analyze_msg_new(piece);
+        road.play(piece);
 }

@@ -4,12 +4,12 @@
 
 void pelzano::add_data(const QByteArray &a)
 {
-    udp_framer.addData(a);
+    road.add_data(a);
 }
 
 void pelzano::add_data_tcp(const QByteArray &a)
 {
-    tcp_framer.addData(a);
+    road.add_data_tcp(a);
 }
 
 // Each accepted sentence is dispatched at once; there is no look-ahead queue.
@@ -20,6 +20,5 @@ void pelzano::analyze_msg_new(const QString &msg)
 
 void pelzano::clear_stream()
 {
-    udp_framer.clear();
-    tcp_framer.clear();
+    road.clear();
 }

@@ -15,8 +15,8 @@
 // on each tick, and after the last one the file is read again from its start.
 // The links are closed meanwhile. Recording and playback exclude each other.
 // It works on the window's members of the same names (the record and demo
-// flags, the blocks, the demo timer, the form's actions and label, the links
-// and the displays), so the window makes it a friend.
+// flags, the blocks, the demo timer, the form's actions and label, the status
+// road and the displays), so the window makes it a friend.
 template <typename Window> class LogAndDemo
 {
     Q_DECLARE_TR_FUNCTIONS(LogAndDemo)
@@ -163,12 +163,7 @@ template <typename Window> void LogAndDemo<Window>::fail(const QString &text)
 
 template <typename Window> void LogAndDemo<Window>::open_configured_link()
 {
-    if (w->cfg.data_input == QLatin1String("udp"))
-        w->udp_connect();
-    if (w->cfg.data_input == QLatin1String("tcp"))
-        w->tcp_connect();
-    if (w->cfg.data_input == QLatin1String("serial"))
-        w->open();
+    w->road.open_configured();
 }
 
 #endif

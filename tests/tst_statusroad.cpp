@@ -1,0 +1,303 @@
+#include "config.h"
+#include "devicefixture.h"
+#include "fakehandlers.h"
+#include "statusroad.h"
+
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using DeviceFixture::sentence;
+
+namespace {
+
+// The sentence as framing hands it on: without the line end.
+QString text(const QByteArray &wire)
+{
+    return QString::fromLatin1(wire.chopped(2));
+}
+
+QString logged(const QByteArray &wire)
+{
+    return u"log_sentence("_s + text(wire) + u')';
+}
+
+const QByteArray regis = sentence("GPTXT,MGSTC,REGIS");
+const QByteArray tered = sentence("GPTXT,CONT,TERED");
+const QByteArray lte = sentence("GPTXT,MCNTI,1,LTE");
+
+// Kestrova's receiver, also noting the link events.
+class Receiver : public FakeWindow
+{
+public:
+    void link_set_up(LinkKind kind) override
+    {
+        calls << (kind == LinkKind::Udp ? u"link_set_up(udp)"_s : u"link_set_up(other)"_s);
+    }
+    void serial_open_failed() override { calls << u"serial_open_failed()"_s; }
+};
+
+} // namespace
+
+// The road of both programs without a window: what reaches the receiver,
+// and when.
+class tst_StatusRoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void link_kind_data();
+    void link_kind();
+    void queue_waits_for_successor_or_flush_data();
+    void queue_waits_for_successor_or_flush();
+    void clear_drops_what_waits();
+    void pelzano_dispatches_at_once_data();
+    void pelzano_dispatches_at_once();
+    void played_sentences_take_the_received_way();
+    void tcp_watchdog_kicked_by_accepted_sentences_data();
+    void tcp_watchdog_kicked_by_accepted_sentences();
+    void open_by_kind_data();
+    void open_by_kind();
+    void commands_without_link_follow_the_device_address();
+};
+
+void tst_StatusRoad::link_kind_data()
+{
+    QTest::addColumn<QString>("data_input");
+    QTest::addColumn<LinkKind>("kind");
+    QTest::newRow("udp") << "udp" << LinkKind::Udp;
+    QTest::newRow("tcp") << "tcp" << LinkKind::Tcp;
+    QTest::newRow("serial") << "serial" << LinkKind::Serial;
+    QTest::newRow("upper case") << "UDP" << LinkKind::None;
+    QTest::newRow("blank around") << " tcp" << LinkKind::None;
+    QTest::newRow("empty") << "" << LinkKind::None;
+    QTest::newRow("none") << "none" << LinkKind::None;
+}
+
+// The configured text is compared exactly; the road follows a change.
+void tst_StatusRoad::link_kind()
+{
+    QFETCH(QString, data_input);
+    QFETCH(LinkKind, kind);
+    QCOMPARE(::link_kind(data_input), kind);
+    KestrovaConfig config;
+    FakeWindow window;
+    StatusRoad road(RoadProfile::kestrova(), window, config);
+    QCOMPARE(road.kind(), LinkKind::Udp);
+    config.data_input = data_input;
+    QCOMPARE(road.kind(), kind);
+}
+
+void tst_StatusRoad::queue_waits_for_successor_or_flush_data()
+{
+    QTest::addColumn<bool>("tcp");
+    QTest::addColumn<bool>("oneChunk");
+    QTest::newRow("udp") << false << false;
+    QTest::newRow("udp, one datagram") << false << true;
+    QTest::newRow("tcp") << true << false;
+}
+
+// Kestrova's road: a record and its continuation reach the receiver as one
+// sentence when the next sentence comes, the last one when the data pauses;
+// each was logged as it was framed.
+void tst_StatusRoad::queue_waits_for_successor_or_flush()
+{
+    QFETCH(bool, tcp);
+    QFETCH(bool, oneChunk);
+    const KestrovaConfig config;
+    FakeWindow window;
+    StatusRoad road(RoadProfile::kestrova(), window, config);
+    const QByteArrayList chunks =
+        oneChunk ? QByteArrayList{regis + tered + lte} : QByteArrayList{regis, tered, lte};
+    for (const QByteArray &chunk : chunks) {
+        if (tcp)
+            road.add_data_tcp(chunk);
+        else
+            road.add_data(chunk);
+    }
+    QStringList expected = {logged(regis), logged(tered), logged(lte), u"set_state(REGISTERED)"_s};
+    if (tcp) {
+        // Every record is echoed over TCP, after it was logged.
+        expected = QStringList{logged(regis),
+                               u"write_debug_window("_s + text(regis) + u')',
+                               logged(tered),
+                               u"write_debug_window("_s + text(tered) + u')',
+                               logged(lte),
+                               u"write_debug_window("_s + text(lte) + u')',
+                               u"set_state(REGISTERED)"_s};
+    }
+    QCOMPARE(window.calls, expected);
+    QVERIFY(road.queue().hasWaiting());
+    QVERIFY(road.flush_timer()->isActive());
+
+    road.flush();
+    QCOMPARE(window.calls.last(), u"set_sys_mode(LTE)"_s);
+    QVERIFY(!road.queue().hasWaiting());
+    const qsizetype count = window.calls.size();
+    road.flush();
+    QCOMPARE(window.calls.size(), count);
+}
+
+// Link change and demo: neither a waiting sentence nor half a line survives.
+void tst_StatusRoad::clear_drops_what_waits()
+{
+    const KestrovaConfig config;
+    FakeWindow window;
+    StatusRoad road(RoadProfile::kestrova(), window, config);
+    road.add_data(regis);
+    road.add_data_tcp(lte.left(10));
+    road.clear();
+    QVERIFY(!road.flush_timer()->isActive());
+    road.flush();
+    road.add_data_tcp(lte.mid(10));
+    QCOMPARE(window.calls, QStringList{logged(regis)});
+    QVERIFY(road.udp_framer().pending().isEmpty());
+    QVERIFY(road.tcp_framer().pending().isEmpty());
+}
+
+void tst_StatusRoad::pelzano_dispatches_at_once_data()
+{
+    QTest::addColumn<bool>("tcp");
+    QTest::newRow("udp") << false;
+    QTest::newRow("tcp") << true;
+}
+
+// Pelzano's road has no queue: each sentence goes on in the call that
+// brought its line end, a continuation as a sentence of its own.
+void tst_StatusRoad::pelzano_dispatches_at_once()
+{
+    QFETCH(bool, tcp);
+    const PelzanoConfig config;
+    FakePelzanoWindow window;
+    StatusRoad road(RoadProfile::pelzano(), window, config);
+    QVERIFY(!road.flush_timer());
+    QVERIFY(!road.watchdog());
+    const QByteArray mgsta = sentence("GPTXT,MGSTA,-71,99,41");
+    for (const QByteArray &wire : {regis, tered, mgsta}) {
+        if (tcp)
+            road.add_data_tcp(wire);
+        else
+            road.add_data(wire);
+    }
+    QCOMPARE(window.calls, (QStringList{logged(regis), u"set_state(REGIS)"_s, logged(tered),
+                                        logged(mgsta), u"set_rxlevel(-71)"_s, u"set_temp(41)"_s}));
+}
+
+// Demo playback: Kestrova's played sentences wait in the queue as received
+// ones do, Pelzano's are dispatched at once; neither is logged again.
+void tst_StatusRoad::played_sentences_take_the_received_way()
+{
+    const KestrovaConfig config;
+    FakeWindow kestrova;
+    StatusRoad kestrova_road(RoadProfile::kestrova(), kestrova, config);
+    kestrova_road.play(u"$GPTXT,MGSTC,REGIS"_s);
+    kestrova_road.play(u"$GPTXT,CONT,TERED"_s);
+    QVERIFY(kestrova.calls.isEmpty());
+    kestrova_road.flush();
+    QCOMPARE(kestrova.calls, QStringList{u"set_state(REGISTERED)"_s});
+
+    FakePelzanoWindow pelzano;
+    StatusRoad pelzano_road(RoadProfile::pelzano(), pelzano, config);
+    pelzano_road.play(u"$GPTXT,MGSTC,HOME"_s);
+    QCOMPARE(pelzano.calls, QStringList{u"set_state(HOME)"_s});
+}
+
+void tst_StatusRoad::tcp_watchdog_kicked_by_accepted_sentences_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<bool>("kicked");
+    QTest::newRow("accepted") << sentence("GPTXT,MGSTA,-71,x,35") << true;
+    QTest::newRow("bad checksum") << QByteArray("$GPTXT,MGSTA,-71,x,35*00\r\n") << false;
+    QTest::newRow("other type") << sentence("GPRMC,101010.00,A") << false;
+}
+
+void tst_StatusRoad::tcp_watchdog_kicked_by_accepted_sentences()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(bool, kicked);
+    const KestrovaConfig config;
+    FakeWindow window;
+    StatusRoad road(RoadProfile::kestrova(), window, config);
+    QCOMPARE(road.watchdog_interval, 30000);
+    road.watchdog_interval = 60000;
+    road.add_data_tcp(stream);
+    QCOMPARE(road.watchdog()->isActive(), kicked);
+    if (kicked)
+        QCOMPARE(road.watchdog()->interval(), 60000);
+    // UDP brings no kick.
+    road.watchdog()->stop();
+    road.add_data(stream);
+    QVERIFY(!road.watchdog()->isActive());
+}
+
+void tst_StatusRoad::open_by_kind_data()
+{
+    QTest::addColumn<QString>("data_input");
+    QTest::addColumn<QList<bool>>("active"); // UDP, TCP, serial
+    QTest::addColumn<QStringList>("events");
+    QTest::newRow("none") << "none" << QList<bool>{false, false, false} << QStringList{};
+    QTest::newRow("udp") << "udp" << QList<bool>{true, false, false}
+                         << QStringList{u"link_set_up(udp)"_s};
+    // A rate outside the table is refused before the port is touched.
+    QTest::newRow("serial refused")
+        << "serial" << QList<bool>{false, false, true} << QStringList{u"serial_open_failed()"_s};
+}
+
+// The configured link is opened by its kind; what the receiver hears.
+void tst_StatusRoad::open_by_kind()
+{
+    QFETCH(QString, data_input);
+    QFETCH(QList<bool>, active);
+    QFETCH(QStringList, events);
+    KestrovaConfig config;
+    config.data_input = data_input;
+    config.ip = u"127.0.0.1"_s;
+    config.udp_port = 0;
+    config.baud_rate = u"31250"_s;
+    Receiver window;
+    StatusRoad road(RoadProfile::kestrova(), window, config);
+    road.open_configured();
+    QCOMPARE((QList<bool>{road.udp_active(), road.tcp_wanted(), road.serial_active()}), active);
+    QStringList seen;
+    for (const QString &call : std::as_const(window.calls)) {
+        if (!call.startsWith(u"write_debug_window"_s))
+            seen << call;
+    }
+    QCOMPARE(seen, events);
+
+    road.close();
+    QCOMPARE((QList<bool>{road.udp_active(), road.tcp_wanted(), road.serial_active()}),
+             (QList<bool>{false, false, false}));
+}
+
+// On the serial link and without a link, commands leave as datagrams from a
+// socket of their own, to the device address as it is now.
+void tst_StatusRoad::commands_without_link_follow_the_device_address()
+{
+    QUdpSocket device;
+    QVERIFY(device.bind(DeviceFixture::device_ip, 0));
+    KestrovaConfig config;
+    config.data_input = u"serial"_s;
+    config.device_ip = DeviceFixture::device_ip.toString();
+    config.udp_port = device.localPort();
+    FakeWindow window;
+    StatusRoad road(RoadProfile::kestrova(), window, config);
+    QVERIFY(road.link_up());
+    QVERIFY(road.send(u"SHELL: reboot"_s));
+    QTRY_VERIFY(device.hasPendingDatagrams());
+    QCOMPARE(device.receiveDatagram().data(), QByteArray("SHELL: reboot"));
+    QCOMPARE(road.udp.socket()->state(), QAbstractSocket::UnconnectedState);
+
+    config.device_ip = u"192.0.2.1"_s;
+    QCOMPARE(road.device_address(), QHostAddress(u"192.0.2.1"_s));
+    DeviceLink::loopback_only = true;
+    const bool sent = road.send(u"SHELL: reboot"_s);
+    DeviceLink::loopback_only = false;
+    QVERIFY(!sent);
+    QCOMPARE(
+        window.calls,
+        QStringList{u"write_debug_window(Nicht gesendet (nur Loopback erlaubt): 192.0.2.1)"_s});
+}
+
+QTEST_GUILESS_MAIN(tst_StatusRoad)
+#include "tst_statusroad.moc"
