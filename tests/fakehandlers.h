@@ -19,7 +19,10 @@ public:
     bool wlan_steps = false;
     QString ac_orientation;
 
-    void analyze_msg_new(const QString &msg) override { dispatchKestrovaSentence(msg, *this, *this); }
+    void analyze_msg_new(const QString &msg) override
+    {
+        dispatchKestrovaSentence(msg, *this, *this);
+    }
     void log_sentence(const QString &line) override { note("log_sentence", {line}); }
     void write_debug_window(const QString &line) override { note("write_debug_window", {line}); }
 
