@@ -245,9 +245,10 @@ void TestDialogLinks::ok_switches_the_link()
     QCOMPARE((QList<bool>{window.bound, window.tcp_bound, window.port_open}),
              (QList<bool>{to == "udp", to == "tcp", to == "serial"}));
     if (from == "tcp") {
-        // The same socket is used again for a new TCP device.
+        // The same socket is used again for a new TCP device. A command
+        // written just before the switch may still be leaving it.
         if (to != "tcp")
-            QCOMPARE(window.tcpport->state(), QAbstractSocket::UnconnectedState);
+            QTRY_COMPARE(window.tcpport->state(), QAbstractSocket::UnconnectedState);
         QVERIFY(!window.timer_reconnect->isActive());
         QVERIFY(!window.tcp_retry_timer->isActive());
     }
