@@ -249,7 +249,7 @@ void TestDialogLinks::ok_switches_the_link()
         if (to != "tcp")
             QCOMPARE(window.tcpport->state(), QAbstractSocket::UnconnectedState);
         QVERIFY(!window.timer_reconnect->isActive());
-        QVERIFY(!window.tcp_retry_timer->isActive());
+        QVERIFY(!window.road.tcp.retry_timer()->isActive());
     }
     if (from == "udp" && to != "udp")
         QCOMPARE(window.udpport->state(), QAbstractSocket::UnconnectedState);

@@ -326,7 +326,7 @@ void TestLinks::foreign_senders_are_bounded()
 {
     window->useUdp(*device);
     QTRY_COMPARE(device->datagrams.size(), 2);
-    const int bound = KestrovaProbe::udp_foreign_senders_max;
+    const int bound = UdpLink::max_foreign_senders;
     // Spoofed senders, many more than are remembered.
     for (int i = 1; i <= bound + 20; ++i) {
         QUdpSocket stranger;
@@ -338,14 +338,14 @@ void TestLinks::foreign_senders_are_bounded()
     device->send(gga);
     QTRY_COMPARE_WITH_TIMEOUT(device->datagrams.size(), 3, 3000);
 
-    QCOMPARE(window->udp_foreign_senders.size(), bound);
+    QCOMPARE(window->road.udp.foreign_senders().size(), bound);
     QCOMPARE(window->debugCount(QStringLiteral("UDP Daten von fremdem Absender verworfen: ")),
              bound);
     QCOMPARE(window->debugCount(QStringLiteral("Weitere fremde Absender werden nicht gemeldet")),
              1);
     // A link change starts a fresh list.
     window->useUdp(*device);
-    QVERIFY(window->udp_foreign_senders.isEmpty());
+    QVERIFY(window->road.udp.foreign_senders().isEmpty());
 }
 
 void TestLinks::empty_datagram_does_not_block()
@@ -462,7 +462,7 @@ void TestLinks::tcp_watchdog()
 {
     QFETCH(QByteArray, stream);
     QFETCH(bool, kept);
-    window->tcp_watchdog_interval = 300;
+    window->road.watchdog_interval = 300;
     window->useTcp(*device);
     QTRY_COMPARE(device->peers.size(), 1);
     QTimer feeder;
@@ -541,7 +541,7 @@ void TestLinks::link_change_stops_tcp_retry()
 
 void TestLinks::switching_tcp_to_udp()
 {
-    window->tcp_watchdog_interval = 300;
+    window->road.watchdog_interval = 300;
     window->useTcp(*device);
     QTRY_COMPARE(window->tcpport->state(), QAbstractSocket::ConnectedState);
     QUdpSocket *before = window->udpport;

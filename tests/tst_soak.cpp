@@ -164,7 +164,7 @@ void TestSoak::hostile_flood_leaves_memory_and_files_flat()
         if (round % 10 == 0)
             QVERIFY(half_done());
     }
-    QVERIFY(window->udp_foreign_senders.size() <= KestrovaProbe::udp_foreign_senders_max);
+    QVERIFY(window->road.udp.foreign_senders().size() <= UdpLink::max_foreign_senders);
     QCOMPARE(open_files(), files);
 
     // Over TCP nothing is dropped on the way: one reply grown by twenty

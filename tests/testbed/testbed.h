@@ -68,6 +68,7 @@ public:
     using kestrova::port_open;
     using kestrova::quit_event;
     using kestrova::record;
+    using kestrova::road;
     using kestrova::save_ac;
     using kestrova::save_debug;
     using kestrova::set_df_value;
@@ -75,8 +76,6 @@ public:
     using kestrova::tcp_port_list;
     using kestrova::tray_icon;
     using kestrova::tray_icon_menu;
-    using kestrova::udp_foreign_senders;
-    using kestrova::udp_foreign_senders_max;
     using kestrova::udp_ip_list;
     using kestrova::udp_port_list;
     using kestrova::update_df;
@@ -142,8 +141,6 @@ public:
     using kestrova::reboot_timer;
     using kestrova::send_device_command;
     using kestrova::serport;
-    using kestrova::tcp_retry_timer;
-    using kestrova::tcp_watchdog_interval;
     using kestrova::tcpport;
     using kestrova::timer_reconnect;
     using kestrova::trim_history_list;
