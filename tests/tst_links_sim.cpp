@@ -162,7 +162,7 @@ void TestLinksSim::serial_link()
     window->wlan_session.wlan_state = WlanState::LinkSetUp;
     window->wlan_session.wlan_query_pending = true;
     window->change_serial(device_ip, QStringLiteral("serial"), pty, QStringLiteral("38400"));
-    QVERIFY(window->serport->isOpen());
+    QVERIFY(window->road.serial.port()->isOpen());
     // The stream arrives on the line; the request leaves as a datagram.
     QTRY_COMPARE_WITH_TIMEOUT(
         sim->commands(), QList<QByteArray>({"SHELL: wlan devs", "SHELL: wlan status wlan0"}), 3000);

@@ -192,8 +192,8 @@ void TestPelzanoLinks::framing_and_dispatch()
 void TestPelzanoLinks::udp_link_takes_only_the_device_and_sends_nothing()
 {
     window->change_udp(QStringLiteral("udp"), program_ip.toString(), device->udpPort());
-    QVERIFY(window->bound);
-    QCOMPARE(window->udpport->state(), QAbstractSocket::BoundState);
+    QVERIFY(window->road.udp_active());
+    QCOMPARE(window->road.udp.socket()->state(), QAbstractSocket::BoundState);
     QVERIFY(window->debugText().contains(QStringLiteral("Daten Eingang über UDP")));
 
     QUdpSocket stranger;
@@ -214,12 +214,12 @@ void TestPelzanoLinks::udp_link_takes_only_the_device_and_sends_nothing()
     window->change_udp(QStringLiteral("udp"), program_ip.toString(), squatter.localPort());
     QVERIFY(
         window->debugText().contains(QStringLiteral("UDP Port konnte nicht gebunden werden: ")));
-    QVERIFY(window->bound);
+    QVERIFY(window->road.udp_active());
     // The calibration reset leaves from a socket of its own: the link's
     // socket is not bound by it on some other port.
     QVERIFY(QHostAddress(window->cfg.device_ip).isLoopback());
     window->ButtonDR->click();
-    QCOMPARE(window->udpport->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(window->road.udp.socket()->state(), QAbstractSocket::UnconnectedState);
 }
 
 void TestPelzanoLinks::log_holds_the_sentences_without_time_stamp()
@@ -300,8 +300,8 @@ void TestPelzanoLinks::demo_plays_blocks_and_reopens_the_link()
     window->change_udp(QStringLiteral("udp"), program_ip.toString(), device->udpPort());
     window->actionDemo->trigger();
     QVERIFY(window->demo);
-    QVERIFY(!window->bound);
-    QCOMPARE(window->udpport->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(!window->road.udp_active());
+    QCOMPARE(window->road.udp.socket()->state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(window->label_demo->text(), QStringLiteral("* Demo Modus *"));
     // The first block at once, each sentence without its checksum.
     QCOMPARE(window->handled.calls,
@@ -325,8 +325,8 @@ void TestPelzanoLinks::demo_plays_blocks_and_reopens_the_link()
     QVERIFY(!window->demo);
     QVERIFY(!window->timer_demo->isActive());
     QCOMPARE(window->label_demo->text(), QString());
-    QVERIFY(window->bound);
-    QCOMPARE(window->udpport->state(), QAbstractSocket::BoundState);
+    QVERIFY(window->road.udp_active());
+    QCOMPARE(window->road.udp.socket()->state(), QAbstractSocket::BoundState);
     QVERIFY(catcher->boxes.isEmpty());
 }
 
@@ -357,7 +357,7 @@ void TestPelzanoLinks::recording_and_demo_exclude_each_other()
 void TestPelzanoLinks::tcp_watchdog_opens_a_silent_link_again()
 {
     window->change_tcp(QStringLiteral("tcp"), device_ip.toString(), device->tcpPort());
-    QVERIFY(window->tcp_bound);
+    QVERIFY(window->road.tcp_wanted());
     QTRY_COMPARE(device->peers.size(), 1);
     QTRY_COMPARE(window->tcp_check, 60);
     QVERIFY(window->debugText().contains(QStringLiteral("TCP Verbindung aufgebaut")));
@@ -415,7 +415,7 @@ void TestPelzanoLinks::tcp_reconnects_after_the_device_closes()
 
     // A link change ends the cycle.
     window->change_udp(QStringLiteral("udp"), program_ip.toString(), device->udpPort());
-    QVERIFY(!window->tcp_bound);
+    QVERIFY(!window->road.tcp_wanted());
     device->peers[1]->close();
     QTest::qWait(1300);
     QCOMPARE(device->peers.size(), 2);
@@ -428,9 +428,9 @@ void TestPelzanoLinks::serial_hang_up_closes_the_port_once()
     PseudoTerminal pty;
     QVERIFY(pty.isOpen());
     window->change_serial(QStringLiteral("serial"), pty.path(), QStringLiteral("38400"));
-    QVERIFY(window->serport->isOpen());
+    QVERIFY(window->road.serial.port()->isOpen());
     int errors = 0;
-    connect(window->serport, &QSerialPort::errorOccurred, this,
+    connect(window->road.serial.port(), &QSerialPort::errorOccurred, this,
             [&errors](QSerialPort::SerialPortError error) {
                 if (error != QSerialPort::NoError)
                     ++errors;
@@ -439,7 +439,7 @@ void TestPelzanoLinks::serial_hang_up_closes_the_port_once()
     QTRY_COMPARE(window->handled.calls, QStringList{"set_state(REGISTERED)"});
 
     pty.end();
-    QTRY_VERIFY_WITH_TIMEOUT(!window->serport->isOpen(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->road.serial.port()->isOpen(), 3000);
     const int at_close = errors;
     QVERIFY2(at_close < 10, QByteArray::number(at_close));
     QTest::qWait(200);
@@ -447,7 +447,7 @@ void TestPelzanoLinks::serial_hang_up_closes_the_port_once()
     QCOMPARE(window->debugCount(QStringLiteral("Serielle Schnittstelle ausgefallen: ")), 1);
     QVERIFY(window->debugText().endsWith(
         QStringLiteral("Serielle Schnittstelle ausgefallen: Verbindung getrennt")));
-    QVERIFY(window->port_open);
+    QVERIFY(window->road.serial_active());
     QVERIFY(catcher->boxes.isEmpty());
 }
 

@@ -21,7 +21,6 @@ public:
     using kestrova::ac_widget;
     using kestrova::action_always_extended;
     using kestrova::analyze_msg_new;
-    using kestrova::bound;
     using kestrova::box_datarate;
     using kestrova::box_details;
     using kestrova::box_dr;
@@ -65,14 +64,12 @@ public:
     using kestrova::open_display;
     using kestrova::open_dr_display;
     using kestrova::ori_widget;
-    using kestrova::port_open;
     using kestrova::quit_event;
     using kestrova::record;
     using kestrova::road;
     using kestrova::save_ac;
     using kestrova::save_debug;
     using kestrova::set_df_value;
-    using kestrova::tcp_bound;
     using kestrova::tcp_port_list;
     using kestrova::tray_icon;
     using kestrova::tray_icon_menu;
@@ -137,14 +134,9 @@ public:
 
     // Links.
     using kestrova::clear_stream;
-    using kestrova::msg_queue;
     using kestrova::reboot_timer;
     using kestrova::send_device_command;
-    using kestrova::serport;
-    using kestrova::tcpport;
-    using kestrova::timer_reconnect;
     using kestrova::trim_history_list;
-    using kestrova::udpport;
     using kestrova::write_settings;
 
     QString debugText() const;
