@@ -1,3 +1,4 @@
+#include "fakehandlers.h"
 #include "pelzanobed.h"
 #include "ptyfixture.h"
 
@@ -170,23 +171,38 @@ void TestPelzanoLinks::framing_and_dispatch_data()
         << QStringList{"set_state(REGIS)"} << 0;
 }
 
+// Pelzano's road with a stand-in for the window: what reaches the handlers,
+// and the lines of bad checksums.
 void TestPelzanoLinks::framing_and_dispatch()
 {
     QFETCH(QString, link);
     QFETCH(QByteArrayList, chunks);
     QFETCH(QStringList, calls);
     QFETCH(int, checksum_lines);
+    const PelzanoConfig config;
+    FakePelzanoWindow receiver;
+    StatusRoad road(RoadProfile::pelzano(), receiver, config);
+    const auto handled = [&receiver] {
+        QStringList handler_calls;
+        for (const QString &call : std::as_const(receiver.calls)) {
+            if (!call.startsWith(QLatin1String("log_sentence(")) &&
+                !call.startsWith(QLatin1String("write_debug_window(")))
+                handler_calls << call;
+        }
+        return handler_calls;
+    };
     QStringList seen;
     for (const QByteArray &chunk : chunks) {
         if (link == QLatin1String("udp"))
-            window->add_data(chunk);
+            road.add_data(chunk);
         else
-            window->add_data_tcp(chunk);
+            road.add_data_tcp(chunk);
         // Handed on within the call that brought the line's end: nothing waits.
-        seen = window->handled.calls;
+        seen = handled();
     }
     QCOMPARE(seen, calls);
-    QCOMPARE(window->debugCount(QStringLiteral("Falsche Checksumme im String:")), checksum_lines);
+    QCOMPARE(receiver.calls.filter(QStringLiteral("Falsche Checksumme im String:")).size(),
+             checksum_lines);
 }
 
 void TestPelzanoLinks::udp_link_takes_only_the_device_and_sends_nothing()

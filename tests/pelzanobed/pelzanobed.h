@@ -25,22 +25,23 @@ public:
 };
 
 // Exposes the window's protected members to the tests. Every sentence the
-// window dispatches is noted in `handled`.
+// status road hands to the window is dispatched to `handled`, which notes it,
+// until showSentences().
 class PelzanoProbe : public pelzano
 {
 public:
-    explicit PelzanoProbe(const QStringList &command_args);
+    using pelzano::pelzano;
 
     FakePelzano handled;
     // From now on sentences reach the window's own displays.
-    void showSentences() { status_handlers = this; }
+    void showSentences() { shows_sentences = true; }
+    void analyze_msg_new(const QString &msg) override;
 
     QString debugText() const { return debug_window->toPlainText(); }
     int debugCount(const QString &text) const { return debugText().count(text); }
 
     using pelzano::add_data;
     using pelzano::add_data_tcp;
-    using pelzano::analyze_msg_new;
     using pelzano::ButtonPos;
     using pelzano::change_serial;
     using pelzano::change_tcp;
@@ -91,6 +92,9 @@ public:
     using pelzano::view;
     using pelzano::write_log_file;
     using pelzano::write_settings;
+
+private:
+    bool shows_sentences = false;
 };
 
 #endif
