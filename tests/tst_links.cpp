@@ -300,8 +300,8 @@ void TestLinks::device_text_goes_back_byte_for_byte()
     const QByteArray text = "Рех Cafà";
     device->reply({"GPTXT,MGSTC," + text, "GPTXT,MCNTI,1,LTE"});
     QTRY_COMPARE(window->label_state->text(), QString::fromLatin1(text));
-    window->send_device_command(QStringLiteral("SHELL: wlan set wlan0 0 ssid ") +
-                                window->label_state->text());
+    window->road.send(QStringLiteral("SHELL: wlan set wlan0 0 ssid ") +
+                      window->label_state->text());
     QTRY_VERIFY(device->commands().contains("SHELL: wlan set wlan0 0 ssid " + text));
 }
 
@@ -375,7 +375,7 @@ void TestLinks::udp_bind_failure_is_shown()
                                QStringLiteral(" (UDP Port nicht gebunden)")),
                  qPrintable(text));
     }
-    window->send_device_command(QStringLiteral("SHELL: reboot"));
+    window->road.send(QStringLiteral("SHELL: reboot"));
     QVERIFY(window->debugText().contains(
         QStringLiteral("Befehl konnte nicht gesendet werden: SHELL: reboot (")));
     QCOMPARE(window->road.udp.socket()->state(), QAbstractSocket::UnconnectedState);
@@ -425,8 +425,8 @@ void TestLinks::tcp_commands_are_paced()
     window->useTcp(*device);
     QTRY_COMPARE(device->tcpText(), QByteArray("FXCTL:ekfsettings"));
     device->received.clear();
-    window->send_device_command(QStringLiteral("SHELL: reboot"));
-    window->send_device_command(QStringLiteral("FXCTL:ekfon"));
+    window->road.send(QStringLiteral("SHELL: reboot"));
+    window->road.send(QStringLiteral("FXCTL:ekfon"));
     QTRY_COMPARE(device->received.size(), 2);
     QCOMPARE(device->received[0].data, QByteArray("SHELL: reboot"));
     QCOMPARE(device->received[1].data, QByteArray("FXCTL:ekfon"));
@@ -437,8 +437,8 @@ void TestLinks::tcp_commands_are_paced()
 void TestLinks::tcp_unsent_command_is_reported()
 {
     window->cfg.data_input = QStringLiteral("tcp");
-    window->send_device_command(QStringLiteral("SHELL: reboot"));
-    window->send_device_command(QStringLiteral("SHELL: wlan set wlan0 1 psk \"geheim\""));
+    window->road.send(QStringLiteral("SHELL: reboot"));
+    window->road.send(QStringLiteral("SHELL: wlan set wlan0 1 psk \"geheim\""));
     const QString text = window->debugText();
     QVERIFY2(text.contains(QStringLiteral(
                  "Befehl konnte nicht gesendet werden: SHELL: reboot (keine TCP Verbindung)")),
@@ -638,7 +638,7 @@ void TestLinks::serial_link_receives_and_commands_leave_as_datagrams()
     QTRY_COMPARE_WITH_TIMEOUT(device->datagrams.size(), 1, 2000);
     QCOMPARE(device->datagrams[0], QByteArray("SHELL: wlan devs"));
 
-    window->send_device_command(QStringLiteral("SHELL: reboot"));
+    window->road.send(QStringLiteral("SHELL: reboot"));
     QTRY_COMPARE(device->datagrams.size(), 2);
     QCOMPARE(device->datagrams[1], QByteArray("SHELL: reboot"));
     // Nothing was written to the serial line.

@@ -28,11 +28,9 @@ public:
     using kestrova::demo;
     using kestrova::demo_data;
     using kestrova::demo_polling;
-    using kestrova::queue_msg;
     using kestrova::record;
     using kestrova::road;
     using kestrova::run_demo;
-    using kestrova::split_lines;
     using kestrova::timer_demo;
     using kestrova::timer_polling;
     using kestrova::wlan_session;
@@ -439,7 +437,7 @@ void TestLogDemo::demo_empties_the_stream()
     writeLog(blocks(1));
     // A sentence of the link waits in the look-ahead queue.
     QString waiting = "$GPTXT,MGSTC,FROM LINK*00";
-    window.queue_msg(waiting);
+    window.road.queue_msg(waiting);
     QVERIFY(window.road.queue().hasWaiting());
 
     window.actionDemo->trigger();

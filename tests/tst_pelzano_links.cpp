@@ -244,15 +244,15 @@ void TestPelzanoLinks::log_holds_the_sentences_without_time_stamp()
     QVERIFY(window->record);
     const QByteArray intt = sentence("GPTXT,INTT,ppp0,1000,5000");
     const QByteArray blanks = sentence("GPGGA,1,  2");
-    window->add_data(mgsmia + intt + vtg + gn_gga);
-    window->add_data_tcp(blanks);
+    window->road.add_data(mgsmia + intt + vtg + gn_gga);
+    window->road.add_data_tcp(blanks);
     // The sentence as the framing passes it on: simplified, with its checksum.
     const QByteArray expected = mgsmia.trimmed() + "\n\n\r***end of data***\n\r" + intt.trimmed() +
                                 "\n" + blanks.trimmed().replace("  ", " ") + "\n";
     QCOMPARE(bed->readFile("pelzano_log.txt"), expected);
     window->actionSpeichern->trigger();
     QVERIFY(!window->record);
-    window->add_data(mgsta);
+    window->road.add_data(mgsta);
     QCOMPARE(bed->readFile("pelzano_log.txt"), expected);
 }
 
@@ -283,7 +283,7 @@ void TestPelzanoLinks::log_size_rule()
         file.write(log);
     }
     window->actionSpeichern->trigger();
-    window->add_data(mgstc);
+    window->road.add_data(mgstc);
     const QByteArray written = bed->readFile("pelzano_log.txt");
     const QByteArray kept = cut ? log.left(100000) : log;
     QCOMPARE(written.size(), kept.size() + mgstc.size() - 1);
@@ -295,7 +295,7 @@ void TestPelzanoLinks::failed_log_write_is_told_once()
 {
     QDir().mkdir(bed->filePath("pelzano_log.txt"));
     window->actionSpeichern->trigger();
-    window->add_data(mgsta + mgstc + gga);
+    window->road.add_data(mgsta + mgstc + gga);
     QTRY_COMPARE(catcher->boxes.size(), 1);
     QCOMPARE(catcher->boxes[0].text, QStringLiteral("Log-Datei kann nicht geschrieben werden"));
     QVERIFY(!catcher->boxes[0].modal);
