@@ -19,7 +19,6 @@ public:
     using kestrova::ac_guard_interval;
     using kestrova::ac_orientation;
     using kestrova::ac_timer;
-    using kestrova::change_udp;
     using kestrova::demo;
     using KestrovaProbe::KestrovaProbe;
 };

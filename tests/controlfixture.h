@@ -37,7 +37,7 @@ public:
     using KestrovaProbe::KestrovaProbe;
 
     QString status_message() const { return Ui_Form::statusBar->currentMessage(); }
-    bool settled() const { return !stream_idle_timer->isActive() && !msg_queue.hasWaiting(); }
+    bool settled() const { return !road.flush_timer()->isActive() && !road.queue().hasWaiting(); }
     bool switch_pending() const
     {
         return ekf_msg_pending || gps_save_pending || dr_switch_timer->isActive();

@@ -122,7 +122,7 @@ void TestAcceptance::init()
         "\nudp_port = " + QByteArray::number(device->udpPort()) + '\n'));
     window = new Window(QStringList{});
     window->show();
-    QTRY_VERIFY(window->tcpport->state() == QAbstractSocket::ConnectedState);
+    QTRY_VERIFY(window->road.tcp.socket()->state() == QAbstractSocket::ConnectedState);
     QTRY_VERIFY(device->commands().contains("FXCTL:ekfsettings"));
     // The WLAN devices are not this test's business.
     window->wlan_session.wlan_query_pending = false;
@@ -208,10 +208,10 @@ void TestAcceptance::preconditions_refuse_in_turn()
     if (link == QLatin1String("udp")) {
         window->change_udp(device_ip.toString(), link, program_ip.toString(), device->udpPort(), {},
                            {}, {});
-        QVERIFY(window->bound);
+        QVERIFY(window->road.udp_active());
     } else if (link == QLatin1String("lost")) {
         device->peer()->abort();
-        QTRY_VERIFY(window->tcpport->state() != QAbstractSocket::ConnectedState);
+        QTRY_VERIFY(window->road.tcp.socket()->state() != QAbstractSocket::ConnectedState);
     }
     feed(sentences);
     device->forget();
@@ -449,7 +449,7 @@ void TestAcceptance::waiting_ends_with_the_link()
         } else if (change == QLatin1String("tcp")) {
             window->change_tcp(change, device_ip.toString(), device->tcpPort(), {}, {});
             QTRY_COMPARE(device->peers.size(), 2);
-            QTRY_COMPARE(window->tcpport->state(), QAbstractSocket::ConnectedState);
+            QTRY_COMPARE(window->road.tcp.socket()->state(), QAbstractSocket::ConnectedState);
         } else {
             // The port cannot open; its box is the only one.
             window->change_serial(device_ip.toString(), change,

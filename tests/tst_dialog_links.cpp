@@ -242,20 +242,21 @@ void TestDialogLinks::ok_switches_the_link()
     QCOMPARE(column(window, 0), QStringLiteral("TTTTTT"));
 
     // Exactly the new link is active; the old one is closed for good.
-    QCOMPARE((QList<bool>{window.bound, window.tcp_bound, window.port_open}),
+    QCOMPARE((QList<bool>{window.road.udp_active(), window.road.tcp_wanted(),
+                          window.road.serial_active()}),
              (QList<bool>{to == "udp", to == "tcp", to == "serial"}));
     if (from == "tcp") {
         // The same socket is used again for a new TCP device. A command
         // written just before the switch may still be leaving it.
         if (to != "tcp")
-            QTRY_COMPARE(window.tcpport->state(), QAbstractSocket::UnconnectedState);
-        QVERIFY(!window.timer_reconnect->isActive());
-        QVERIFY(!window.tcp_retry_timer->isActive());
+            QTRY_COMPARE(window.road.tcp.socket()->state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(!window.road.watchdog()->isActive());
+        QVERIFY(!window.road.tcp.retry_timer()->isActive());
     }
     if (from == "udp" && to != "udp")
-        QCOMPARE(window.udpport->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(window.road.udp.socket()->state(), QAbstractSocket::UnconnectedState);
     if (from == "serial")
-        QVERIFY(!window.serport->isOpen());
+        QVERIFY(!window.road.serial.port()->isOpen());
     if (from != "udp")
         QTRY_VERIFY(old_device.sim.has("DISCONNECTED"));
     if (from == "tcp")
@@ -263,12 +264,12 @@ void TestDialogLinks::ok_switches_the_link()
 
     // The new device's stream reaches the panels.
     if (to == "udp") {
-        QCOMPARE(window.udpport->state(), QAbstractSocket::BoundState);
-        QCOMPARE(window.udpport->localPort(), new_device.port);
+        QCOMPARE(window.road.udp.socket()->state(), QAbstractSocket::BoundState);
+        QCOMPARE(window.road.udp.socket()->localPort(), new_device.port);
         QVERIFY(new_device.start(new_args));
     }
     if (to == "serial")
-        QVERIFY(window.serport->isOpen());
+        QVERIFY(window.road.serial.port()->isOpen());
     QTRY_COMPARE_WITH_TIMEOUT(window.label_rx->text(), QStringLiteral("-55 dBm"), 5000);
     QTRY_COMPARE(window.label_cellid->text(), QStringLiteral("4F00A1B"));
     QTRY_COMPARE(window.label_net->text(), QStringLiteral("\"Sunrise\""));
@@ -350,7 +351,8 @@ void TestDialogLinks::saved_link_opens_at_next_start()
         QVERIFY(saved);
         QCOMPARE(catcher.titles(), QStringList{"Verbindungsoptionen"});
         QCOMPARE(window.cfg.data_input, QStringLiteral("none"));
-        QVERIFY(!window.bound && !window.tcp_bound && !window.port_open);
+        QVERIFY(!window.road.udp_active() && !window.road.tcp_wanted() &&
+                !window.road.serial_active());
         QCOMPARE(window.windowTitle(), QStringLiteral("Kestrova 127.0.0.2"));
     }
     QVERIFY(bed->readFile("config.txt")
@@ -361,7 +363,8 @@ void TestDialogLinks::saved_link_opens_at_next_start()
     QCOMPARE(window.windowTitle(), QStringLiteral("Kestrova 127.0.0.3"));
     QCOMPARE(window.cfg.arguments,
              window.cfg.arguments1 + QStringLiteral(" 127.0.0.3 ") + window.cfg.arguments2);
-    QCOMPARE((QList<bool>{window.bound, window.tcp_bound, window.port_open}),
+    QCOMPARE((QList<bool>{window.road.udp_active(), window.road.tcp_wanted(),
+                          window.road.serial_active()}),
              (QList<bool>{kind == "udp", kind == "tcp", kind == "serial"}));
     QTRY_COMPARE_WITH_TIMEOUT(window.label_rx->text(), QStringLiteral("-71 dBm"), 5000);
     QTRY_COMPARE(window.label_cellid->text(), QStringLiteral("3E8F12A"));

@@ -179,10 +179,10 @@ void TestDrControl::switch_without_link_is_refused()
         // The device goes away; the window tries again later.
         device->server.close();
         device->peer()->abort();
-        QTRY_VERIFY(window->tcpport->state() != QAbstractSocket::ConnectedState);
+        QTRY_VERIFY(window->road.tcp.socket()->state() != QAbstractSocket::ConnectedState);
     } else if (link == QLatin1String("udp")) {
         use_link(link);
-        window->udpport->close();
+        window->road.udp.socket()->close();
     } else if (link == QLatin1String("udp port taken")) {
         QVERIFY(f->use_udp_port_taken());
     } else {

@@ -135,9 +135,9 @@ void TestLinks::constructor_opens_configured_link()
     window = new Window(args);
     QCOMPARE(window->cfg.data_input, link);
     QCOMPARE(window->cfg.udp_port, int(device->udpPort()));
-    QCOMPARE(window->bound, link == QLatin1String("udp"));
-    QCOMPARE(window->tcp_bound, link == QLatin1String("tcp"));
-    QVERIFY(!window->port_open);
+    QCOMPARE(window->road.udp_active(), link == QLatin1String("udp"));
+    QCOMPARE(window->road.tcp_wanted(), link == QLatin1String("tcp"));
+    QVERIFY(!window->road.serial_active());
     QTRY_COMPARE(device->tcpText(), tcp);
     QTRY_COMPARE(device->datagrams, datagrams);
     QTest::qWait(100);
@@ -148,9 +148,9 @@ void TestLinks::constructor_opens_configured_link()
 void TestLinks::udp_setup_sends_gpi_then_ekf_settings()
 {
     window->useUdp(*device);
-    QVERIFY(window->bound);
-    QVERIFY(!window->tcp_bound);
-    QVERIFY(!window->port_open);
+    QVERIFY(window->road.udp_active());
+    QVERIFY(!window->road.tcp_wanted());
+    QVERIFY(!window->road.serial_active());
     QCOMPARE(window->wlan_session.wlan_state, WlanState::LinkSetUp);
     QVERIFY(window->wlan_session.wlan_query_pending);
     QTRY_COMPARE(device->datagrams.size(), 2);
@@ -251,7 +251,7 @@ void TestLinks::continuation_joins_its_record()
         window->useTcp(*device);
         QTRY_VERIFY(device->peer());
         peer = device->peer();
-        QTRY_COMPARE(window->tcpport->state(), QAbstractSocket::ConnectedState);
+        QTRY_COMPARE(window->road.tcp.socket()->state(), QAbstractSocket::ConnectedState);
     }
     const auto send = [&](const QList<QByteArray> &sentences) {
         const QList<QByteArray> writes =
@@ -273,7 +273,7 @@ void TestLinks::continuation_joins_its_record()
     // Joined, then dispatched when nothing more comes.
     send({sentence("GPTXT,MGSTC,REGIS"), sentence("GPTXT,CONT,TER"), sentence("GPTXT,CONT,ED")});
     QTRY_COMPARE_WITH_TIMEOUT(window->label_state->text(), QStringLiteral("REGISTERED"), 3000);
-    QVERIFY(!window->msg_queue.hasWaiting());
+    QVERIFY(!window->road.queue().hasWaiting());
 }
 
 void TestLinks::device_text_goes_back_byte_for_byte_data()
@@ -295,13 +295,13 @@ void TestLinks::device_text_goes_back_byte_for_byte()
     } else {
         window->useTcp(*device);
         QTRY_VERIFY(device->peer());
-        QTRY_COMPARE(window->tcpport->state(), QAbstractSocket::ConnectedState);
+        QTRY_COMPARE(window->road.tcp.socket()->state(), QAbstractSocket::ConnectedState);
     }
     const QByteArray text = "Рех Cafà";
     device->reply({"GPTXT,MGSTC," + text, "GPTXT,MCNTI,1,LTE"});
     QTRY_COMPARE(window->label_state->text(), QString::fromLatin1(text));
-    window->send_device_command(QStringLiteral("SHELL: wlan set wlan0 0 ssid ") +
-                                window->label_state->text());
+    window->road.send(QStringLiteral("SHELL: wlan set wlan0 0 ssid ") +
+                      window->label_state->text());
     QTRY_VERIFY(device->commands().contains("SHELL: wlan set wlan0 0 ssid " + text));
 }
 
@@ -326,7 +326,7 @@ void TestLinks::foreign_senders_are_bounded()
 {
     window->useUdp(*device);
     QTRY_COMPARE(device->datagrams.size(), 2);
-    const int bound = KestrovaProbe::udp_foreign_senders_max;
+    const int bound = UdpLink::max_foreign_senders;
     // Spoofed senders, many more than are remembered.
     for (int i = 1; i <= bound + 20; ++i) {
         QUdpSocket stranger;
@@ -338,14 +338,14 @@ void TestLinks::foreign_senders_are_bounded()
     device->send(gga);
     QTRY_COMPARE_WITH_TIMEOUT(device->datagrams.size(), 3, 3000);
 
-    QCOMPARE(window->udp_foreign_senders.size(), bound);
+    QCOMPARE(window->road.udp.foreign_senders().size(), bound);
     QCOMPARE(window->debugCount(QStringLiteral("UDP Daten von fremdem Absender verworfen: ")),
              bound);
     QCOMPARE(window->debugCount(QStringLiteral("Weitere fremde Absender werden nicht gemeldet")),
              1);
     // A link change starts a fresh list.
     window->useUdp(*device);
-    QVERIFY(window->udp_foreign_senders.isEmpty());
+    QVERIFY(window->road.udp.foreign_senders().isEmpty());
 }
 
 void TestLinks::empty_datagram_does_not_block()
@@ -368,17 +368,17 @@ void TestLinks::udp_bind_failure_is_shown()
     QVERIFY(!text.section(prefix, 1).section(QLatin1Char('\n'), 0, 0).trimmed().isEmpty());
     // The link stays chosen, but nothing leaves: a datagram would make the
     // socket bind itself to some port on every interface.
-    QVERIFY(window->bound);
+    QVERIFY(window->road.udp_active());
     for (const char *command : {"FXCTL:gpi", "FXCTL:ekfsettings"}) {
         QVERIFY2(text.contains(QStringLiteral("Befehl konnte nicht gesendet werden: ") +
                                QLatin1String(command) +
                                QStringLiteral(" (UDP Port nicht gebunden)")),
                  qPrintable(text));
     }
-    window->send_device_command(QStringLiteral("SHELL: reboot"));
+    window->road.send(QStringLiteral("SHELL: reboot"));
     QVERIFY(window->debugText().contains(
         QStringLiteral("Befehl konnte nicht gesendet werden: SHELL: reboot (")));
-    QCOMPARE(window->udpport->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(window->road.udp.socket()->state(), QAbstractSocket::UnconnectedState);
     QTest::qWait(100);
     QCOMPARE(device->datagrams, QList<QByteArray>{});
 }
@@ -402,14 +402,14 @@ void TestLinks::link_change_empties_queue()
 void TestLinks::tcp_setup_requests_settings_and_wlan_devices()
 {
     window->useTcp(*device);
-    QVERIFY(window->tcp_bound);
-    QVERIFY(!window->bound);
+    QVERIFY(window->road.tcp_wanted());
+    QVERIFY(!window->road.udp_active());
     QTRY_COMPARE(device->peers.size(), 1);
     QTRY_COMPARE(device->tcpText(), QByteArray("FXCTL:ekfsettings"));
     QVERIFY(window->debugText().contains(
         QStringLiteral("Daten Eingang über TCP\nVerbindungsaufbau...")));
     QVERIFY(window->debugText().contains(QStringLiteral("TCP Verbindung aufgebaut")));
-    QVERIFY(window->timer_reconnect->isActive());
+    QVERIFY(window->road.watchdog()->isActive());
 
     const QByteArray mgsta = sentence("GPTXT,MGSTA,-71,x,35");
     device->peer()->write(mgsta);
@@ -425,8 +425,8 @@ void TestLinks::tcp_commands_are_paced()
     window->useTcp(*device);
     QTRY_COMPARE(device->tcpText(), QByteArray("FXCTL:ekfsettings"));
     device->received.clear();
-    window->send_device_command(QStringLiteral("SHELL: reboot"));
-    window->send_device_command(QStringLiteral("FXCTL:ekfon"));
+    window->road.send(QStringLiteral("SHELL: reboot"));
+    window->road.send(QStringLiteral("FXCTL:ekfon"));
     QTRY_COMPARE(device->received.size(), 2);
     QCOMPARE(device->received[0].data, QByteArray("SHELL: reboot"));
     QCOMPARE(device->received[1].data, QByteArray("FXCTL:ekfon"));
@@ -437,8 +437,8 @@ void TestLinks::tcp_commands_are_paced()
 void TestLinks::tcp_unsent_command_is_reported()
 {
     window->cfg.data_input = QStringLiteral("tcp");
-    window->send_device_command(QStringLiteral("SHELL: reboot"));
-    window->send_device_command(QStringLiteral("SHELL: wlan set wlan0 1 psk \"geheim\""));
+    window->road.send(QStringLiteral("SHELL: reboot"));
+    window->road.send(QStringLiteral("SHELL: wlan set wlan0 1 psk \"geheim\""));
     const QString text = window->debugText();
     QVERIFY2(text.contains(QStringLiteral(
                  "Befehl konnte nicht gesendet werden: SHELL: reboot (keine TCP Verbindung)")),
@@ -462,7 +462,7 @@ void TestLinks::tcp_watchdog()
 {
     QFETCH(QByteArray, stream);
     QFETCH(bool, kept);
-    window->tcp_watchdog_interval = 300;
+    window->road.watchdog_interval = 300;
     window->useTcp(*device);
     QTRY_COMPARE(device->peers.size(), 1);
     QTimer feeder;
@@ -475,15 +475,15 @@ void TestLinks::tcp_watchdog()
     const QString lost = QStringLiteral("TCP Verbindung unterbrochen");
     if (kept) {
         QCOMPARE(window->debugCount(lost), 0);
-        QCOMPARE(window->tcpport->state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(window->road.tcp.socket()->state(), QAbstractSocket::ConnectedState);
         return;
     }
     QCOMPARE(window->debugCount(lost), 1);
-    QVERIFY(!window->timer_reconnect->isActive());
+    QVERIFY(!window->road.watchdog()->isActive());
     // The program connects again after the first back-off step.
     QTRY_COMPARE_WITH_TIMEOUT(device->peers.size(), 2, 2500);
-    QTRY_COMPARE(window->tcpport->state(), QAbstractSocket::ConnectedState);
-    QVERIFY(window->timer_reconnect->isActive());
+    QTRY_COMPARE(window->road.tcp.socket()->state(), QAbstractSocket::ConnectedState);
+    QVERIFY(window->road.watchdog()->isActive());
 }
 
 void TestLinks::tcp_reconnects_after_device_closes()
@@ -510,7 +510,7 @@ void TestLinks::tcp_refused_backs_off()
     clock.start();
     window->useTcp(*device);
     attempts << 0;
-    connect(window->tcpport, &QAbstractSocket::stateChanged, this,
+    connect(window->road.tcp.socket(), &QAbstractSocket::stateChanged, this,
             [&](QAbstractSocket::SocketState state) {
                 if (state == QAbstractSocket::ConnectingState)
                     attempts << clock.elapsed();
@@ -535,28 +535,28 @@ void TestLinks::link_change_stops_tcp_retry()
     window->useUdp(*device);
     QTest::qWait(1300);
     QCOMPARE(window->debugCount(QStringLiteral("Verbindungsaufbau...")), 1);
-    QVERIFY(!window->tcp_bound);
-    QCOMPARE(window->tcpport->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(!window->road.tcp_wanted());
+    QCOMPARE(window->road.tcp.socket()->state(), QAbstractSocket::UnconnectedState);
 }
 
 void TestLinks::switching_tcp_to_udp()
 {
-    window->tcp_watchdog_interval = 300;
+    window->road.watchdog_interval = 300;
     window->useTcp(*device);
-    QTRY_COMPARE(window->tcpport->state(), QAbstractSocket::ConnectedState);
-    QUdpSocket *before = window->udpport;
+    QTRY_COMPARE(window->road.tcp.socket()->state(), QAbstractSocket::ConnectedState);
+    QUdpSocket *before = window->road.udp.socket();
     const QString arguments = window->cfg.arguments;
 
     window->change_udp(QStringLiteral("127.0.0.4"), QStringLiteral("udp"), program_ip.toString(),
                        device->udpPort(), {QStringLiteral("127.0.0.4")}, {}, {});
-    QVERIFY(window->bound);
-    QVERIFY(!window->tcp_bound);
-    QVERIFY(!window->port_open);
-    QVERIFY(!window->timer_reconnect->isActive());
+    QVERIFY(window->road.udp_active());
+    QVERIFY(!window->road.tcp_wanted());
+    QVERIFY(!window->road.serial_active());
+    QVERIFY(!window->road.watchdog()->isActive());
     // The socket may first write out what it still holds.
-    QTRY_COMPARE(window->tcpport->state(), QAbstractSocket::UnconnectedState);
-    QVERIFY(window->udpport != before);
-    QCOMPARE(window->udpport->state(), QAbstractSocket::BoundState);
+    QTRY_COMPARE(window->road.tcp.socket()->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(window->road.udp.socket() != before);
+    QCOMPARE(window->road.udp.socket()->state(), QAbstractSocket::BoundState);
     // The SNMP arguments follow the new device address.
     QVERIFY(window->cfg.arguments.contains(QStringLiteral(" 127.0.0.4 ")));
     QVERIFY(window->cfg.arguments != arguments);
@@ -622,10 +622,10 @@ void TestLinks::serial_link_receives_and_commands_leave_as_datagrams()
     window->wlan_session.wlan_query_pending = true;
     window->change_serial(device_ip.toString(), QStringLiteral("serial"), pty.program_end,
                           QStringLiteral("38400"));
-    QVERIFY(window->port_open);
-    QVERIFY(!window->bound);
-    QVERIFY(window->serport->isOpen());
-    QCOMPARE(window->serport->baudRate(), 38400);
+    QVERIFY(window->road.serial_active());
+    QVERIFY(!window->road.udp_active());
+    QVERIFY(window->road.serial.port()->isOpen());
+    QCOMPARE(window->road.serial.port()->baudRate(), 38400);
     QVERIFY(window->debugText().contains(
         QStringLiteral("Daten Eingang über die serielle Schnittstelle")));
 
@@ -638,7 +638,7 @@ void TestLinks::serial_link_receives_and_commands_leave_as_datagrams()
     QTRY_COMPARE_WITH_TIMEOUT(device->datagrams.size(), 1, 2000);
     QCOMPARE(device->datagrams[0], QByteArray("SHELL: wlan devs"));
 
-    window->send_device_command(QStringLiteral("SHELL: reboot"));
+    window->road.send(QStringLiteral("SHELL: reboot"));
     QTRY_COMPARE(device->datagrams.size(), 2);
     QCOMPARE(device->datagrams[1], QByteArray("SHELL: reboot"));
     // Nothing was written to the serial line.
@@ -649,7 +649,7 @@ void TestLinks::serial_link_receives_and_commands_leave_as_datagrams()
     line.close();
     pty.socat.terminate();
     pty.socat.waitForFinished(2000);
-    QTRY_VERIFY_WITH_TIMEOUT(!window->serport->isOpen(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->road.serial.port()->isOpen(), 3000);
     QVERIFY(window->debugText().contains(QStringLiteral("Serielle Schnittstelle ausgefallen: ")));
 }
 
@@ -668,9 +668,9 @@ void TestLinks::serial_rate_outside_table_is_refused()
                             "überprüfen Sie Ihre Einstellungen"));
     QVERIFY(window->debugText().endsWith(
         QStringLiteral("Serielle Schnittstelle konnte nicht geöffnet werden")));
-    QVERIFY(!window->serport->isOpen());
+    QVERIFY(!window->road.serial.port()->isOpen());
     // The serial link stays chosen until the user picks another.
-    QVERIFY(window->port_open);
+    QVERIFY(window->road.serial_active());
 }
 
 // The device's end of the line goes away: the port reports a hang-up (every
@@ -683,9 +683,9 @@ void TestLinks::serial_hang_up_closes_the_port_once()
     BoxCatcher catcher;
     window->change_serial(device_ip.toString(), QStringLiteral("serial"), pty.path(),
                           QStringLiteral("38400"));
-    QVERIFY(window->serport->isOpen());
+    QVERIFY(window->road.serial.port()->isOpen());
     int errors = 0;
-    connect(window->serport, &QSerialPort::errorOccurred, this,
+    connect(window->road.serial.port(), &QSerialPort::errorOccurred, this,
             [&errors](QSerialPort::SerialPortError error) {
                 if (error != QSerialPort::NoError)
                     ++errors;
@@ -694,7 +694,7 @@ void TestLinks::serial_hang_up_closes_the_port_once()
     QTRY_COMPARE(window->label_state->text(), QStringLiteral("REGISTERED"));
 
     pty.end();
-    QTRY_VERIFY_WITH_TIMEOUT(!window->serport->isOpen(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->road.serial.port()->isOpen(), 3000);
     const int at_close = errors;
     QVERIFY2(at_close < 10, QByteArray::number(at_close));
     QTest::qWait(200);
@@ -703,7 +703,7 @@ void TestLinks::serial_hang_up_closes_the_port_once()
     QVERIFY(window->debugText().endsWith(
         QStringLiteral("Serielle Schnittstelle ausgefallen: Verbindung getrennt")));
     // The serial link stays chosen, as after a failed open, without a box.
-    QVERIFY(window->port_open);
+    QVERIFY(window->road.serial_active());
     QVERIFY(catcher.boxes.isEmpty());
 }
 

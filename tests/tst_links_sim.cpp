@@ -145,7 +145,7 @@ void TestLinksSim::tcp_silent_device()
     const quint16 port = free_tcp_port();
     QVERIFY(sim->start({"--link", "tcp", "--tcp-port", QString::number(port), "--rate", "100",
                         "--silent-after", "0.3"}));
-    window->tcp_watchdog_interval = 500;
+    window->road.watchdog_interval = 500;
     window->change_tcp(QStringLiteral("tcp"), device_ip, port, {}, {});
     QTRY_COMPARE_WITH_TIMEOUT(sim->count("DISCONNECTED"), 1, 3000);
     QVERIFY(window->debugText().contains(QStringLiteral("TCP Verbindung unterbrochen")));
@@ -162,7 +162,7 @@ void TestLinksSim::serial_link()
     window->wlan_session.wlan_state = WlanState::LinkSetUp;
     window->wlan_session.wlan_query_pending = true;
     window->change_serial(device_ip, QStringLiteral("serial"), pty, QStringLiteral("38400"));
-    QVERIFY(window->serport->isOpen());
+    QVERIFY(window->road.serial.port()->isOpen());
     // The stream arrives on the line; the request leaves as a datagram.
     QTRY_COMPARE_WITH_TIMEOUT(
         sim->commands(), QList<QByteArray>({"SHELL: wlan devs", "SHELL: wlan status wlan0"}), 3000);

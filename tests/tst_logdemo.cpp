@@ -24,24 +24,15 @@ class Probe : public kestrova
 {
 public:
     Probe() : kestrova(QStringList{}) {}
-    using kestrova::bound;
     using kestrova::debug_window;
     using kestrova::demo;
     using kestrova::demo_data;
     using kestrova::demo_polling;
-    using kestrova::dr_udp_socket;
-    using kestrova::msg_queue;
-    using kestrova::port_open;
-    using kestrova::queue_msg;
     using kestrova::record;
+    using kestrova::road;
     using kestrova::run_demo;
-    using kestrova::split_lines;
-    using kestrova::tcp_bound;
-    using kestrova::tcpport;
     using kestrova::timer_demo;
     using kestrova::timer_polling;
-    using kestrova::timer_reconnect;
-    using kestrova::udpport;
     using kestrova::wlan_session;
     using kestrova::write_log_file;
 
@@ -335,8 +326,8 @@ void TestLogDemo::demo_plays_blocks_and_starts_over()
     // last one when the block's tail piece reaches the queue.
     QCOMPARE(window.label_rx->text(), "-61 dBm");
     QCOMPARE(window.label_cellid->text(), "cell-1");
-    QVERIFY(window.msg_queue.hasWaiting());
-    QVERIFY(!window.msg_queue.waiting().contains('$'));
+    QVERIFY(window.road.queue().hasWaiting());
+    QVERIFY(!window.road.queue().waiting().contains('$'));
 
     window.run_demo();
     QCOMPARE(window.label_rx->text(), "-62 dBm");
@@ -446,19 +437,19 @@ void TestLogDemo::demo_empties_the_stream()
     writeLog(blocks(1));
     // A sentence of the link waits in the look-ahead queue.
     QString waiting = "$GPTXT,MGSTC,FROM LINK*00";
-    window.queue_msg(waiting);
-    QVERIFY(window.msg_queue.hasWaiting());
+    window.road.queue_msg(waiting);
+    QVERIFY(window.road.queue().hasWaiting());
 
     window.actionDemo->trigger();
     // It would have been dispatched by the first played piece.
     QVERIFY(window.label_state->text() != "FROM LINK");
     QCOMPARE(window.label_rx->text(), "-61 dBm");
-    QVERIFY(window.msg_queue.hasWaiting());
+    QVERIFY(window.road.queue().hasWaiting());
 
     // Nor does the demo's tail piece outlive the demo.
     window.actionDemo->trigger();
     QVERIFY(!window.demo);
-    QVERIFY(!window.msg_queue.hasWaiting());
+    QVERIFY(!window.road.queue().hasWaiting());
 }
 
 void TestLogDemo::demo_closes_and_reopens_the_link_data()
@@ -481,26 +472,26 @@ void TestLogDemo::demo_closes_and_reopens_the_link()
     if (link == "udp") {
         udp.useBy(window);
         QTRY_COMPARE(udp.setups(), 1);
-        QVERIFY(window.bound);
+        QVERIFY(window.road.udp_active());
     } else {
         window.change_tcp("tcp", "127.0.0.2", tcp.serverPort(), {}, {});
         QVERIFY(tcp.waitForNewConnection(2000));
-        QTRY_COMPARE(window.tcpport->state(), QAbstractSocket::ConnectedState);
-        QVERIFY(window.tcp_bound);
-        QVERIFY(window.timer_reconnect->isActive());
+        QTRY_COMPARE(window.road.tcp.socket()->state(), QAbstractSocket::ConnectedState);
+        QVERIFY(window.road.tcp_wanted());
+        QVERIFY(window.road.watchdog()->isActive());
     }
 
     window.actionDemo->trigger();
     QVERIFY(window.demo);
-    QVERIFY(!window.bound && !window.tcp_bound && !window.port_open);
+    QVERIFY(!window.road.udp_active() && !window.road.tcp_wanted() && !window.road.serial_active());
     // The link's port is free again.
     {
         QUdpSocket taker;
         QVERIFY(
             taker.bind(QHostAddress("127.0.0.1"), udp.port(), QAbstractSocket::DontShareAddress));
     }
-    QTRY_COMPARE(window.tcpport->state(), QAbstractSocket::UnconnectedState);
-    QVERIFY(!window.timer_reconnect->isActive());
+    QTRY_COMPARE(window.road.tcp.socket()->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(!window.road.watchdog()->isActive());
     // Nothing comes back on its own while the demo plays.
     QVERIFY(!tcp.waitForNewConnection(1200));
     QCOMPARE(udp.setups(), link == "udp" ? 1 : 0);
@@ -508,11 +499,11 @@ void TestLogDemo::demo_closes_and_reopens_the_link()
     window.actionDemo->trigger();
     QVERIFY(!window.demo);
     if (link == "udp") {
-        QVERIFY(window.bound);
+        QVERIFY(window.road.udp_active());
         QTRY_COMPARE(udp.setups(), 2);
-        QCOMPARE(window.udpport->localPort(), udp.port());
+        QCOMPARE(window.road.udp.socket()->localPort(), udp.port());
     } else {
-        QVERIFY(window.tcp_bound);
+        QVERIFY(window.road.tcp_wanted());
         QVERIFY(tcp.waitForNewConnection(2000));
     }
     QVERIFY(catcher->boxes.isEmpty());
@@ -541,7 +532,7 @@ void TestLogDemo::demo_sends_no_commands()
         QTRY_VERIFY(device.setups() == 1 && device.received.contains("FXCTL:ekfsettings"));
     } else if (link == "tcp") {
         window.change_tcp("tcp", "127.0.0.2", tcp.serverPort(), {}, {});
-        QTRY_COMPARE(window.tcpport->state(), QAbstractSocket::ConnectedState);
+        QTRY_COMPARE(window.road.tcp.socket()->state(), QAbstractSocket::ConnectedState);
     } else {
         // Commands of the serial link go out as datagrams from their own
         // socket; the port itself need not open for this.
@@ -560,8 +551,8 @@ void TestLogDemo::demo_sends_no_commands()
     QCOMPARE(window.debugCount("Befehl konnte nicht gesendet werden"), 0);
     // No socket was bound on the way: nothing of the playback's own making
     // could mix into it.
-    QCOMPARE(window.udpport->state(), QAbstractSocket::UnconnectedState);
-    QCOMPARE(window.dr_udp_socket->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(window.road.udp.socket()->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(window.road.datagram_socket()->state(), QAbstractSocket::UnconnectedState);
     QTest::qWait(100);
     device.setups();
     QCOMPARE(device.received.size(), before);
@@ -627,8 +618,8 @@ void TestLogDemo::demo_start_failure_leaves_demo_mode()
     QCOMPARE(window.label_demo->text(), QString());
     QVERIFY(!window.timer_demo->isActive());
     // This run never closed the link: it stays up and is not set up again.
-    QVERIFY(window.bound);
-    QCOMPARE(window.udpport->state(), QAbstractSocket::BoundState);
+    QVERIFY(window.road.udp_active());
+    QCOMPARE(window.road.udp.socket()->state(), QAbstractSocket::BoundState);
     QTest::qWait(100);
     QCOMPARE(device.setups(), 1);
     // Recording is not refused afterwards.
@@ -651,7 +642,7 @@ void TestLogDemo::demo_restart_failure_shows_one_box()
     window.actionDemo->trigger();
     window.ButtonPolling->click();
     QVERIFY(window.demo);
-    QVERIFY(!window.bound);
+    QVERIFY(!window.road.udp_active());
 
     // Both timers keep ticking while the box is open; it must stay one.
     int shown = 0;
@@ -677,9 +668,9 @@ void TestLogDemo::demo_restart_failure_shows_one_box()
     QVERIFY(!window.timer_demo->isActive());
     QCOMPARE(window.label_demo->text(), QString());
     // This run had closed the link: it is back, and the display cleared.
-    QVERIFY(window.bound);
+    QVERIFY(window.road.udp_active());
     QTRY_COMPARE(device.setups(), 2);
-    QCOMPARE(window.udpport->localPort(), device.port());
+    QCOMPARE(window.road.udp.socket()->localPort(), device.port());
     QCOMPARE(window.label_rx->text(), "keine Daten");
     // Polling goes on and no longer plays anything.
     QVERIFY(window.timer_polling->isActive());

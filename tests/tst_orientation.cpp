@@ -363,7 +363,7 @@ void TestOrientation::gyro_start_without_link_is_refused()
         QVERIFY(f->use_udp_port_taken());
     } else {
         use_udp();
-        window->udpport->close();
+        window->road.udp.socket()->close();
     }
     window->actionGyrocontrol->trigger();
     // The box, and no confirmation asked for a command that cannot leave.

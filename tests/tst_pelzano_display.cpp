@@ -71,7 +71,7 @@ private slots:
     void device_text_is_plain();
 
 private:
-    void feed(const QByteArray &body) { window->add_data(sentence(body)); }
+    void feed(const QByteArray &body) { window->road.add_data(sentence(body)); }
 
     PelzanoBed *bed = nullptr;
     BoxCatcher *catcher = nullptr;

@@ -1,3 +1,4 @@
+#include "fakehandlers.h"
 #include "pelzanobed.h"
 #include "ptyfixture.h"
 
@@ -170,30 +171,45 @@ void TestPelzanoLinks::framing_and_dispatch_data()
         << QStringList{"set_state(REGIS)"} << 0;
 }
 
+// Pelzano's road with a stand-in for the window: what reaches the handlers,
+// and the lines of bad checksums.
 void TestPelzanoLinks::framing_and_dispatch()
 {
     QFETCH(QString, link);
     QFETCH(QByteArrayList, chunks);
     QFETCH(QStringList, calls);
     QFETCH(int, checksum_lines);
+    const PelzanoConfig config;
+    FakePelzanoWindow receiver;
+    StatusRoad road(RoadProfile::pelzano(), receiver, config);
+    const auto handled = [&receiver] {
+        QStringList handler_calls;
+        for (const QString &call : std::as_const(receiver.calls)) {
+            if (!call.startsWith(QLatin1String("log_sentence(")) &&
+                !call.startsWith(QLatin1String("write_debug_window(")))
+                handler_calls << call;
+        }
+        return handler_calls;
+    };
     QStringList seen;
     for (const QByteArray &chunk : chunks) {
         if (link == QLatin1String("udp"))
-            window->add_data(chunk);
+            road.add_data(chunk);
         else
-            window->add_data_tcp(chunk);
+            road.add_data_tcp(chunk);
         // Handed on within the call that brought the line's end: nothing waits.
-        seen = window->handled.calls;
+        seen = handled();
     }
     QCOMPARE(seen, calls);
-    QCOMPARE(window->debugCount(QStringLiteral("Falsche Checksumme im String:")), checksum_lines);
+    QCOMPARE(receiver.calls.filter(QStringLiteral("Falsche Checksumme im String:")).size(),
+             checksum_lines);
 }
 
 void TestPelzanoLinks::udp_link_takes_only_the_device_and_sends_nothing()
 {
     window->change_udp(QStringLiteral("udp"), program_ip.toString(), device->udpPort());
-    QVERIFY(window->bound);
-    QCOMPARE(window->udpport->state(), QAbstractSocket::BoundState);
+    QVERIFY(window->road.udp_active());
+    QCOMPARE(window->road.udp.socket()->state(), QAbstractSocket::BoundState);
     QVERIFY(window->debugText().contains(QStringLiteral("Daten Eingang über UDP")));
 
     QUdpSocket stranger;
@@ -214,12 +230,12 @@ void TestPelzanoLinks::udp_link_takes_only_the_device_and_sends_nothing()
     window->change_udp(QStringLiteral("udp"), program_ip.toString(), squatter.localPort());
     QVERIFY(
         window->debugText().contains(QStringLiteral("UDP Port konnte nicht gebunden werden: ")));
-    QVERIFY(window->bound);
+    QVERIFY(window->road.udp_active());
     // The calibration reset leaves from a socket of its own: the link's
     // socket is not bound by it on some other port.
     QVERIFY(QHostAddress(window->cfg.device_ip).isLoopback());
     window->ButtonDR->click();
-    QCOMPARE(window->udpport->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(window->road.udp.socket()->state(), QAbstractSocket::UnconnectedState);
 }
 
 void TestPelzanoLinks::log_holds_the_sentences_without_time_stamp()
@@ -228,15 +244,15 @@ void TestPelzanoLinks::log_holds_the_sentences_without_time_stamp()
     QVERIFY(window->record);
     const QByteArray intt = sentence("GPTXT,INTT,ppp0,1000,5000");
     const QByteArray blanks = sentence("GPGGA,1,  2");
-    window->add_data(mgsmia + intt + vtg + gn_gga);
-    window->add_data_tcp(blanks);
+    window->road.add_data(mgsmia + intt + vtg + gn_gga);
+    window->road.add_data_tcp(blanks);
     // The sentence as the framing passes it on: simplified, with its checksum.
     const QByteArray expected = mgsmia.trimmed() + "\n\n\r***end of data***\n\r" + intt.trimmed() +
                                 "\n" + blanks.trimmed().replace("  ", " ") + "\n";
     QCOMPARE(bed->readFile("pelzano_log.txt"), expected);
     window->actionSpeichern->trigger();
     QVERIFY(!window->record);
-    window->add_data(mgsta);
+    window->road.add_data(mgsta);
     QCOMPARE(bed->readFile("pelzano_log.txt"), expected);
 }
 
@@ -267,7 +283,7 @@ void TestPelzanoLinks::log_size_rule()
         file.write(log);
     }
     window->actionSpeichern->trigger();
-    window->add_data(mgstc);
+    window->road.add_data(mgstc);
     const QByteArray written = bed->readFile("pelzano_log.txt");
     const QByteArray kept = cut ? log.left(100000) : log;
     QCOMPARE(written.size(), kept.size() + mgstc.size() - 1);
@@ -279,7 +295,7 @@ void TestPelzanoLinks::failed_log_write_is_told_once()
 {
     QDir().mkdir(bed->filePath("pelzano_log.txt"));
     window->actionSpeichern->trigger();
-    window->add_data(mgsta + mgstc + gga);
+    window->road.add_data(mgsta + mgstc + gga);
     QTRY_COMPARE(catcher->boxes.size(), 1);
     QCOMPARE(catcher->boxes[0].text, QStringLiteral("Log-Datei kann nicht geschrieben werden"));
     QVERIFY(!catcher->boxes[0].modal);
@@ -300,8 +316,8 @@ void TestPelzanoLinks::demo_plays_blocks_and_reopens_the_link()
     window->change_udp(QStringLiteral("udp"), program_ip.toString(), device->udpPort());
     window->actionDemo->trigger();
     QVERIFY(window->demo);
-    QVERIFY(!window->bound);
-    QCOMPARE(window->udpport->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(!window->road.udp_active());
+    QCOMPARE(window->road.udp.socket()->state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(window->label_demo->text(), QStringLiteral("* Demo Modus *"));
     // The first block at once, each sentence without its checksum.
     QCOMPARE(window->handled.calls,
@@ -325,8 +341,8 @@ void TestPelzanoLinks::demo_plays_blocks_and_reopens_the_link()
     QVERIFY(!window->demo);
     QVERIFY(!window->timer_demo->isActive());
     QCOMPARE(window->label_demo->text(), QString());
-    QVERIFY(window->bound);
-    QCOMPARE(window->udpport->state(), QAbstractSocket::BoundState);
+    QVERIFY(window->road.udp_active());
+    QCOMPARE(window->road.udp.socket()->state(), QAbstractSocket::BoundState);
     QVERIFY(catcher->boxes.isEmpty());
 }
 
@@ -357,7 +373,7 @@ void TestPelzanoLinks::recording_and_demo_exclude_each_other()
 void TestPelzanoLinks::tcp_watchdog_opens_a_silent_link_again()
 {
     window->change_tcp(QStringLiteral("tcp"), device_ip.toString(), device->tcpPort());
-    QVERIFY(window->tcp_bound);
+    QVERIFY(window->road.tcp_wanted());
     QTRY_COMPARE(device->peers.size(), 1);
     QTRY_COMPARE(window->tcp_check, 60);
     QVERIFY(window->debugText().contains(QStringLiteral("TCP Verbindung aufgebaut")));
@@ -415,7 +431,7 @@ void TestPelzanoLinks::tcp_reconnects_after_the_device_closes()
 
     // A link change ends the cycle.
     window->change_udp(QStringLiteral("udp"), program_ip.toString(), device->udpPort());
-    QVERIFY(!window->tcp_bound);
+    QVERIFY(!window->road.tcp_wanted());
     device->peers[1]->close();
     QTest::qWait(1300);
     QCOMPARE(device->peers.size(), 2);
@@ -428,9 +444,9 @@ void TestPelzanoLinks::serial_hang_up_closes_the_port_once()
     PseudoTerminal pty;
     QVERIFY(pty.isOpen());
     window->change_serial(QStringLiteral("serial"), pty.path(), QStringLiteral("38400"));
-    QVERIFY(window->serport->isOpen());
+    QVERIFY(window->road.serial.port()->isOpen());
     int errors = 0;
-    connect(window->serport, &QSerialPort::errorOccurred, this,
+    connect(window->road.serial.port(), &QSerialPort::errorOccurred, this,
             [&errors](QSerialPort::SerialPortError error) {
                 if (error != QSerialPort::NoError)
                     ++errors;
@@ -439,7 +455,7 @@ void TestPelzanoLinks::serial_hang_up_closes_the_port_once()
     QTRY_COMPARE(window->handled.calls, QStringList{"set_state(REGISTERED)"});
 
     pty.end();
-    QTRY_VERIFY_WITH_TIMEOUT(!window->serport->isOpen(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->road.serial.port()->isOpen(), 3000);
     const int at_close = errors;
     QVERIFY2(at_close < 10, QByteArray::number(at_close));
     QTest::qWait(200);
@@ -447,7 +463,7 @@ void TestPelzanoLinks::serial_hang_up_closes_the_port_once()
     QCOMPARE(window->debugCount(QStringLiteral("Serielle Schnittstelle ausgefallen: ")), 1);
     QVERIFY(window->debugText().endsWith(
         QStringLiteral("Serielle Schnittstelle ausgefallen: Verbindung getrennt")));
-    QVERIFY(window->port_open);
+    QVERIFY(window->road.serial_active());
     QVERIFY(catcher->boxes.isEmpty());
 }
 

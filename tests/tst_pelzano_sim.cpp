@@ -356,7 +356,8 @@ void TestPelzanoSim::dialog_switches_the_link()
     QCOMPARE(catcher.titles(), QStringList{"Verbindungsoptionen"});
 
     QCOMPARE(window.cfg.data_input, to);
-    QCOMPARE((QList<bool>{window.bound, window.tcp_bound, window.port_open}),
+    QCOMPARE((QList<bool>{window.road.udp_active(), window.road.tcp_wanted(),
+                          window.road.serial_active()}),
              (QList<bool>{to == "udp", to == "tcp", to == "serial"}));
     QCOMPARE(window.label_rx->text(), QStringLiteral("keine Daten"));
     QCOMPARE(window.label_mode->text(), QStringLiteral("keine Daten"));

@@ -114,7 +114,7 @@ bool TestSoak::reaches_label(int count, bool tcp)
 
 void TestSoak::drain_udp()
 {
-    while (window->udpport->hasPendingDatagrams())
+    while (window->road.udp.socket()->hasPendingDatagrams())
         QCoreApplication::processEvents();
 }
 
@@ -164,7 +164,7 @@ void TestSoak::hostile_flood_leaves_memory_and_files_flat()
         if (round % 10 == 0)
             QVERIFY(half_done());
     }
-    QVERIFY(window->udp_foreign_senders.size() <= KestrovaProbe::udp_foreign_senders_max);
+    QVERIFY(window->road.udp.foreign_senders().size() <= UdpLink::max_foreign_senders);
     QCOMPARE(open_files(), files);
 
     // Over TCP nothing is dropped on the way: one reply grown by twenty
@@ -183,7 +183,7 @@ void TestSoak::hostile_flood_leaves_memory_and_files_flat()
         data += "$GPTXT," + QByteArray(30000, 'y') + "\x00\xff\r\n";
         peer->write(data);
         QTRY_VERIFY(peer->bytesToWrite() == 0);
-        QTRY_VERIFY(window->tcpport->bytesAvailable() == 0);
+        QTRY_VERIFY(window->road.tcp.socket()->bytesAvailable() == 0);
         if (chunk % 100 == 0)
             QVERIFY(half_done());
     }

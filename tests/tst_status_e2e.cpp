@@ -27,7 +27,7 @@ public:
 
     // Everything received so far has been dispatched: the data paused long
     // enough for the look-ahead queue to hand out its last sentence.
-    bool settled() const { return !stream_idle_timer->isActive() && !msg_queue.hasWaiting(); }
+    bool settled() const { return !road.flush_timer()->isActive() && !road.queue().hasWaiting(); }
     // All of `cycles` status cycles have gone through the handlers.
     bool received(int cycles) const { return history.size() == cycles && settled(); }
 };

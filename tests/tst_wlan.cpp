@@ -52,7 +52,6 @@ void debug_on(QLoggingCategory *category)
 class Window : public KestrovaProbe
 {
 public:
-    using kestrova::udp_connect;
     using kestrova::wlan_credentials_dialog;
     using KestrovaProbe::KestrovaProbe;
 };
@@ -680,7 +679,7 @@ void TestWlan::step(const QString &line)
     } else if (word == "relink"_L1) {
         // The link is set up again, as after a switch in the connection dialog.
         QVERIFY2(window, qPrintable(u"a step for the window: "_s + line));
-        window->udp_connect();
+        window->road.open(LinkKind::Udp);
     } else if (word == "hold"_L1) {
         QVERIFY2(window, qPrintable(u"a step for the window: "_s + line));
         hold_boxes = true;

@@ -30,7 +30,6 @@ class Window : public KestrovaProbe
 {
 public:
     using kestrova::msg_queue;
-    using kestrova::stream_idle_timer;
     using KestrovaProbe::KestrovaProbe;
 };
 

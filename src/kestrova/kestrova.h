@@ -49,14 +49,13 @@ class orientation;
 // The control program's main window. Its whole run state lives here; the
 // member functions are split over kestrova_*.cpp by concern. The status road
 // delivers to it directly, the dispatcher calls its handlers directly, and
-// the WLAN exchange is a WlanSession that shows itself through the window.
-// Members that are not public are protected so that tests can reach them
-// from a subclass.
+// the WLAN exchange is a WlanSession that the dispatcher feeds and that shows
+// itself through the window. Members that are not public are protected so
+// that tests can reach them from a subclass.
 class kestrova : public QMainWindow,
                  public Ui_Form,
                  public StatusReceiver,
                  public KestrovaStatusHandlers,
-                 public WlanStatusHandlers,
                  public WlanView
 {
     Q_OBJECT
@@ -392,13 +391,6 @@ protected:
     // Ends whichever link is active; used by the change slots and the demo.
     void close_links();
     void set_device_ip(const QString &address);
-    // TCP watchdog: closes a connection that delivered no accepted sentence
-    // for this long.
-    int &tcp_watchdog_interval = road.watchdog_interval;
-    QTimer *tcp_retry_timer = road.tcp.retry_timer();
-    // Ignored UDP senders, each reported once, at most this many.
-    const QStringList &udp_foreign_senders = road.udp.foreign_senders();
-    static constexpr int udp_foreign_senders_max = UdpLink::max_foreign_senders;
 
     // --- framing, queue and dispatcher (kestrova_stream.cpp)
     void add_data(const QByteArray &a);
@@ -410,8 +402,6 @@ protected:
     void clear_stream();
     void reboot_reply() override;
     const ContinuationQueue &msg_queue = road.queue();
-    // Runs while a sentence waits in the queue for the data to pause.
-    QTimer *stream_idle_timer = road.flush_timer();
 
     // --- SNMP polling (kestrova_polling.cpp)
     void get_rxlevel(QString &level);
@@ -471,28 +461,19 @@ protected:
     void set_df_value(int index, const QString &value);
 
     // --- WLAN (kestrova_wlan.cpp)
-    // The exchange with the device's WLAN client; the members below of the
-    // names it had in the window hand over to it.
+    // The exchange with the device's WLAN client; the dispatcher hands it the
+    // replies. The members below of the names it had in the window hand over
+    // to it.
     WlanSession wlan_session{*this};
     void request_wlan_devs() { wlan_session.request_wlan_devs(); }
     void fill_wlan_list() { wlan_session.fill_wlan_list(); }
     void wlan_connect_step(const QString &reply) { wlan_session.wlan_connect_step(reply); }
-    void analyze_wlan_msg(const QString &reply) override { wlan_session.analyze_wlan_msg(reply); }
-    void set_wlan_link_state(const QString &link_state) override
+    void analyze_wlan_msg(const QString &reply) { wlan_session.analyze_wlan_msg(reply); }
+    void set_wlan_link_state(const QString &link_state)
     {
         wlan_session.set_wlan_link_state(link_state);
     }
-    void wlan_connected() override { wlan_session.wlan_connected(); }
-    void wlan_output_line(const QString &line) override { wlan_session.wlan_output_line(line); }
-    void wlan_output_interrupted(bool continuation) override
-    {
-        wlan_session.wlan_output_interrupted(continuation);
-    }
-    void wlan_orphan_continuation(const QString &text) override
-    {
-        wlan_session.wlan_orphan_continuation(text);
-    }
-    void status_sentence_handled() override { wlan_session.status_sentence_handled(); }
+    void wlan_connected() { wlan_session.wlan_connected(); }
     // WlanView: what the exchange shows and asks.
     void show_wlan_network(const QString &text) override;
     void show_wlan_address(const QString &address) override;

@@ -26,8 +26,7 @@ void kestrova::clear_stream()
 
 void kestrova::analyze_msg_new(const QString &msg)
 {
-    // The window's members of the WLAN replies hand them to the session.
-    dispatchKestrovaSentence(msg, *this, *this);
+    dispatchKestrovaSentence(msg, *this, wlan_session);
 }
 
 void kestrova::reboot_reply()

@@ -209,8 +209,6 @@ protected:
     void add_data_tcp(const QByteArray &a);
     void analyze_msg_new(const QString &msg) override;
     void clear_stream();
-    // Where dispatched sentences go: the window's own handlers (a seam for tests).
-    StatusHandlers *status_handlers = this;
 
     // --- SNMP polling (pelzano_polling.cpp)
     void get_rxlevel(QString &level);

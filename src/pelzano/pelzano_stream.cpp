@@ -15,7 +15,7 @@ void pelzano::add_data_tcp(const QByteArray &a)
 // Each accepted sentence is dispatched at once; there is no look-ahead queue.
 void pelzano::analyze_msg_new(const QString &msg)
 {
-    dispatchPelzanoSentence(msg, *status_handlers);
+    dispatchPelzanoSentence(msg, *this);
 }
 
 void pelzano::clear_stream()

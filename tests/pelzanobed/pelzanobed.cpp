@@ -32,7 +32,10 @@ QSettings *PelzanoBed::settings()
     return store;
 }
 
-PelzanoProbe::PelzanoProbe(const QStringList &command_args) : pelzano(command_args)
+void PelzanoProbe::analyze_msg_new(const QString &msg)
 {
-    status_handlers = &handled;
+    if (shows_sentences)
+        pelzano::analyze_msg_new(msg);
+    else
+        dispatchPelzanoSentence(msg, handled);
 }

@@ -24,39 +24,31 @@ public:
     static QSettings *settings();
 };
 
-// Exposes the window's protected members to the tests. Every sentence the
-// window dispatches is noted in `handled`.
+// Exposes to the tests the window's protected members that they reach: the
+// widgets and state of what the user sees, and the window's status road,
+// which they drive. Every sentence the road hands to the window is
+// dispatched to `handled`, which notes it, until showSentences().
 class PelzanoProbe : public pelzano
 {
 public:
-    explicit PelzanoProbe(const QStringList &command_args);
+    using pelzano::pelzano;
 
     FakePelzano handled;
     // From now on sentences reach the window's own displays.
-    void showSentences() { status_handlers = this; }
+    void showSentences() { shows_sentences = true; }
+    void analyze_msg_new(const QString &msg) override;
 
     QString debugText() const { return debug_window->toPlainText(); }
     int debugCount(const QString &text) const { return debugText().count(text); }
 
-    using pelzano::add_data;
-    using pelzano::add_data_tcp;
-    using pelzano::analyze_msg_new;
     using pelzano::ButtonPos;
-    using pelzano::bound;
-    using pelzano::change_serial;
-    using pelzano::change_tcp;
-    using pelzano::change_udp;
     using pelzano::check_config;
     using pelzano::clear_debug;
-    using pelzano::clear_display;
-    using pelzano::closeEvent;
     using pelzano::count;
     using pelzano::debug_widget;
     using pelzano::debug_window;
     using pelzano::demo;
     using pelzano::demo_data;
-    using pelzano::down_new;
-    using pelzano::dr_display;
     using pelzano::dr_page;
     using pelzano::dr_widget;
     using pelzano::h_diagram;
@@ -68,34 +60,22 @@ public:
     using pelzano::long_dec;
     using pelzano::open_debugwindow;
     using pelzano::open_dr_display;
-    using pelzano::port_open;
-    using pelzano::process;
     using pelzano::quit_event;
     using pelzano::record;
-    using pelzano::reset_dr;
-    using pelzano::set_dr;
+    using pelzano::road;
     using pelzano::run_demo;
     using pelzano::save_debug;
     using pelzano::sec;
-    using pelzano::serport;
-    using pelzano::set_arrows;
-    using pelzano::set_bar_diagram;
-    using pelzano::set_history;
-    using pelzano::show_gps_pos;
-    using pelzano::split_lines;
-    using pelzano::tcp_bound;
+    using pelzano::set_dr;
     using pelzano::tcp_check;
-    using pelzano::tcpport;
     using pelzano::timer_demo;
-    using pelzano::timer_polling;
     using pelzano::tray_icon;
     using pelzano::tray_icon_menu;
-    using pelzano::udpport;
-    using pelzano::up_new;
     using pelzano::update_timer;
     using pelzano::view;
-    using pelzano::write_log_file;
-    using pelzano::write_settings;
+
+private:
+    bool shows_sentences = false;
 };
 
 #endif

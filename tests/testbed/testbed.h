@@ -14,14 +14,17 @@ public:
     ~WindowBed();
 };
 
-// Exposes the window's protected members to the tests.
+// Exposes to the tests the window's protected members that they reach: the
+// widgets and state of what the user sees, and the window's status road and
+// WLAN session, which they drive.
 class KestrovaProbe : public kestrova
 {
 public:
+    using kestrova::kestrova;
+
+    // The window, its panels, tray and auxiliary windows.
     using kestrova::ac_widget;
     using kestrova::action_always_extended;
-    using kestrova::analyze_msg_new;
-    using kestrova::bound;
     using kestrova::box_datarate;
     using kestrova::box_details;
     using kestrova::box_dr;
@@ -34,15 +37,6 @@ public:
     using kestrova::box_roaming;
     using kestrova::check_config;
     using kestrova::close_display;
-    using kestrova::closeEvent;
-    using kestrova::current_time_text;
-    using kestrova::debug_widget;
-    using kestrova::debug_window;
-    using kestrova::df_fields;
-    using kestrova::df_interval;
-    using kestrova::df_path;
-    using kestrova::df_status;
-    using kestrova::df_timer;
     using kestrova::display_datarate;
     using kestrova::display_details;
     using kestrova::display_direct;
@@ -57,33 +51,38 @@ public:
     using kestrova::dr_widget;
     using kestrova::icon_close;
     using kestrova::icon_open;
-    using kestrova::ip_list;
-    using kestrova::kestrova;
-    using kestrova::line_count;
     using kestrova::open_ac_display;
     using kestrova::open_debugwindow;
     using kestrova::open_display;
     using kestrova::open_dr_display;
     using kestrova::ori_widget;
-    using kestrova::port_open;
     using kestrova::quit_event;
-    using kestrova::record;
-    using kestrova::save_ac;
-    using kestrova::save_debug;
-    using kestrova::set_df_value;
-    using kestrova::tcp_bound;
-    using kestrova::tcp_port_list;
+    using kestrova::status_box_open;
     using kestrova::tray_icon;
     using kestrova::tray_icon_menu;
-    using kestrova::udp_foreign_senders;
-    using kestrova::udp_foreign_senders_max;
+    using kestrova::view;
+    using kestrova::write_settings;
+
+    // The debug window.
+    using kestrova::current_time_text;
+    using kestrova::debug_widget;
+    using kestrova::debug_window;
+    using kestrova::line_count;
+    using kestrova::save_debug;
+
+    // The connection dialog's lists.
+    using kestrova::ip_list;
+    using kestrova::tcp_port_list;
+    using kestrova::trim_history_list;
     using kestrova::udp_ip_list;
     using kestrova::udp_port_list;
-    using kestrova::update_df;
-    using kestrova::view;
-    using kestrova::wlan_boxes;
-    using kestrova::wlan_session;
-    using kestrova::write_ac_protocol;
+
+    // The status road, the window's dispatch and its log.
+    using kestrova::analyze_msg_new;
+    using kestrova::record;
+    using kestrova::road;
+    using kestrova::send_device_command;
+    using kestrova::write_log_file;
 
     // Status displays.
     using kestrova::ButtonPos;
@@ -91,19 +90,12 @@ public:
     using kestrova::clear_history;
     using kestrova::count;
     using kestrova::down_new;
-    using kestrova::dr_display;
-    using kestrova::dr_page;
-    using kestrova::dr_on;
-    using kestrova::dr_period;
-    using kestrova::dr_scale_ticks;
-    using kestrova::dr_scale_ticks_pct;
-    using kestrova::dr_speed_ticks;
-    using kestrova::dr_temp_list;
     using kestrova::get_coord;
     using kestrova::h_diagram;
     using kestrova::history;
     using kestrova::lat_dec;
     using kestrova::long_dec;
+    using kestrova::reboot_timer;
     using kestrova::roam_onoff_timer;
     using kestrova::roaming_timer;
     using kestrova::sec;
@@ -112,9 +104,6 @@ public:
     using kestrova::set_bar_diagram;
     using kestrova::set_cellid;
     using kestrova::set_data_rate;
-    using kestrova::set_dr;
-    using kestrova::set_dr_active;
-    using kestrova::set_dr_inactive;
     using kestrova::set_gga_fields;
     using kestrova::set_gpio_checks;
     using kestrova::set_gpio_inputs;
@@ -129,26 +118,37 @@ public:
     using kestrova::set_sys_mode;
     using kestrova::set_temp;
     using kestrova::set_voltage;
-    using kestrova::show_gps_pos;
-    using kestrova::status_box_open;
     using kestrova::up_new;
     using kestrova::update_timer;
     using kestrova::wlan_status_before_mip;
-    using kestrova::write_log_file;
 
-    // Links.
-    using kestrova::clear_stream;
-    using kestrova::msg_queue;
-    using kestrova::reboot_timer;
-    using kestrova::send_device_command;
-    using kestrova::serport;
-    using kestrova::tcp_retry_timer;
-    using kestrova::tcp_watchdog_interval;
-    using kestrova::tcpport;
-    using kestrova::timer_reconnect;
-    using kestrova::trim_history_list;
-    using kestrova::udpport;
-    using kestrova::write_settings;
+    // Dead reckoning.
+    using kestrova::dr_display;
+    using kestrova::dr_on;
+    using kestrova::dr_page;
+    using kestrova::dr_period;
+    using kestrova::dr_scale_ticks;
+    using kestrova::dr_scale_ticks_pct;
+    using kestrova::dr_speed_ticks;
+    using kestrova::dr_temp_list;
+    using kestrova::set_dr;
+    using kestrova::set_dr_active;
+    using kestrova::set_dr_inactive;
+
+    // Data file and acceptance report.
+    using kestrova::df_fields;
+    using kestrova::df_interval;
+    using kestrova::df_path;
+    using kestrova::df_status;
+    using kestrova::df_timer;
+    using kestrova::save_ac;
+    using kestrova::set_df_value;
+    using kestrova::update_df;
+    using kestrova::write_ac_protocol;
+
+    // The WLAN session and the boxes it shows.
+    using kestrova::wlan_boxes;
+    using kestrova::wlan_session;
 
     QString debugText() const;
 };

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTimer>
 
+namespace TarvolinSim {
+
 namespace {
 
 const QString ekfLinesKey = QStringLiteral("EKF.2");
@@ -150,3 +152,5 @@ void DeviceControl::followState()
     }
     cold = !on;
 }
+
+} // namespace TarvolinSim

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+namespace TarvolinSim {
+
 class StatusCycle;
 
 // The device's dead reckoning and mounting position, as far as the
@@ -56,5 +58,7 @@ private:
     bool cold = false;
     QString warmEkfLines;
 };
+
+} // namespace TarvolinSim
 
 #endif

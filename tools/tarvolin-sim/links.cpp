@@ -15,6 +15,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace TarvolinSim {
+
 namespace {
 
 // Commands carry no terminator; on TCP the next command's prefix ends the one
@@ -313,3 +315,5 @@ void SerialLink::send(const QByteArray &bytes)
         done += n;
     }
 }
+
+} // namespace TarvolinSim

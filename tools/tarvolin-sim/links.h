@@ -14,6 +14,10 @@ class QTcpSocket;
 class QTimer;
 class QUdpSocket;
 
+// The simulator's classes live in a namespace of their own: the common library
+// it links has link classes of the same names.
+namespace TarvolinSim {
+
 // The device's end of one link to the program.
 class DeviceLink : public QObject
 {
@@ -120,5 +124,7 @@ private:
     int master = -1;
     bool lineOpen = false;
 };
+
+} // namespace TarvolinSim
 
 #endif

@@ -17,6 +17,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+using namespace TarvolinSim;
+
 namespace {
 
 int signalPipe[2] = {-1, -1};

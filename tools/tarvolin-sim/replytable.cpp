@@ -2,6 +2,8 @@
 
 #include "sentence.h"
 
+namespace TarvolinSim {
+
 namespace {
 
 // Answers as far as the programs test them; status lines in wpa_cli's order.
@@ -118,3 +120,5 @@ QByteArray ReplyTable::text() const
         out += command + '\t' + replies.value(command) + '\n';
     return out;
 }
+
+} // namespace TarvolinSim

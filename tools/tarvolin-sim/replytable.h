@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace TarvolinSim {
+
 // Which sentences the device sends back for a command text. A command that
 // ends in "*" matches every command beginning with the text before it; an
 // exact command wins over such a prefix, a longer prefix over a shorter one.
@@ -37,5 +39,7 @@ private:
     QHash<QByteArray, QByteArray> replies;
     QSet<QByteArray> loaded;
 };
+
+} // namespace TarvolinSim
 
 #endif

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+namespace TarvolinSim {
+
 QByteArray nmeaChecksum(const QByteArray &text)
 {
     const qsizetype start = text.indexOf('$');
@@ -106,3 +108,5 @@ bool readOptionFile(const QString &fileName, const QString &expected, QString *e
     }
     return true;
 }
+
+} // namespace TarvolinSim

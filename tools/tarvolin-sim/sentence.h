@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace TarvolinSim {
+
 // Two upper-case hexadecimal digits: the exclusive OR of every character after
 // the first "$" up to the first "*" or the end. A "$" inside the text is
 // skipped, the way the programs test the sum.
@@ -22,5 +24,7 @@ QByteArray unescapeBytes(const QByteArray &text);
 // read a line, `error` names the file, the line and what was `expected`.
 bool readOptionFile(const QString &fileName, const QString &expected, QString *error,
                     const std::function<bool(const QByteArray &line)> &take);
+
+} // namespace TarvolinSim
 
 #endif

@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+namespace TarvolinSim {
+
 void printLine(const QByteArray &line)
 {
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
@@ -194,3 +196,5 @@ void Simulator::sendReplies(const QList<QByteArray> &sentences)
     else
         link->sendSentences(sentences);
 }
+
+} // namespace TarvolinSim

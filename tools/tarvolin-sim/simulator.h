@@ -11,11 +11,14 @@
 #include <QObject>
 #include <QString>
 
+class QTimer;
+class QUdpSocket;
+
+namespace TarvolinSim {
+
 class DeviceControl;
 class DeviceLink;
 class WlanModel;
-class QTimer;
-class QUdpSocket;
 
 // One line on standard output, flushed at once so that a test can wait for it.
 void printLine(const QByteArray &line);
@@ -84,5 +87,7 @@ private:
     bool rebooting = false;
     bool rawSent = false;
 };
+
+} // namespace TarvolinSim
 
 #endif

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+namespace TarvolinSim {
+
 namespace {
 
 struct DefaultRecord
@@ -170,3 +172,5 @@ QList<QByteArray> StatusCycle::nextCycle()
     }
     return out;
 }
+
+} // namespace TarvolinSim

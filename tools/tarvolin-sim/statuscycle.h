@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 
+namespace TarvolinSim {
+
 // The sentences the device sends once per cycle. Every record is a list of
 // entries (entry 0 is the sentence type, entry 1 of a "$GPTXT" record its
 // keyword), so a values file addresses a field as NAME.N with the same entry
@@ -45,5 +47,7 @@ private:
     bool counting = false;
     int cycles = 0;
 };
+
+} // namespace TarvolinSim
 
 #endif

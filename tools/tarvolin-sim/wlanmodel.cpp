@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+namespace TarvolinSim {
+
 namespace {
 
 // A sentence stays within the NMEA length; the rest follows in "CONT" records.
@@ -445,3 +447,5 @@ bool WlanModel::handle(const QByteArray &command)
     }
     return true;
 }
+
+} // namespace TarvolinSim

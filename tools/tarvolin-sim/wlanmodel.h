@@ -8,6 +8,8 @@
 
 class QTimer;
 
+namespace TarvolinSim {
+
 // The router's WLAN client as the "SHELL: wlan ..." commands see it: the
 // interface, the saved network entries, what a scan finds, which keys are
 // right and how an association goes. The device runs each command through a
@@ -96,5 +98,7 @@ private:
 // The words of a command as a POSIX shell splits and unquotes them; empty
 // when the quoting is not closed.
 QList<QByteArray> shellWords(const QByteArray &text, bool *ok);
+
+} // namespace TarvolinSim
 
 #endif
