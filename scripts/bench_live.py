@@ -28,7 +28,8 @@ table compares each with its baseline run by run: the machine's load moves the
 figures of runs taken at different times by more than many changes do.
 
 Printed per load: the CPU time per 1000 sentences read (scheduler nanoseconds
-of all threads, /proc/PID/task/*/schedstat), the ratios to the peers, the
+of all threads, /proc/PID/task/*/schedstat), the wake-ups per status cycle
+(voluntary context switches of all threads), the ratios to the peers, the
 datagrams each receiving socket dropped (its counter in /proc/net/udp), the
 share of a core, and the resident memory. Before the loads each run checks
 that the windows are where they should be (shown, or only an icon in the
@@ -269,6 +270,25 @@ def cpu_ns(pid):
         try:
             with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
                 total += int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return total
+
+
+def wakeups(pid):
+    """Voluntary context switches of all threads of `pid`: each is a sleep that
+    something had to end."""
+    total = 0
+    try:
+        tids = os.listdir(f"/proc/{pid}/task")
+    except FileNotFoundError:
+        return 0
+    for tid in tids:
+        try:
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        total += int(line.split()[1])
         except (FileNotFoundError, ProcessLookupError):
             pass
     return total
@@ -567,7 +587,8 @@ class Run:
         cpu = {name: sum(cpu_ns(pid) for pid in pids) for name, pids in self.members.items()}
         cpu["Xvfb and trayer"] = cpu_ns(self.xvfb.pid) + cpu_ns(self.trayer.pid)
         sockets = {name: udp_socket(port) for name, port in self.receivers.items()}
-        return time.monotonic(), cpu, sockets
+        woken = {name: sum(wakeups(pid) for pid in pids) for name, pids in self.members.items()}
+        return time.monotonic(), cpu, sockets, woken
 
     def drained(self):
         """Waits until every receiver has read its socket empty."""
@@ -589,11 +610,11 @@ class Run:
         sender.run(rate, self.args.warm_up if rate > 100 else 3.0, spread)
         self.drained()
         time.sleep(0.3)
-        t0, cpu0, socks0 = self.snapshot()
+        t0, cpu0, socks0, woken0 = self.snapshot()
         sent = sender.run(rate, seconds, spread)
         self.drained()
         time.sleep(0.2)  # what the last datagrams set off
-        t1, cpu1, socks1 = self.snapshot()
+        t1, cpu1, socks1, woken1 = self.snapshot()
         result = {"sent": sent, "seconds": seconds, "rate": sent / seconds}
         for who in cpu1:
             dropped = 0
@@ -605,6 +626,10 @@ class Run:
             result[who] = {"ms_per_1000": ms / read * 1000.0 if read else float("nan"),
                            "core_pct": 100.0 * ms / 1000.0 / (t1 - t0),
                            "dropped": dropped}
+            if who in woken1:
+                cycles = read / len(sender.stream)
+                result[who]["wakeups_per_cycle"] = (
+                    (woken1[who] - woken0[who]) / cycles if cycles else float("nan"))
         return result
 
     def memory(self):
@@ -761,6 +786,15 @@ def main():
     for load in load_names:
         print(f"| {load} | " + " | ".join(span(values(load, n, "ms_per_1000"), 1)
                                           for n in names) + " |")
+
+    woken = names + ([baseline(n) for n in PROGRAMS] if args.baseline else [])
+    print(f"\nWake-ups (voluntary context switches of all threads) per status cycle read, "
+          f"median of {args.runs} runs:\n")
+    print("| load | " + " | ".join(woken) + " |")
+    print("|---" * (len(woken) + 1) + "|")
+    for load in load_names:
+        print(f"| {load} | " + " | ".join(f"{med(values(load, n, 'wakeups_per_cycle')):.2f}"
+                                          for n in woken) + " |")
 
     if args.peer:
         print(f"\nRatios in one run, median of {args.runs} runs (min-max):\n")
