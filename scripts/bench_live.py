@@ -22,8 +22,14 @@ Loads, one after the other in each run:
           (as a serial line or a slow sender delivers it)
   N/s     N sentences per second (--rates), in whole-cycle bursts
 
+With --baseline BUILD the three programs of another build (e.g. the code before a
+change) run beside them as well, on the same stream at the same moments, and a
+table compares each with its baseline run by run: the machine's load moves the
+figures of runs taken at different times by more than many changes do.
+
 Printed per load: the CPU time per 1000 sentences read (scheduler nanoseconds
-of all threads, /proc/PID/task/*/schedstat), the ratios to the peers, the
+of all threads, /proc/PID/task/*/schedstat), the wake-ups per status cycle
+(voluntary context switches of all threads), the ratios to the peers, the
 datagrams each receiving socket dropped (its counter in /proc/net/udp), the
 share of a core, and the resident memory. Before the loads each run checks
 that the windows are where they should be (shown, or only an icon in the
@@ -61,11 +67,22 @@ KESTROVA_BOXES = ("history", "details", "datarate", "roaming", "gps", "dr", "gpi
 PELZANO_PANELS = ("history", "details", "datarate", "gps", "dr")
 
 SHOWN_K, SHOWN_P, TRAY_K = "Kestrova shown", "Pelzano shown", "Kestrova in the tray"
+PROGRAMS = (SHOWN_K, SHOWN_P, TRAY_K)
+# With --baseline: the baseline build's windows lie in a row below.
+BASELINE_ROW = 680
 GPSD_X, XGPS, GPSD = "gpsd serving xgps", "xgps", "gpsd alone"
 GPSD_XGPS = "gpsd+xgps"
 # Measured processes that read no socket of their own count the sentences of
 # the gpsd they hang on.
 READS_FROM = {XGPS: GPSD_X, GPSD_XGPS: GPSD_X}
+
+
+def baseline(name):
+    return name + " (baseline)"
+
+
+def screen(args):
+    return (SCREEN[0], BASELINE_ROW + 640) if args.baseline else SCREEN
 
 
 def free_port(kind):
@@ -258,6 +275,25 @@ def cpu_ns(pid):
     return total
 
 
+def wakeups(pid):
+    """Voluntary context switches of all threads of `pid`: each is a sleep that
+    something had to end."""
+    total = 0
+    try:
+        tids = os.listdir(f"/proc/{pid}/task")
+    except FileNotFoundError:
+        return 0
+    for tid in tids:
+        try:
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        total += int(line.split()[1])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return total
+
+
 def rss_kb(pid):
     try:
         with open(f"/proc/{pid}/status") as f:
@@ -379,7 +415,8 @@ class Run:
     def start_display(self):
         r, w = os.pipe()
         proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0",
-                                 "%dx%dx24" % SCREEN, "-nolisten", "tcp"], pass_fds=(w,),
+                                 "%dx%dx24" % screen(self.args), "-nolisten", "tcp"],
+                                pass_fds=(w,),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                 start_new_session=True)
         self.procs.append(("Xvfb", proc))
@@ -405,10 +442,11 @@ class Run:
             r'\("panel" "trayer"\)', x(self.env, "xwininfo", "-root", "-tree")), tray)
         time.sleep(0.5)  # the tray selection is taken when the panel is up
 
-    def start_program(self, name, program, settings, position):
-        work = os.path.join(self.work, name.replace(" ", "-"))
+    def start_program(self, name, program, settings, position, build=None):
+        build = build or self.args.build
+        work = os.path.join(self.work, re.sub(r"[ ()]", "-", name))
         run = os.path.join(work, "run")
-        shutil.copytree(os.path.join(self.args.build, "run"), run)
+        shutil.copytree(os.path.join(build, "run"), run)
         config = os.path.join(work, "config", "Brunsel")
         os.makedirs(config)
         with open(os.path.join(config, program.capitalize() + ".conf"), "w") as f:
@@ -416,7 +454,7 @@ class Run:
             f.write("position=@Point(%d %d)\n" % position)
         port = free_port(socket.SOCK_DGRAM)
         env = dict(self.env, XDG_CONFIG_HOME=os.path.join(work, "config"))
-        proc = self.start(name, [os.path.join(self.args.build, "bin", program), "-di", "udp",
+        proc = self.start(name, [os.path.join(build, "bin", program), "-di", "udp",
                                  "-devip", DEVICE, "-uip", PROGRAM, "-uport", str(port)],
                           cwd=run, env=env)
         self.receivers[name] = port
@@ -442,28 +480,33 @@ class Run:
         self.start_display()
         panels = [(f"show_{p}", "true") for p in KESTROVA_PANELS]
         panels += [(f"expand_{p}", "true") for p in KESTROVA_BOXES]
-        procs = {
-            SHOWN_K: self.start_program(SHOWN_K, "kestrova", panels + [("show_kestrova", "true")],
-                                        (0, 30)),
-            TRAY_K: self.start_program(TRAY_K, "kestrova", panels, (0, 30)),
-            SHOWN_P: self.start_program(SHOWN_P, "pelzano",
-                                        [(f"show_{p}", "true") for p in PELZANO_PANELS],
-                                        (440, 30)),
-        }
+        procs = {}
+        builds = [(lambda n: n, None, 30)]
+        if a.baseline:
+            builds.append((baseline, a.baseline, BASELINE_ROW))
+        for named, build, y in builds:
+            procs[named(SHOWN_K)] = self.start_program(
+                named(SHOWN_K), "kestrova", panels + [("show_kestrova", "true")], (0, y), build)
+            procs[named(TRAY_K)] = self.start_program(named(TRAY_K), "kestrova", panels, (0, y),
+                                                      build)
+            procs[named(SHOWN_P)] = self.start_program(
+                named(SHOWN_P), "pelzano", [(f"show_{p}", "true") for p in PELZANO_PANELS],
+                (440, y), build)
         if a.peer == "gpsd":
             procs[GPSD_X], self.gpsd_x_port = self.start_gpsd(GPSD_X)
             procs[GPSD], self.gpsd_port = self.start_gpsd(GPSD)
         for name, proc in procs.items():
             wait_for(f"{name} binds UDP port {self.receivers[name]}",
                      lambda: udp_socket(self.receivers[name]) is not None, proc)
-        for name in (SHOWN_K, SHOWN_P, TRAY_K):
+        for name in self.programs():
             wait_for(f"{name}'s icon in the tray", lambda: tray_icons(self.env, procs[name].pid),
                      procs[name])
         # With a tray Pelzano starts hidden: a click on its icon opens it.
-        icon = tray_icons(self.env, procs[SHOWN_P].pid)[0][0]
-        x(self.env, "xdotool", "mousemove", "--window", icon, "10", "10", "click", "1")
-        x(self.env, "xdotool", "mousemove", str(SCREEN[0] // 2), str(SCREEN[1] - 10))
-        for name in (SHOWN_K, SHOWN_P):
+        for name in self.programs((SHOWN_P,)):
+            icon = tray_icons(self.env, procs[name].pid)[0][0]
+            x(self.env, "xdotool", "mousemove", "--window", icon, "10", "10", "click", "1")
+        x(self.env, "xdotool", "mousemove", str(screen(a)[0] // 2), str(screen(a)[1] - 10))
+        for name in self.programs((SHOWN_K, SHOWN_P)):
             wait_for(f"{name}'s window", lambda: main_windows(self.env, procs[name].pid),
                      procs[name])
         if a.peer == "gpsd":
@@ -476,19 +519,24 @@ class Run:
                      lambda: connected_to(xgps.pid, self.gpsd_x_port), xgps)
         time.sleep(1.0)  # the windows are shown and settled
 
+    def programs(self, kinds=PROGRAMS):
+        """These kinds of program of this build, and of the baseline build."""
+        return list(kinds) + ([baseline(k) for k in kinds] if self.args.baseline else [])
+
     def check_windows(self, when):
         shown = {}
-        for name in (SHOWN_K, SHOWN_P) + ((XGPS,) if self.args.peer else ()):
+        for name in self.programs((SHOWN_K, SHOWN_P)) + ([XGPS] if self.args.peer else []):
             wins = main_windows(self.env, self.members[name][0])
             if not wins:
                 raise RuntimeError(f"{when}: {name} shows no window")
             shown[name] = wins[0]
-        tray = self.members[TRAY_K][0]
-        wins = main_windows(self.env, tray)
-        if wins:
-            raise RuntimeError(f"{when}: {TRAY_K} shows a window: {wins}")
-        if not tray_icons(self.env, tray):
-            raise RuntimeError(f"{when}: {TRAY_K} has no icon in the tray")
+        for name in self.programs((TRAY_K,)):
+            tray = self.members[name][0]
+            wins = main_windows(self.env, tray)
+            if wins:
+                raise RuntimeError(f"{when}: {name} shows a window: {wins}")
+            if not tray_icons(self.env, tray):
+                raise RuntimeError(f"{when}: {name} has no icon in the tray")
         if self.args.peer and not connected_to(self.members[XGPS][0], self.gpsd_x_port):
             raise RuntimeError(f"{when}: xgps is no longer connected to gpsd")
         return shown
@@ -539,7 +587,8 @@ class Run:
         cpu = {name: sum(cpu_ns(pid) for pid in pids) for name, pids in self.members.items()}
         cpu["Xvfb and trayer"] = cpu_ns(self.xvfb.pid) + cpu_ns(self.trayer.pid)
         sockets = {name: udp_socket(port) for name, port in self.receivers.items()}
-        return time.monotonic(), cpu, sockets
+        woken = {name: sum(wakeups(pid) for pid in pids) for name, pids in self.members.items()}
+        return time.monotonic(), cpu, sockets, woken
 
     def drained(self):
         """Waits until every receiver has read its socket empty."""
@@ -561,11 +610,11 @@ class Run:
         sender.run(rate, self.args.warm_up if rate > 100 else 3.0, spread)
         self.drained()
         time.sleep(0.3)
-        t0, cpu0, socks0 = self.snapshot()
+        t0, cpu0, socks0, woken0 = self.snapshot()
         sent = sender.run(rate, seconds, spread)
         self.drained()
         time.sleep(0.2)  # what the last datagrams set off
-        t1, cpu1, socks1 = self.snapshot()
+        t1, cpu1, socks1, woken1 = self.snapshot()
         result = {"sent": sent, "seconds": seconds, "rate": sent / seconds}
         for who in cpu1:
             dropped = 0
@@ -577,6 +626,10 @@ class Run:
             result[who] = {"ms_per_1000": ms / read * 1000.0 if read else float("nan"),
                            "core_pct": 100.0 * ms / 1000.0 / (t1 - t0),
                            "dropped": dropped}
+            if who in woken1:
+                cycles = read / len(sender.stream)
+                result[who]["wakeups_per_cycle"] = (
+                    (woken1[who] - woken0[who]) / cycles if cycles else float("nan"))
         return result
 
     def memory(self):
@@ -615,7 +668,8 @@ def one_run(args, stream, number):
         if number == 0:
             for name, (_, title, w, h) in shown.items():
                 run.checks.append(f"{name}: window \"{title}\" {w}x{h} shown")
-            run.checks.append(f"{TRAY_K}: no window, its icon in the tray")
+            for name in run.programs((TRAY_K,)):
+                run.checks.append(f"{name}: no window, its icon in the tray")
             if args.peer:
                 run.checks.append(f"xgps: connected to its gpsd (TCP port {run.gpsd_x_port})")
                 for name, fix in fixes.items():
@@ -682,11 +736,16 @@ def main():
     ap.add_argument("--idle", type=float, default=20.0,
                     help="seconds measured at each one-cycle-per-second load, burst and "
                          "spread (default 20; 0 skips them)")
+    ap.add_argument("--baseline", metavar="BUILD",
+                    help="a second build directory (bin/, run/) whose three programs run "
+                         "beside this build's, compared run by run")
     ap.add_argument("--runs", type=int, default=3, help="runs, each with fresh programs")
     ap.add_argument("--warm-up", type=float, default=2.0,
                     help="seconds sent before each fast load is measured")
     args = ap.parse_args()
     args.build = os.path.abspath(args.build)
+    if args.baseline:
+        args.baseline = os.path.abspath(args.baseline)
 
     global shm_before
     shm_before = set(shm_segments())
@@ -728,6 +787,15 @@ def main():
         print(f"| {load} | " + " | ".join(span(values(load, n, "ms_per_1000"), 1)
                                           for n in names) + " |")
 
+    woken = names + ([baseline(n) for n in PROGRAMS] if args.baseline else [])
+    print(f"\nWake-ups (voluntary context switches of all threads) per status cycle read, "
+          f"median of {args.runs} runs:\n")
+    print("| load | " + " | ".join(woken) + " |")
+    print("|---" * (len(woken) + 1) + "|")
+    for load in load_names:
+        print(f"| {load} | " + " | ".join(f"{med(values(load, n, 'wakeups_per_cycle')):.2f}"
+                                          for n in woken) + " |")
+
     if args.peer:
         print(f"\nRatios in one run, median of {args.runs} runs (min-max):\n")
         print("| load | Kestrova shown / gpsd+xgps | Pelzano shown / gpsd+xgps | "
@@ -742,9 +810,26 @@ def main():
                 cells.append(span(ratios, 2))
             print(f"| {load} | " + " | ".join(cells) + " |")
 
+    if args.baseline:
+        print(f"\nAgainst the baseline build {args.baseline} (its programs beside these, on the "
+              f"same stream at the same moments): CPU ms per 1000 sentences read, baseline / "
+              f"this build, median of {args.runs} runs, and this build's ratio to the baseline, "
+              f"median (min-max) of the runs:\n")
+        print("| load | " + " | ".join(PROGRAMS) + " |")
+        print("|---" * (len(PROGRAMS) + 1) + "|")
+        for load in load_names:
+            cells = []
+            for name in PROGRAMS:
+                mine = values(load, name, "ms_per_1000")
+                base = values(load, baseline(name), "ms_per_1000")
+                ratios = [m / b if b else float("inf") for m, b in zip(mine, base)]
+                cells.append(f"{med(base):.1f} / {med(mine):.1f}: {span(ratios, 2)}")
+            print(f"| {load} | " + " | ".join(cells) + " |")
+
     print(f"\nDatagrams dropped by each receiving socket, all runs, and what the sender "
           f"reached:\n")
-    receivers = [SHOWN_K, SHOWN_P, TRAY_K] + ([GPSD_X, GPSD] if args.peer else [])
+    receivers = list(PROGRAMS) + ([baseline(n) for n in PROGRAMS] if args.baseline else [])
+    receivers += [GPSD_X, GPSD] if args.peer else []
     print("| load | sent per receiver | " + " | ".join(receivers) + " |")
     print("|---" * (len(receivers) + 2) + "|")
     for load in load_names:

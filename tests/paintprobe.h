@@ -1,6 +1,8 @@
 #ifndef PAINTPROBE_H
 #define PAINTPROBE_H
 
+#include "repaintthrottle.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
@@ -68,14 +70,14 @@ inline QList<QImage> screens()
 }
 
 // Lets every paint that is due reach the screen: a held one is done before
-// a timer started after it, and what it starts is waited for in the next
-// round, until the screen has stayed the same for two rounds.
+// a timer of the longest hold started after it, and what it starts is waited
+// for in the next round, until the screen has stayed the same for two rounds.
 inline bool settle()
 {
     QList<QImage> last = screens();
     int still = 0;
     for (int round = 0; round < 50; ++round) {
-        if (!waitTimer(20))
+        if (!waitTimer(RepaintTiming::gather_interval))
             return false;
         QCoreApplication::sendPostedEvents();
         const QList<QImage> now = screens();
@@ -85,6 +87,13 @@ inline bool settle()
         last = now;
     }
     return false;
+}
+
+// Long enough without a change or the user's input that the next change is
+// painted at once.
+inline bool quietSpell()
+{
+    return waitTimer(RepaintTiming::quiet_interval);
 }
 
 // Counts the paint events a widget receives.

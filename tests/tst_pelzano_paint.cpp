@@ -75,6 +75,9 @@ private slots:
     void cleanup();
     void burst_ends_on_the_screen();
     void single_update_is_not_held_back();
+    void trickling_changes_are_painted_together();
+    void user_input_is_answered_at_once();
+    void hidden_window_paints_nothing_until_opened();
     void picture_cache_leaves_the_window_as_painted_data();
     void picture_cache_leaves_the_window_as_painted();
 
@@ -141,8 +144,8 @@ void TestPelzanoPaint::burst_ends_on_the_screen()
 }
 
 // A change after a quiet spell is painted when the event loop next turns,
-// and one right after a paint waits at most one interval. The supply voltage
-// starts no timer, so nothing else paints meanwhile.
+// and one right after it waits at most the gather interval. The supply
+// voltage starts no timer, so nothing else paints meanwhile.
 void TestPelzanoPaint::single_update_is_not_held_back()
 {
     PelzanoProbe *window = makeWindow(false);
@@ -150,6 +153,7 @@ void TestPelzanoPaint::single_update_is_not_held_back()
     QLabel *label = window->label_batt;
     window->analyze_msg_new(QStringLiteral("$GPTXT,ADCA,12340"));
     QVERIFY(settle());
+    QVERIFY(quietSpell());
     PaintCounter counter(label);
     const QImage quiet = shown(window, label);
 
@@ -165,11 +169,110 @@ void TestPelzanoPaint::single_update_is_not_held_back()
 
     window->analyze_msg_new(QStringLiteral("$GPTXT,ADCA,11110"));
     QCoreApplication::sendPostedEvents();
-    // Held unless the interval passed meanwhile; either way painted before a
-    // timer of one interval, started now, runs out.
-    QVERIFY(waitTimer(16));
+    // Painted before a timer of the longest hold, started now, runs out.
+    QVERIFY(waitTimer(RepaintTiming::gather_interval));
     QCOMPARE(counter.paints, 1);
     QCOMPARE(shown(window, label), expected(window, label));
+}
+
+// Values that keep coming (a status cycle delivered datagram by datagram)
+// are not painted one by one: a change soon after the last one waits for the
+// event loop to turn, and what changes meanwhile is painted with it.
+void TestPelzanoPaint::trickling_changes_are_painted_together()
+{
+    PelzanoProbe *window = makeWindow(false);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(settle());
+    QVERIFY(quietSpell());
+    PaintCounter batt(window->label_batt);
+    PaintCounter state(window->label_state);
+    window->analyze_msg_new(QStringLiteral("$GPTXT,ADCA,12340"));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(batt.paints, 1);
+    // Long enough after that paint for another one.
+    QVERIFY(waitTimer(RepaintTiming::answer_interval));
+
+    window->analyze_msg_new(QStringLiteral("$GPTXT,ADCA,13550"));
+    QCoreApplication::sendPostedEvents();
+    window->analyze_msg_new(QStringLiteral("$GPTXT,MGSTC,REGISTERED"));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(batt.paints, 1);
+    QCOMPARE(state.paints, 0);
+
+    QVERIFY(waitTimer(RepaintTiming::gather_interval));
+    QCOMPARE(batt.paints, 2);
+    QCOMPARE(state.paints, 1);
+    for (QLabel *label : {window->label_batt, window->label_state})
+        QCOMPARE(shown(window, label), expected(window, label));
+}
+
+// What answers the user's own action is painted at once, also while values
+// keep coming: a change right after input, and one that input finds waiting.
+void TestPelzanoPaint::user_input_is_answered_at_once()
+{
+    PelzanoProbe *window = makeWindow(false);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(settle());
+    QVERIFY(quietSpell());
+    PaintCounter counter(window->label_batt);
+    window->analyze_msg_new(QStringLiteral("$GPTXT,ADCA,12340"));
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(waitTimer(RepaintTiming::answer_interval));
+    window->analyze_msg_new(QStringLiteral("$GPTXT,ADCA,13550"));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(counter.paints, 1);
+
+    // The pointer moves over the window: the waiting change is painted
+    // before a timer of the answer interval, started now, runs out.
+    QTest::mouseMove(window->windowHandle(), window->label_batt->mapTo(window, QPoint(2, 2)));
+    QVERIFY(waitTimer(RepaintTiming::answer_interval));
+    QVERIFY(counter.paints >= 2);
+    QCOMPARE(shown(window, window->label_batt), expected(window, window->label_batt));
+
+    // After input, a change is on the screen as soon as the paint request
+    // has been handled.
+    QVERIFY(waitTimer(RepaintTiming::answer_interval));
+    const QImage before = shown(window, window->label_batt);
+    window->analyze_msg_new(QStringLiteral("$GPTXT,ADCA,11110"));
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(shown(window, window->label_batt) != before);
+    QCOMPARE(shown(window, window->label_batt), expected(window, window->label_batt));
+}
+
+// A window closed to the tray paints nothing while the values change, and
+// shows the newest ones once it is opened again.
+void TestPelzanoPaint::hidden_window_paints_nothing_until_opened()
+{
+    PelzanoProbe *window = makeWindow(true);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    feed(window, cycle(1));
+    QVERIFY(settle());
+    const QList<QLabel *> labels = window->findChildren<QLabel *>();
+    QList<PaintCounter *> counters;
+    for (QLabel *label : labels)
+        counters << new PaintCounter(label);
+    PaintCounter whole(window);
+
+    window->close();
+    QVERIFY(!window->isVisible());
+    for (int n = 2; n < 6; ++n) {
+        feed(window, cycle(n));
+        QVERIFY(settle());
+    }
+    QCOMPARE(whole.paints, 0);
+    for (const PaintCounter *counter : counters)
+        QCOMPARE(counter->paints, 0);
+    QCOMPARE(window->label_rx->text(), QStringLiteral("-65 dBm"));
+
+    window->icon_open->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(settle());
+    // The seconds counter moves with the window's own clock.
+    for (QLabel *label : labels) {
+        if (label->isVisible() && label != window->label_timer)
+            QVERIFY2(shown(window, label) == expected(window, label),
+                     qPrintable(label->objectName()));
+    }
 }
 
 // Pelzano's form has no group box, so the pictures must leave every change

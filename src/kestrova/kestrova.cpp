@@ -6,6 +6,7 @@
 #include "debugwindow.h"
 #include "formfont.h"
 #include "groupboxcache.h"
+#include "levelclock.h"
 #include "pollingswitch.h"
 #include "repaintthrottle.h"
 #include "signalpaint.h"
@@ -302,9 +303,11 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
     dr_speed_ticks = dr_period = dr_scale_ticks = dr_scale_ticks_pct = QStringLiteral("0");
     start_df_writing();
 
-    auto *timer = new QTimer(this);
-    connect(this, &kestrova::new_data, timer, qOverload<int>(&QTimer::start));
-    connect(timer, &QTimer::timeout, this, &kestrova::update_timer);
+    // The seconds since the last level; a level that comes on time costs no
+    // wake-up and no repaint.
+    auto *level_clock = new LevelClock(this);
+    connect(this, &kestrova::new_data, level_clock, &LevelClock::restart);
+    connect(level_clock, &LevelClock::tick, this, &kestrova::update_timer);
 
     throttle_repaints(this);
     cache_group_boxes(this);

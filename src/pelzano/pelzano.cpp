@@ -3,6 +3,7 @@
 #include "configloader.h"
 #include "formfont.h"
 #include "groupboxcache.h"
+#include "levelclock.h"
 #include "pollingswitch.h"
 #include "repaintthrottle.h"
 #include "signalpaint.h"
@@ -92,9 +93,11 @@ pelzano::pelzano(const QStringList &command_args, QWidget *parent) : QMainWindow
 
     record = false;
 
-    auto *timer = new QTimer(this);
-    connect(this, &pelzano::new_data, timer, qOverload<int>(&QTimer::start));
-    connect(timer, &QTimer::timeout, this, &pelzano::update_timer);
+    // The seconds since the last level; a level that comes on time costs no
+    // wake-up and no repaint.
+    auto *level_clock = new LevelClock(this);
+    connect(this, &pelzano::new_data, level_clock, &LevelClock::restart);
+    connect(level_clock, &LevelClock::tick, this, &pelzano::update_timer);
 
 
     throttle_repaints(this);
