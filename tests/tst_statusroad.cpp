@@ -26,6 +26,13 @@ const QByteArray regis = sentence("GPTXT,MGSTC,REGIS");
 const QByteArray tered = sentence("GPTXT,CONT,TERED");
 const QByteArray lte = sentence("GPTXT,MCNTI,1,LTE");
 
+// The clock the road's deadlines read, set by the test.
+qint64 fake_now = 0;
+qint64 fake_clock()
+{
+    return fake_now;
+}
+
 // Kestrova's receiver, also noting the link events.
 class Receiver : public FakeWindow
 {
@@ -46,6 +53,7 @@ class tst_StatusRoad : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void link_kind_data();
     void link_kind();
     void queue_waits_for_successor_or_flush_data();
@@ -56,10 +64,19 @@ private slots:
     void played_sentences_take_the_received_way();
     void tcp_watchdog_kicked_by_accepted_sentences_data();
     void tcp_watchdog_kicked_by_accepted_sentences();
+    void idle_flush_counts_from_the_last_byte_data();
+    void idle_flush_counts_from_the_last_byte();
+    void tcp_watchdog_counts_from_the_last_sentence_data();
+    void tcp_watchdog_counts_from_the_last_sentence();
     void open_by_kind_data();
     void open_by_kind();
     void commands_without_link_follow_the_device_address();
 };
+
+void tst_StatusRoad::cleanup()
+{
+    IdleDeadline::clock = IdleDeadline::monotonic_clock;
+}
 
 void tst_StatusRoad::link_kind_data()
 {
@@ -228,6 +245,104 @@ void tst_StatusRoad::tcp_watchdog_kicked_by_accepted_sentences()
     road.watchdog()->stop();
     road.add_data(stream);
     QVERIFY(!road.watchdog()->isActive());
+}
+
+void tst_StatusRoad::idle_flush_counts_from_the_last_byte_data()
+{
+    QTest::addColumn<int>("later");        // ms after the sentence was queued; -1: nothing
+    QTest::addColumn<QByteArray>("bytes"); // received then (none: a played continuation)
+    QTest::addColumn<int>("fired");        // when the timer fires
+    QTest::addColumn<int>("rest");         // for how long it is armed again; 0: flushed
+    QTest::newRow("quiet") << -1 << QByteArray() << 500 << 0;
+    // As a coarse timer restarted at the last byte could have fired.
+    QTest::newRow("fired early, within the slack") << -1 << QByteArray() << 480 << 0;
+    QTest::newRow("fired early, beyond the slack") << -1 << QByteArray() << 400 << 100;
+    QTest::newRow("noise just before the deadline") << 499 << QByteArray("xx") << 500 << 499;
+    QTest::newRow("half a line just before the deadline") << 499 << lte.left(10) << 500 << 499;
+    QTest::newRow("noise at the deadline") << 500 << QByteArray("xx") << 500 << 500;
+    // The timer is restarted then, and fires half an interval later.
+    QTest::newRow("noise after half the interval") << 300 << QByteArray("xx") << 800 << 0;
+    QTest::newRow("continuation played just before the deadline")
+        << 499 << QByteArray() << 500 << 499;
+}
+
+// Kestrova's waiting sentence is dispatched once 500 ms pass without any
+// byte received (or sentence played); the one timer behind it may fire
+// before that and is armed again for the rest.
+void tst_StatusRoad::idle_flush_counts_from_the_last_byte()
+{
+    QFETCH(int, later);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, fired);
+    QFETCH(int, rest);
+    IdleDeadline::clock = fake_clock;
+    fake_now = 1000;
+    const KestrovaConfig config;
+    FakeWindow window;
+    StatusRoad road(RoadProfile::kestrova(), window, config);
+    IdleDeadline &flush = *road.flush_deadline();
+    road.play(u"$GPTXT,MGSTC,REGIS"_s);
+    QVERIFY(road.flush_timer()->isActive());
+    if (later >= 0) {
+        fake_now = 1000 + later;
+        if (bytes.isEmpty())
+            road.play(u"$GPTXT,CONT,TERED"_s);
+        else
+            road.add_data(bytes);
+    }
+    fake_now = 1000 + fired;
+    flush.expire();
+    if (rest == 0) {
+        QCOMPARE(window.calls.filter(u"set_state"_s), QStringList{u"set_state(REGIS)"_s});
+        QVERIFY(!road.flush_timer()->isActive());
+        return;
+    }
+    QVERIFY(window.calls.filter(u"set_state"_s).isEmpty());
+    QVERIFY(road.flush_timer()->isActive());
+    QCOMPARE(road.flush_timer()->interval(), rest);
+    fake_now += rest;
+    flush.expire();
+    QCOMPARE(window.calls.filter(u"set_state"_s).size(), 1);
+    QVERIFY(!road.queue().hasWaiting());
+    QVERIFY(!road.flush_timer()->isActive());
+}
+
+void tst_StatusRoad::tcp_watchdog_counts_from_the_last_sentence_data()
+{
+    QTest::addColumn<QByteArray>("later"); // what arrives just before the deadline
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("nothing") << QByteArray() << false;
+    QTest::newRow("accepted") << sentence("GPTXT,MGSTA,-71,x,35") << true;
+    QTest::newRow("bad checksum") << QByteArray("$GPTXT,MGSTA,-71,x,35*00\r\n") << false;
+    QTest::newRow("other type") << sentence("GPRMC,101010.00,A") << false;
+}
+
+// Kestrova's TCP watchdog closes the connection 30 s after the last accepted
+// sentence, not after the first; it stays armed after closing, as a
+// repeating timer does.
+void tst_StatusRoad::tcp_watchdog_counts_from_the_last_sentence()
+{
+    QFETCH(QByteArray, later);
+    QFETCH(bool, kept);
+    IdleDeadline::clock = fake_clock;
+    fake_now = 1000;
+    const KestrovaConfig config;
+    FakeWindow window;
+    StatusRoad road(RoadProfile::kestrova(), window, config);
+    IdleDeadline &watchdog = *road.watchdog_deadline();
+    road.add_data_tcp(sentence("GPTXT,MGSTA,-70,x,35"));
+    QVERIFY(road.watchdog()->isActive());
+    fake_now = 1000 + 29999;
+    road.add_data_tcp(later);
+    fake_now = 1000 + 30000;
+    watchdog.expire();
+    const QString lost = u"write_debug_window(TCP Verbindung unterbrochen)"_s;
+    QCOMPARE(window.calls.count(lost), kept ? 0 : 1);
+    QVERIFY(road.watchdog()->isActive());
+    QCOMPARE(road.watchdog()->interval(), kept ? 29999 : 30000);
+    fake_now += road.watchdog()->interval();
+    watchdog.expire();
+    QCOMPARE(window.calls.count(lost), kept ? 1 : 2);
 }
 
 void tst_StatusRoad::open_by_kind_data()
