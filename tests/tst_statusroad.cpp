@@ -3,8 +3,19 @@
 #include "fakehandlers.h"
 #include "statusroad.h"
 
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+
+#include <atomic>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using DeviceFixture::sentence;
@@ -44,6 +55,87 @@ public:
     void serial_open_failed() override { calls << u"serial_open_failed()"_s; }
 };
 
+// Notes each sentence and the turns of the event loop between them: a
+// zero-timer runs once per turn.
+class TurnRecorder : public FakePelzanoWindow
+{
+public:
+    TurnRecorder()
+    {
+        QObject::connect(&turns, &QTimer::timeout, [this] {
+            if (!calls.isEmpty() && calls.last() != u"turn"_s)
+                calls << u"turn"_s;
+        });
+        turns.start(0);
+    }
+    void log_sentence(const QString &) override {}
+
+    QTimer turns;
+};
+
+// A receiver for a flood: counts what reaches it, and spends a fixed amount
+// of work per sentence, as a window does, so that the sender is faster.
+class FloodReceiver : public StatusReceiver
+{
+public:
+    void analyze_msg_new(const QString &msg) override
+    {
+        ++sentences;
+        for (int i = 0; i < 40; ++i)
+            work += msg.split(u',').size();
+    }
+    void write_debug_window(const QString &line) override { debug << line; }
+
+    qint64 sentences = 0;
+    qint64 work = 0;
+    QStringList debug;
+};
+
+// Sends datagrams from the device address to `port` as fast as it can, from
+// a thread of its own, until stopped (or, should the receiver never let go,
+// after `cap` datagrams).
+class Flood
+{
+public:
+    Flood(quint16 port, qint64 cap) : m_thread([this, port, cap] { send(port, cap); }) {}
+    ~Flood() { stop(); }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool running() const { return !m_done; }
+
+private:
+    void send(quint16 port, qint64 cap)
+    {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        ::inet_pton(AF_INET, "127.0.0.2", &from.sin_addr);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+        const QByteArray datagram = sentence("GPTXT,MGSTA,-71,x,35");
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&from), sizeof(from)) == 0) {
+            for (qint64 sent = 0; !m_stop && sent < cap;) {
+                if (::sendto(fd, datagram.constData(), size_t(datagram.size()), 0,
+                             reinterpret_cast<sockaddr *>(&to), sizeof(to)) > 0)
+                    ++sent;
+            }
+        }
+        if (fd >= 0)
+            ::close(fd);
+        m_done = true;
+    }
+
+    std::atomic<bool> m_stop = false;
+    std::atomic<bool> m_done = false;
+    std::thread m_thread;
+};
+
 } // namespace
 
 // The road of both programs without a window: what reaches the receiver,
@@ -68,6 +160,9 @@ private slots:
     void idle_flush_counts_from_the_last_byte();
     void tcp_watchdog_counts_from_the_last_sentence_data();
     void tcp_watchdog_counts_from_the_last_sentence();
+    void burst_beyond_the_batch_is_read_over_turns_data();
+    void burst_beyond_the_batch_is_read_over_turns();
+    void udp_flood_leaves_the_event_loop_running();
     void open_by_kind_data();
     void open_by_kind();
     void commands_without_link_follow_the_device_address();
@@ -343,6 +438,116 @@ void tst_StatusRoad::tcp_watchdog_counts_from_the_last_sentence()
     fake_now += road.watchdog()->interval();
     watchdog.expire();
     QCOMPARE(window.calls.count(lost), kept ? 1 : 2);
+}
+
+void tst_StatusRoad::burst_beyond_the_batch_is_read_over_turns_data()
+{
+    QTest::addColumn<bool>("tcp");
+    QTest::addColumn<int>("count"); // sentences, sent at once
+    QTest::addColumn<int>("turns"); // at least this many turns between the first and the last
+    // Few enough to fit the smallest receive buffer a system grants.
+    QTest::newRow("udp") << false << 2 * UdpLink::batch + 10 << 2;
+    // 25 bytes each.
+    QTest::newRow("tcp") << true << 2000 << 2000 * 25 / DeviceLink::read_chunk - 1;
+}
+
+// What waits on the link is read a batch per turn of the event loop, and
+// every sentence reaches the receiver, in order.
+void tst_StatusRoad::burst_beyond_the_batch_is_read_over_turns()
+{
+    QFETCH(bool, tcp);
+    QFETCH(int, count);
+    QFETCH(int, turns);
+    PelzanoConfig config;
+    config.data_input = tcp ? u"tcp"_s : u"udp"_s;
+    config.ip = u"127.0.0.1"_s;
+    config.udp_port = 0;
+    config.device_ip = DeviceFixture::device_ip.toString();
+    QTcpServer server;
+    QVERIFY(server.listen(DeviceFixture::device_ip, 0));
+    config.tcp_port = server.serverPort();
+    TurnRecorder window;
+    StatusRoad road(RoadProfile::pelzano(), window, config);
+    road.open_configured();
+
+    QByteArrayList wire;
+    QStringList expected;
+    for (int i = 0; i < count; ++i) {
+        wire << sentence("GPTXT,MGSTC,S" + QByteArray::number(100000 + i));
+        expected << u"set_state(S"_s + QString::number(100000 + i) + u')';
+    }
+    if (tcp) {
+        QTRY_VERIFY(server.hasPendingConnections());
+        QTcpSocket *peer = server.nextPendingConnection();
+        QTRY_COMPARE(road.tcp.socket()->state(), QAbstractSocket::ConnectedState);
+        const QByteArray all = wire.join();
+        QCOMPARE(peer->write(all), all.size());
+        QVERIFY(peer->waitForBytesWritten(5000));
+    } else {
+        QUdpSocket device;
+        QVERIFY(device.bind(DeviceFixture::device_ip, 0));
+        const quint16 port = road.udp.socket()->localPort();
+        for (const QByteArray &datagram : std::as_const(wire))
+            QCOMPARE(device.writeDatagram(datagram, DeviceFixture::program_ip, port),
+                     datagram.size());
+        QCOMPARE(road.udp.kernel_drops(), 0);
+    }
+    QTRY_COMPARE(window.calls.filter(u"set_state"_s).size(), count);
+    QCOMPARE(window.calls.filter(u"set_state"_s), expected);
+    const QStringList between = window.calls.mid(window.calls.indexOf(expected.first()),
+                                                 window.calls.indexOf(expected.last()) -
+                                                     window.calls.indexOf(expected.first()));
+    QVERIFY2(between.count(u"turn"_s) >= turns,
+             qPrintable(QString::number(between.count(u"turn"_s))));
+}
+
+// Datagrams from the device address, faster than the receiver can take
+// them: the event loop keeps turning and the receiver's timers run while the
+// flood lasts; the sentences keep coming through, and what the system drops
+// is said in the debug window.
+void tst_StatusRoad::udp_flood_leaves_the_event_loop_running()
+{
+    KestrovaConfig config;
+    config.ip = u"127.0.0.1"_s;
+    config.udp_port = 0;
+    config.device_ip = DeviceFixture::device_ip.toString();
+    FloodReceiver window;
+    StatusRoad road(RoadProfile::kestrova(), window, config);
+    road.udp.drop_check_interval = 100;
+    road.open(LinkKind::Udp);
+    QCOMPARE(road.udp.socket()->state(), QAbstractSocket::BoundState);
+
+    // A window's timer, and the sentences it saw come in between its ticks.
+    QTimer window_timer;
+    QList<qint64> seen;
+    Flood flood(road.udp.socket()->localPort(), 1'000'000);
+    connect(&window_timer, &QTimer::timeout, this, [&] {
+        if (flood.running())
+            seen << window.sentences;
+    });
+    window_timer.start(20);
+    QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= 10, 30000);
+    const QString dropped = u"Datagramme verworfen (Empfangspuffer voll)"_s;
+    QTRY_VERIFY(!window.debug.filter(dropped).isEmpty());
+    QVERIFY(flood.running());
+    flood.stop();
+    window_timer.stop();
+    // The sentences came through while the timer ticked.
+    QVERIFY2(seen.last() > seen.first(), qPrintable(QString::number(seen.last())));
+    const QString line = window.debug.filter(dropped).first();
+    const QRegularExpression count(
+        u"^UDP: ([1-9][0-9]*) Datagramme verworfen \\(Empfangspuffer voll\\)$"_s);
+    QVERIFY2(count.match(line).hasMatch(), qPrintable(line));
+    // Each line counts what was dropped since the line before; once the
+    // flood is over, the lines add up to all the system dropped.
+    const auto said = [&] {
+        qint64 sum = 0;
+        for (const QString &l : window.debug.filter(dropped))
+            sum += count.match(l).captured(1).toLongLong();
+        return sum;
+    };
+    QTRY_COMPARE(said(), road.udp.kernel_drops());
+    QTRY_VERIFY(!road.udp.socket()->hasPendingDatagrams());
 }
 
 void tst_StatusRoad::open_by_kind_data()
