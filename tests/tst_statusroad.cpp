@@ -2,20 +2,13 @@
 #include "devicefixture.h"
 #include "fakehandlers.h"
 #include "statusroad.h"
+#include "udpflood.h"
 
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
-
-#include <atomic>
-#include <thread>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using DeviceFixture::sentence;
@@ -89,51 +82,6 @@ public:
     qint64 sentences = 0;
     qint64 work = 0;
     QStringList debug;
-};
-
-// Sends datagrams from the device address to `port` as fast as it can, from
-// a thread of its own, until stopped (or, should the receiver never let go,
-// after `cap` datagrams).
-class Flood
-{
-public:
-    Flood(quint16 port, qint64 cap) : m_thread([this, port, cap] { send(port, cap); }) {}
-    ~Flood() { stop(); }
-    void stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    bool running() const { return !m_done; }
-
-private:
-    void send(quint16 port, qint64 cap)
-    {
-        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        ::inet_pton(AF_INET, "127.0.0.2", &from.sin_addr);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(port);
-        ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-        const QByteArray datagram = sentence("GPTXT,MGSTA,-71,x,35");
-        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&from), sizeof(from)) == 0) {
-            for (qint64 sent = 0; !m_stop && sent < cap;) {
-                if (::sendto(fd, datagram.constData(), size_t(datagram.size()), 0,
-                             reinterpret_cast<sockaddr *>(&to), sizeof(to)) > 0)
-                    ++sent;
-            }
-        }
-        if (fd >= 0)
-            ::close(fd);
-        m_done = true;
-    }
-
-    std::atomic<bool> m_stop = false;
-    std::atomic<bool> m_done = false;
-    std::thread m_thread;
 };
 
 } // namespace
@@ -520,7 +468,7 @@ void tst_StatusRoad::udp_flood_leaves_the_event_loop_running()
     // A window's timer, and the sentences it saw come in between its ticks.
     QTimer window_timer;
     QList<qint64> seen;
-    Flood flood(road.udp.socket()->localPort(), 1'000'000);
+    UdpFlood flood(sentence("GPTXT,MGSTA,-71,x,35"), road.udp.socket()->localPort());
     connect(&window_timer, &QTimer::timeout, this, [&] {
         if (flood.running())
             seen << window.sentences;
