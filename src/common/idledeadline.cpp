@@ -16,6 +16,9 @@ IdleDeadline::IdleDeadline(int interval, std::function<void()> due, QObject *par
     : QObject(parent), m_timer(new QTimer(this)), m_due(std::move(due)), m_interval(interval)
 {
     m_timer->setSingleShot(true);
+    // A coarse timer may fire early, by more than the last burst of touches
+    // lasted, and would then be armed again for a few ms.
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &IdleDeadline::expire);
 }
 
@@ -49,8 +52,8 @@ void IdleDeadline::expire()
 {
     const qint64 now = clock();
     const qint64 rest = m_last + m_interval - now;
-    // A coarse timer may fire this much early; restarted at the last touch,
-    // it would have fired then too.
+    // The touches of one burst count as one: a coarse timer restarted at the
+    // last touch might have fired this much early too.
     if (rest > m_interval / 20) {
         m_armed = m_last;
         m_timer->start(int(rest));
