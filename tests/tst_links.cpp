@@ -1,6 +1,7 @@
 #include "devicefixture.h"
 #include "ptyfixture.h"
 #include "testbed.h"
+#include "udpflood.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -65,6 +66,7 @@ private slots:
     void datagrams_only_from_device();
     void foreign_senders_are_bounded();
     void empty_datagram_does_not_block();
+    void flood_leaves_the_window_running();
     void udp_bind_failure_is_shown();
     void link_change_empties_queue();
     void tcp_setup_requests_settings_and_wlan_devices();
@@ -355,6 +357,28 @@ void TestLinks::empty_datagram_does_not_block()
     device->send(QByteArray());
     device->send(gga);
     QTRY_COMPARE_WITH_TIMEOUT(device->datagrams.size(), 3, 2000);
+}
+
+// Datagrams from the device address, faster than the window can take them:
+// the window keeps turning, its data file is rewritten on time while the
+// flood lasts, and the debug window says what the system dropped.
+void TestLinks::flood_leaves_the_window_running()
+{
+    window->useUdp(*device);
+    QTRY_COMPARE(device->datagrams.size(), 2);
+    const QString path = bed->filePath(QStringLiteral("flood.data"));
+    window->change_dfoptions(true, path, 1);
+    QSignalSpy written(window->df_timer, &QTimer::timeout);
+    UdpFlood flood(sentence("GPTXT,MGSTA,-71,x,35"), device->udpPort());
+    const QString dropped = QStringLiteral("Datagramme verworfen (Empfangspuffer voll)");
+    QTRY_VERIFY_WITH_TIMEOUT(written.count() >= 3 && window->debugCount(dropped) > 0, 30000);
+    QVERIFY(flood.running());
+    // And at the next tick again.
+    QVERIFY(QFile::remove(path));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 3000);
+    QVERIFY(flood.running());
+    flood.stop();
+    QVERIFY(window->bound);
 }
 
 void TestLinks::udp_bind_failure_is_shown()

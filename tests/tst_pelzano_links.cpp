@@ -1,6 +1,7 @@
 #include "fakehandlers.h"
 #include "pelzanobed.h"
 #include "ptyfixture.h"
+#include "udpflood.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 
 namespace {
@@ -79,6 +81,7 @@ private slots:
     void framing_and_dispatch_data();
     void framing_and_dispatch();
     void udp_link_takes_only_the_device_and_sends_nothing();
+    void flood_leaves_the_window_running();
     void log_holds_the_sentences_without_time_stamp();
     void log_size_rule_data();
     void log_size_rule();
@@ -236,6 +239,24 @@ void TestPelzanoLinks::udp_link_takes_only_the_device_and_sends_nothing()
     QVERIFY(QHostAddress(window->cfg.device_ip).isLoopback());
     window->ButtonDR->click();
     QCOMPARE(window->road.udp.socket()->state(), QAbstractSocket::UnconnectedState);
+}
+
+// Datagrams from the device address, faster than the window can take them:
+// the window's timers run while the flood lasts, and the debug window says
+// what the system dropped.
+void TestPelzanoLinks::flood_leaves_the_window_running()
+{
+    window->change_udp(QStringLiteral("udp"), program_ip.toString(), device->udpPort());
+    QTimer ticker(window);
+    int ticks = 0;
+    connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
+    ticker.start(50);
+    UdpFlood flood(mgsta, device->udpPort());
+    const QString dropped = QStringLiteral("Datagramme verworfen (Empfangspuffer voll)");
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 20 && window->debugCount(dropped) > 0, 30000);
+    QVERIFY(flood.running());
+    QVERIFY(window->handled.calls.contains(QStringLiteral("set_rxlevel(-71)")));
+    flood.stop();
 }
 
 void TestPelzanoLinks::log_holds_the_sentences_without_time_stamp()

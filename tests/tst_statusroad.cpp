@@ -2,7 +2,11 @@
 #include "devicefixture.h"
 #include "fakehandlers.h"
 #include "statusroad.h"
+#include "udpflood.h"
 
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
@@ -26,6 +30,13 @@ const QByteArray regis = sentence("GPTXT,MGSTC,REGIS");
 const QByteArray tered = sentence("GPTXT,CONT,TERED");
 const QByteArray lte = sentence("GPTXT,MCNTI,1,LTE");
 
+// The clock the road's deadlines read, set by the test.
+qint64 fake_now = 0;
+qint64 fake_clock()
+{
+    return fake_now;
+}
+
 // Kestrova's receiver, also noting the link events.
 class Receiver : public FakeWindow
 {
@@ -37,6 +48,42 @@ public:
     void serial_open_failed() override { calls << u"serial_open_failed()"_s; }
 };
 
+// Notes each sentence and the turns of the event loop between them: a
+// zero-timer runs once per turn.
+class TurnRecorder : public FakePelzanoWindow
+{
+public:
+    TurnRecorder()
+    {
+        QObject::connect(&turns, &QTimer::timeout, [this] {
+            if (!calls.isEmpty() && calls.last() != u"turn"_s)
+                calls << u"turn"_s;
+        });
+        turns.start(0);
+    }
+    void log_sentence(const QString &) override {}
+
+    QTimer turns;
+};
+
+// A receiver for a flood: counts what reaches it, and spends a fixed amount
+// of work per sentence, as a window does, so that the sender is faster.
+class FloodReceiver : public StatusReceiver
+{
+public:
+    void analyze_msg_new(const QString &msg) override
+    {
+        ++sentences;
+        for (int i = 0; i < 40; ++i)
+            work += msg.split(u',').size();
+    }
+    void write_debug_window(const QString &line) override { debug << line; }
+
+    qint64 sentences = 0;
+    qint64 work = 0;
+    QStringList debug;
+};
+
 } // namespace
 
 // The road of both programs without a window: what reaches the receiver,
@@ -46,6 +93,7 @@ class tst_StatusRoad : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void link_kind_data();
     void link_kind();
     void queue_waits_for_successor_or_flush_data();
@@ -56,10 +104,22 @@ private slots:
     void played_sentences_take_the_received_way();
     void tcp_watchdog_kicked_by_accepted_sentences_data();
     void tcp_watchdog_kicked_by_accepted_sentences();
+    void idle_flush_counts_from_the_last_byte_data();
+    void idle_flush_counts_from_the_last_byte();
+    void tcp_watchdog_counts_from_the_last_sentence_data();
+    void tcp_watchdog_counts_from_the_last_sentence();
+    void burst_beyond_the_batch_is_read_over_turns_data();
+    void burst_beyond_the_batch_is_read_over_turns();
+    void udp_flood_leaves_the_event_loop_running();
     void open_by_kind_data();
     void open_by_kind();
     void commands_without_link_follow_the_device_address();
 };
+
+void tst_StatusRoad::cleanup()
+{
+    IdleDeadline::clock = IdleDeadline::monotonic_clock;
+}
 
 void tst_StatusRoad::link_kind_data()
 {
@@ -228,6 +288,214 @@ void tst_StatusRoad::tcp_watchdog_kicked_by_accepted_sentences()
     road.watchdog()->stop();
     road.add_data(stream);
     QVERIFY(!road.watchdog()->isActive());
+}
+
+void tst_StatusRoad::idle_flush_counts_from_the_last_byte_data()
+{
+    QTest::addColumn<int>("later");        // ms after the sentence was queued; -1: nothing
+    QTest::addColumn<QByteArray>("bytes"); // received then (none: a played continuation)
+    QTest::addColumn<int>("fired");        // when the timer fires
+    QTest::addColumn<int>("rest");         // for how long it is armed again; 0: flushed
+    QTest::newRow("quiet") << -1 << QByteArray() << 500 << 0;
+    // As a coarse timer restarted at the last byte could have fired.
+    QTest::newRow("fired early, within the slack") << -1 << QByteArray() << 480 << 0;
+    QTest::newRow("fired early, beyond the slack") << -1 << QByteArray() << 400 << 100;
+    QTest::newRow("noise just before the deadline") << 499 << QByteArray("xx") << 500 << 499;
+    QTest::newRow("half a line just before the deadline") << 499 << lte.left(10) << 500 << 499;
+    QTest::newRow("noise at the deadline") << 500 << QByteArray("xx") << 500 << 500;
+    // The timer is restarted then, and fires half an interval later.
+    QTest::newRow("noise after half the interval") << 300 << QByteArray("xx") << 800 << 0;
+    QTest::newRow("continuation played just before the deadline")
+        << 499 << QByteArray() << 500 << 499;
+}
+
+// Kestrova's waiting sentence is dispatched once 500 ms pass without any
+// byte received (or sentence played); the one timer behind it may fire
+// before that and is armed again for the rest.
+void tst_StatusRoad::idle_flush_counts_from_the_last_byte()
+{
+    QFETCH(int, later);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, fired);
+    QFETCH(int, rest);
+    IdleDeadline::clock = fake_clock;
+    fake_now = 1000;
+    const KestrovaConfig config;
+    FakeWindow window;
+    StatusRoad road(RoadProfile::kestrova(), window, config);
+    IdleDeadline &flush = *road.flush_deadline();
+    road.play(u"$GPTXT,MGSTC,REGIS"_s);
+    QVERIFY(road.flush_timer()->isActive());
+    if (later >= 0) {
+        fake_now = 1000 + later;
+        if (bytes.isEmpty())
+            road.play(u"$GPTXT,CONT,TERED"_s);
+        else
+            road.add_data(bytes);
+    }
+    fake_now = 1000 + fired;
+    flush.expire();
+    if (rest == 0) {
+        QCOMPARE(window.calls.filter(u"set_state"_s), QStringList{u"set_state(REGIS)"_s});
+        QVERIFY(!road.flush_timer()->isActive());
+        return;
+    }
+    QVERIFY(window.calls.filter(u"set_state"_s).isEmpty());
+    QVERIFY(road.flush_timer()->isActive());
+    QCOMPARE(road.flush_timer()->interval(), rest);
+    fake_now += rest;
+    flush.expire();
+    QCOMPARE(window.calls.filter(u"set_state"_s).size(), 1);
+    QVERIFY(!road.queue().hasWaiting());
+    QVERIFY(!road.flush_timer()->isActive());
+}
+
+void tst_StatusRoad::tcp_watchdog_counts_from_the_last_sentence_data()
+{
+    QTest::addColumn<QByteArray>("later"); // what arrives just before the deadline
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("nothing") << QByteArray() << false;
+    QTest::newRow("accepted") << sentence("GPTXT,MGSTA,-71,x,35") << true;
+    QTest::newRow("bad checksum") << QByteArray("$GPTXT,MGSTA,-71,x,35*00\r\n") << false;
+    QTest::newRow("other type") << sentence("GPRMC,101010.00,A") << false;
+}
+
+// Kestrova's TCP watchdog closes the connection 30 s after the last accepted
+// sentence, not after the first; it stays armed after closing, as a
+// repeating timer does.
+void tst_StatusRoad::tcp_watchdog_counts_from_the_last_sentence()
+{
+    QFETCH(QByteArray, later);
+    QFETCH(bool, kept);
+    IdleDeadline::clock = fake_clock;
+    fake_now = 1000;
+    const KestrovaConfig config;
+    FakeWindow window;
+    StatusRoad road(RoadProfile::kestrova(), window, config);
+    IdleDeadline &watchdog = *road.watchdog_deadline();
+    road.add_data_tcp(sentence("GPTXT,MGSTA,-70,x,35"));
+    QVERIFY(road.watchdog()->isActive());
+    fake_now = 1000 + 29999;
+    road.add_data_tcp(later);
+    fake_now = 1000 + 30000;
+    watchdog.expire();
+    const QString lost = u"write_debug_window(TCP Verbindung unterbrochen)"_s;
+    QCOMPARE(window.calls.count(lost), kept ? 0 : 1);
+    QVERIFY(road.watchdog()->isActive());
+    QCOMPARE(road.watchdog()->interval(), kept ? 29999 : 30000);
+    fake_now += road.watchdog()->interval();
+    watchdog.expire();
+    QCOMPARE(window.calls.count(lost), kept ? 1 : 2);
+}
+
+void tst_StatusRoad::burst_beyond_the_batch_is_read_over_turns_data()
+{
+    QTest::addColumn<bool>("tcp");
+    QTest::addColumn<int>("count"); // sentences, sent at once
+    QTest::addColumn<int>("turns"); // at least this many turns between the first and the last
+    // Few enough to fit the smallest receive buffer a system grants.
+    QTest::newRow("udp") << false << 2 * UdpLink::batch + 10 << 2;
+    // 25 bytes each.
+    QTest::newRow("tcp") << true << 2000 << 2000 * 25 / DeviceLink::read_chunk - 1;
+}
+
+// What waits on the link is read a batch per turn of the event loop, and
+// every sentence reaches the receiver, in order.
+void tst_StatusRoad::burst_beyond_the_batch_is_read_over_turns()
+{
+    QFETCH(bool, tcp);
+    QFETCH(int, count);
+    QFETCH(int, turns);
+    PelzanoConfig config;
+    config.data_input = tcp ? u"tcp"_s : u"udp"_s;
+    config.ip = u"127.0.0.1"_s;
+    config.udp_port = 0;
+    config.device_ip = DeviceFixture::device_ip.toString();
+    QTcpServer server;
+    QVERIFY(server.listen(DeviceFixture::device_ip, 0));
+    config.tcp_port = server.serverPort();
+    TurnRecorder window;
+    StatusRoad road(RoadProfile::pelzano(), window, config);
+    road.open_configured();
+
+    QByteArrayList wire;
+    QStringList expected;
+    for (int i = 0; i < count; ++i) {
+        wire << sentence("GPTXT,MGSTC,S" + QByteArray::number(100000 + i));
+        expected << u"set_state(S"_s + QString::number(100000 + i) + u')';
+    }
+    if (tcp) {
+        QTRY_VERIFY(server.hasPendingConnections());
+        QTcpSocket *peer = server.nextPendingConnection();
+        QTRY_COMPARE(road.tcp.socket()->state(), QAbstractSocket::ConnectedState);
+        const QByteArray all = wire.join();
+        QCOMPARE(peer->write(all), all.size());
+        QVERIFY(peer->waitForBytesWritten(5000));
+    } else {
+        QUdpSocket device;
+        QVERIFY(device.bind(DeviceFixture::device_ip, 0));
+        const quint16 port = road.udp.socket()->localPort();
+        for (const QByteArray &datagram : std::as_const(wire))
+            QCOMPARE(device.writeDatagram(datagram, DeviceFixture::program_ip, port),
+                     datagram.size());
+        QCOMPARE(road.udp.kernel_drops(), 0);
+    }
+    QTRY_COMPARE(window.calls.filter(u"set_state"_s).size(), count);
+    QCOMPARE(window.calls.filter(u"set_state"_s), expected);
+    const QStringList between = window.calls.mid(window.calls.indexOf(expected.first()),
+                                                 window.calls.indexOf(expected.last()) -
+                                                     window.calls.indexOf(expected.first()));
+    QVERIFY2(between.count(u"turn"_s) >= turns,
+             qPrintable(QString::number(between.count(u"turn"_s))));
+}
+
+// Datagrams from the device address, faster than the receiver can take
+// them: the event loop keeps turning and the receiver's timers run while the
+// flood lasts; the sentences keep coming through, and what the system drops
+// is said in the debug window.
+void tst_StatusRoad::udp_flood_leaves_the_event_loop_running()
+{
+    KestrovaConfig config;
+    config.ip = u"127.0.0.1"_s;
+    config.udp_port = 0;
+    config.device_ip = DeviceFixture::device_ip.toString();
+    FloodReceiver window;
+    StatusRoad road(RoadProfile::kestrova(), window, config);
+    road.udp.drop_check_interval = 100;
+    road.open(LinkKind::Udp);
+    QCOMPARE(road.udp.socket()->state(), QAbstractSocket::BoundState);
+
+    // A window's timer, and the sentences it saw come in between its ticks.
+    QTimer window_timer;
+    QList<qint64> seen;
+    UdpFlood flood(sentence("GPTXT,MGSTA,-71,x,35"), road.udp.socket()->localPort());
+    connect(&window_timer, &QTimer::timeout, this, [&] {
+        if (flood.running())
+            seen << window.sentences;
+    });
+    window_timer.start(20);
+    QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= 10, 30000);
+    const QString dropped = u"Datagramme verworfen (Empfangspuffer voll)"_s;
+    QTRY_VERIFY(!window.debug.filter(dropped).isEmpty());
+    QVERIFY(flood.running());
+    flood.stop();
+    window_timer.stop();
+    // The sentences came through while the timer ticked.
+    QVERIFY2(seen.last() > seen.first(), qPrintable(QString::number(seen.last())));
+    const QString line = window.debug.filter(dropped).first();
+    const QRegularExpression count(
+        u"^UDP: ([1-9][0-9]*) Datagramme verworfen \\(Empfangspuffer voll\\)$"_s);
+    QVERIFY2(count.match(line).hasMatch(), qPrintable(line));
+    // Each line counts what was dropped since the line before; once the
+    // flood is over, the lines add up to all the system dropped.
+    const auto said = [&] {
+        qint64 sum = 0;
+        for (const QString &l : window.debug.filter(dropped))
+            sum += count.match(l).captured(1).toLongLong();
+        return sum;
+    };
+    QTRY_COMPARE(said(), road.udp.kernel_drops());
+    QTRY_VERIFY(!road.udp.socket()->hasPendingDatagrams());
 }
 
 void tst_StatusRoad::open_by_kind_data()

@@ -11,6 +11,10 @@
 #ifdef Q_OS_UNIX
 #include <poll.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <linux/sock_diag.h>
+#include <sys/socket.h>
+#endif
 
 bool DeviceLink::loopback_only = false;
 
@@ -23,12 +27,21 @@ bool DeviceLink::may_send_to(const QHostAddress &address, QString *refusal)
     return false;
 }
 
-UdpLink::UdpLink(QObject *parent) : DeviceLink(parent), m_gather(new QTimer(this))
+UdpLink::UdpLink(QObject *parent)
+    : DeviceLink(parent), m_gather(new QTimer(this)), m_drop_timer(new QTimer(this))
 {
     m_gather->setSingleShot(true);
     m_gather->setTimerType(Qt::PreciseTimer);
     m_gather->setInterval(gather_interval);
-    connect(m_gather, &QTimer::timeout, this, &UdpLink::readyRead);
+    connect(m_gather, &QTimer::timeout, this, &UdpLink::read_turn);
+    m_drop_timer->setSingleShot(true);
+    connect(m_drop_timer, &QTimer::timeout, this, [this] {
+        const qint64 since = m_drop_check.elapsed();
+        if (since < drop_check_interval)
+            m_drop_timer->start(int(drop_check_interval - since));
+        else
+            check_drops();
+    });
     renew();
 }
 
@@ -45,13 +58,48 @@ void UdpLink::renew()
         m_socket->deleteLater();
     }
     m_bound = false;
+    m_gather->stop();
+    m_drop_timer->stop();
+    m_dropped = 0;
     m_socket = new QUdpSocket;
-    // An unread socket does not notify again, so waiting costs no wake-ups.
+    m_bursts = false;
     connect(m_socket, &QUdpSocket::readyRead, this, [this] {
-        if (!m_gather->isActive())
+        // While a burst is gathered the socket is left unread; it then stops
+        // notifying until it is read.
+        if (m_gather->isActive())
+            return;
+        if (m_bursts)
             m_gather->start();
+        else
+            read_turn();
     });
     m_foreign_senders.clear();
+}
+
+// One turn of reading: what is pending, up to the batch. While datagrams
+// come one at a time, each is read as it comes (one wake-up each); once they
+// come in bursts, the first of a burst waits a little for the rest (two
+// wake-ups a burst).
+void UdpLink::read_turn()
+{
+    m_read = 0;
+    m_bounded = false;
+    m_turn.start();
+    emit readyRead();
+    if (m_bounded) {
+        // More is waiting: the socket notifies again at the next turn. Drops
+        // are looked at after the flood too, when nothing more may come.
+        m_bursts = false;
+        if (!m_drop_timer->isActive())
+            m_drop_timer->start(drop_check_interval);
+    } else if (m_read > 0) {
+        m_bursts = m_read > 1;
+    }
+    if (m_drop_check.isValid() && m_drop_check.hasExpired(drop_check_interval))
+        check_drops();
+    // Reads outside a turn get a batch of their own.
+    m_read = 0;
+    m_bounded = false;
 }
 
 void UdpLink::open(const QString &local_address, int port)
@@ -67,11 +115,16 @@ void UdpLink::open(const QString &local_address, int port)
     // Room for a few seconds of a flood, so that a short stall of the window
     // (a box opening, a slow repaint) loses nothing; the system may grant less.
     m_socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, receive_buffer);
+    m_dropped = qMax<qint64>(kernel_drops(), 0);
+    m_drop_check.start();
 }
 
 void UdpLink::close()
 {
     m_bound = false;
+    m_bursts = false;
+    m_gather->stop();
+    m_drop_timer->stop();
     m_socket->close();
 }
 
@@ -88,12 +141,17 @@ std::optional<QByteArrayView> UdpLink::next_datagram(const QHostAddress &device)
     if (m_buffer.isEmpty())
         m_buffer.resize(65536);
     for (;;) {
+        if (m_read >= batch || (m_read > 0 && m_turn.hasExpired(batch_time))) {
+            m_bounded = true;
+            return std::nullopt;
+        }
         // Read until the socket has nothing left (asking first would cost a
         // second system call per datagram); the socket then reports a
         // temporary error and notifies again when more comes.
         const qint64 size = m_socket->readDatagram(m_buffer.data(), m_buffer.size(), &m_sender);
         if (size < 0)
             return std::nullopt;
+        ++m_read;
         if (!m_sender.isEqual(device)) {
             const QString name = m_sender.toString();
             if (m_foreign_senders.size() < max_foreign_senders &&
@@ -108,6 +166,37 @@ std::optional<QByteArrayView> UdpLink::next_datagram(const QHostAddress &device)
         if (size > 0)
             return QByteArrayView(m_buffer.constData(), size);
     }
+}
+
+qint64 UdpLink::kernel_drops() const
+{
+#if defined(Q_OS_LINUX) && defined(SO_MEMINFO)
+    quint32 info[SK_MEMINFO_VARS] = {};
+    socklen_t size = sizeof(info);
+    const qintptr fd = m_socket->socketDescriptor();
+    if (fd >= 0 && ::getsockopt(int(fd), SOL_SOCKET, SO_MEMINFO, info, &size) == 0 &&
+        size > SK_MEMINFO_DROPS * sizeof(quint32))
+        return info[SK_MEMINFO_DROPS];
+#endif
+    return -1;
+}
+
+// At most once per drop_check_interval while data comes in, and once more
+// after a flood, a line says what the system dropped since the last one.
+void UdpLink::check_drops()
+{
+    m_drop_check.start();
+    const qint64 dropped = kernel_drops();
+    if (dropped < 0 || dropped == m_dropped)
+        return;
+    if (dropped > m_dropped) {
+        emit debugLine(
+            tr("UDP: %1 Datagramme verworfen (Empfangspuffer voll)").arg(dropped - m_dropped));
+        if (!m_drop_timer->isActive())
+            m_drop_timer->start(drop_check_interval);
+    }
+    // The counter is 32 bits wide and may wrap.
+    m_dropped = dropped;
 }
 
 bool UdpLink::send(const QByteArray &bytes, const QHostAddress &address, int port, QString *error)
@@ -138,6 +227,8 @@ TcpLink::TcpLink(QObject *parent)
         if (m_wanted)
             emit retryDue();
     });
+    // A flood is handed on a chunk per turn of the event loop.
+    m_socket->setReadBufferSize(read_chunk);
     m_command_timer->setSingleShot(true);
     m_command_timer->setTimerType(Qt::PreciseTimer);
     connect(m_command_timer, &QTimer::timeout, this, &TcpLink::send_next_command);
@@ -272,6 +363,7 @@ static bool hung_up(const QSerialPort *port)
 
 SerialLink::SerialLink(QObject *parent) : DeviceLink(parent), m_port(new QSerialPort)
 {
+    m_port->setReadBufferSize(read_chunk);
     connect(m_port, &QSerialPort::readyRead, this, &DeviceLink::readyRead);
     // A port whose other end is gone (a pseudo-terminal's peer ended, an
     // adapter unplugged) raises its error again at every turn of the event

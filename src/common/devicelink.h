@@ -25,6 +25,10 @@ class DeviceLink : public QObject
 public:
     using QObject::QObject;
 
+    // TCP and the serial line hand on at most this many bytes per turn of
+    // the event loop; the rest waits with the system.
+    static constexpr int read_chunk = 4096;
+
     // Seam for tests: when set, nothing leaves for an address off loopback.
     static bool loopback_only;
     // False, with the debug line that says why, when `address` is off limits.
@@ -62,10 +66,11 @@ public:
     // notification, so it goes once control is back in the event loop.
     void renew();
 
-    // The next datagram from `device`, or nothing when none is pending. The
-    // view is valid until the next call (one buffer serves every datagram).
-    // Empty datagrams are taken and skipped (an unread one would block all
-    // that follow); other senders are dropped, each new one with a debug line.
+    // The next datagram from `device`, or nothing when none is pending or
+    // this turn's batch is read. The view is valid until the next call (one
+    // buffer serves every datagram). Empty datagrams are taken and skipped
+    // (an unread one would block all that follow); other senders are
+    // dropped, each new one with a debug line.
     std::optional<QByteArrayView> next_datagram(const QHostAddress &device);
 
     // One datagram to `address`:`port` from this link's socket. False, with
@@ -73,22 +78,47 @@ public:
     // bound).
     bool send(const QByteArray &bytes, const QHostAddress &address, int port, QString *error);
 
+    // The datagrams the system dropped because the receive buffer was full,
+    // since the socket was bound; -1 where the system does not tell.
+    qint64 kernel_drops() const;
+
     // Spoofed addresses must not grow the list without end: past this many,
     // new senders are dropped without a line.
     static constexpr int max_foreign_senders = 32;
     // Receive buffer asked for (bytes).
     static constexpr int receive_buffer = 4 * 1024 * 1024;
-    // The device sends its records in bursts: waiting this long (ms) after
-    // the first datagram reads the burst at one wake-up instead of one each.
+    // One turn of the event loop reads at most this many datagrams, or for
+    // this long (ms); the rest is read at the next turn, so that a flood
+    // leaves the window running (what the system drops then is counted).
+    static constexpr int batch = 64;
+    static constexpr int batch_time = 5;
+    // The device sends its records in bursts: once a turn found more than
+    // one datagram, reading waits this long (ms) after the first datagram
+    // that comes next, to read a burst at one wake-up instead of one each.
     static constexpr int gather_interval = 2;
+    // How often (ms) the system's drop counter is read while data comes in
+    // (a seam for tests); a growth is one debug line.
+    int drop_check_interval = 3000;
 
     // readyRead() comes when data is pending on the socket (also after
-    // renew()), at most gather_interval ms after it came.
+    // renew()): at once, or gather_interval ms later while bursts come.
 
 private:
+    void read_turn();
+    void check_drops();
+
     QUdpSocket *m_socket = nullptr;
     QTimer *m_gather = nullptr;
+    QTimer *m_drop_timer = nullptr;
     bool m_bound = false;
+    // This turn's datagrams, and whether it ended at the bound.
+    int m_read = 0;
+    bool m_bounded = false;
+    // The last turn that read anything found a burst, and read it all.
+    bool m_bursts = false;
+    QElapsedTimer m_turn;
+    qint64 m_dropped = 0;
+    QElapsedTimer m_drop_check;
     QStringList m_foreign_senders;
     // Room for the largest datagram; longer ones could only be cut.
     QByteArray m_buffer;

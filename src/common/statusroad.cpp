@@ -79,17 +79,15 @@ StatusRoad::StatusRoad(const RoadProfile &profile, StatusReceiver &receiver,
     }
     m_queue.debugLine = debug;
 
-    if (profile.continuation_queue) {
-        m_flush_timer = new QTimer(this);
-        m_flush_timer->setSingleShot(true);
-        m_flush_timer->setInterval(flush_interval);
-        connect(m_flush_timer, &QTimer::timeout, this, &StatusRoad::flush);
-    }
+    if (profile.continuation_queue)
+        m_flush = new IdleDeadline(
+            flush_interval, [this] { flush(); }, this);
     if (profile.tcp_watchdog > 0) {
         watchdog_interval = profile.tcp_watchdog;
-        m_watchdog = new QTimer(this);
-        connect(m_watchdog, &QTimer::timeout, this, &StatusRoad::reconnect_tcp);
-        m_tcp_framer.watchdogKick = [this] { m_watchdog->start(watchdog_interval); };
+        m_watchdog = new IdleDeadline(
+            watchdog_interval, [this] { reconnect_tcp(); }, this);
+        m_watchdog->setRepeating(true);
+        m_tcp_framer.watchdogKick = [this] { kick_watchdog(); };
     }
 }
 
@@ -173,59 +171,57 @@ void StatusRoad::clear()
     m_udp_framer.clear();
     m_tcp_framer.clear();
     m_queue.clear();
-    if (m_flush_timer)
-        m_flush_timer->stop();
+    if (m_flush)
+        m_flush->stop();
 }
 
 void StatusRoad::read_udp()
 {
     const QHostAddress &device = device_address();
-    bool received = false;
     while (const std::optional<QByteArrayView> data = udp.next_datagram(device)) {
-        received = true;
         // No copy: the framer keeps what it needs before the buffer is reused.
-        m_udp_framer.addData(*data);
+        add_data(*data);
     }
-    // Once per burst: restarting a timer costs more than a short sentence.
-    if (received)
-        data_came();
 }
 
 void StatusRoad::read_tcp()
 {
     const QByteArray data = tcp.read();
-    if (data.isEmpty())
-        return;
-    data_came();
-    m_tcp_framer.addData(data);
+    if (!data.isEmpty())
+        add_data_tcp(data);
 }
 
 // The serial line is framed by the rules of UDP.
 void StatusRoad::read_serial()
 {
     const QByteArray data = serial.read();
-    if (data.isEmpty())
-        return;
-    data_came();
-    m_udp_framer.addData(data);
+    if (!data.isEmpty())
+        add_data(data);
 }
 
 void StatusRoad::add_data(QByteArrayView bytes)
 {
+    data_came();
+    const bool receiving = std::exchange(m_receiving, true);
     m_udp_framer.addData(bytes);
+    m_receiving = receiving;
 }
 
 void StatusRoad::add_data_tcp(QByteArrayView bytes)
 {
+    data_came();
+    const bool receiving = std::exchange(m_receiving, true);
     m_tcp_framer.addData(bytes);
+    m_receiving = receiving;
 }
 
 void StatusRoad::queue_msg(QString msg)
 {
     std::optional<QString> due = m_queue.push(std::move(msg));
-    // A sentence left waiting goes out when the data pauses.
-    if (m_flush_timer && m_queue.hasWaiting())
-        m_flush_timer->start();
+    // A sentence left waiting goes out when the data pauses; received bytes
+    // have marked the time already.
+    if (m_flush && !m_receiving && m_queue.hasWaiting())
+        m_flush->touch();
     if (due)
         m_receiver.analyze_msg_new(*due);
 }
@@ -252,14 +248,20 @@ void StatusRoad::pass_on(QString &sentence)
 // Bytes came from the device: a waiting sentence waits on.
 void StatusRoad::data_came()
 {
-    if (m_flush_timer)
-        m_flush_timer->start();
+    if (m_flush)
+        m_flush->touch();
+}
+
+void StatusRoad::kick_watchdog()
+{
+    m_watchdog->setInterval(watchdog_interval);
+    m_watchdog->touch();
 }
 
 void StatusRoad::connection_up()
 {
     if (m_watchdog)
-        m_watchdog->start(watchdog_interval);
+        kick_watchdog();
     m_receiver.link_set_up(LinkKind::Tcp);
 }
 

@@ -3,6 +3,7 @@
 
 #include "continuationqueue.h"
 #include "devicelink.h"
+#include "idledeadline.h"
 #include "sentenceframer.h"
 
 #include <QHostAddress>
@@ -116,7 +117,8 @@ public:
     void read_udp();
     void read_tcp();
     void read_serial();
-    // Received bytes into the framing of UDP and serial, or of TCP.
+    // Received bytes into the framing of UDP and serial, or of TCP. Bytes
+    // received keep a waiting sentence waiting.
     void add_data(QByteArrayView bytes);
     void add_data_tcp(QByteArrayView bytes);
     // An accepted sentence into the queue.
@@ -141,8 +143,11 @@ public:
 
     // Closes a silent TCP connection after this many ms (a seam for tests).
     int watchdog_interval = 0;
-    QTimer *watchdog() const { return m_watchdog; }
-    QTimer *flush_timer() const { return m_flush_timer; }
+    QTimer *watchdog() const { return m_watchdog ? m_watchdog->timer() : nullptr; }
+    QTimer *flush_timer() const { return m_flush ? m_flush->timer() : nullptr; }
+    // The deadlines behind the two timers (null where the profile has none).
+    IdleDeadline *watchdog_deadline() const { return m_watchdog; }
+    IdleDeadline *flush_deadline() const { return m_flush; }
     QUdpSocket *datagram_socket() { return &m_datagrams; }
     const ContinuationQueue &queue() const { return m_queue; }
     const SentenceFramer &udp_framer() const { return m_udp_framer; }
@@ -169,6 +174,7 @@ private:
     void pass_on(QString &sentence);
     void not_sent(const QString &command, const QString &reason);
     void data_came();
+    void kick_watchdog();
     void connection_up();
     void connection_lost();
 
@@ -181,8 +187,10 @@ private:
     SentenceFramer m_udp_framer;
     SentenceFramer m_tcp_framer;
     ContinuationQueue m_queue;
-    QTimer *m_flush_timer = nullptr;
-    QTimer *m_watchdog = nullptr;
+    IdleDeadline *m_flush = nullptr;
+    IdleDeadline *m_watchdog = nullptr;
+    // Inside the framing of received bytes, which touched the flush already.
+    bool m_receiving = false;
     QUdpSocket m_datagrams;
     // What was parsed from the configuration, and the texts it came from.
     mutable QString m_kind_text;
