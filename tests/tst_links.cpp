@@ -378,7 +378,7 @@ void TestLinks::flood_leaves_the_window_running()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 3000);
     QVERIFY(flood.running());
     flood.stop();
-    QVERIFY(window->bound);
+    QVERIFY(window->road.udp_active());
 }
 
 void TestLinks::udp_bind_failure_is_shown()
