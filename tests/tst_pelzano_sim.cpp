@@ -28,15 +28,15 @@ const QByteArray broken_line = "Falsche Checksumme im String:$GPTXT,MGSTC,REG*IS
 // The device takes the dead-reckoning reset on this port, whatever the link.
 constexpr quint16 reset_port = 13181;
 
-// A socket at the reset port of a device address: 127.0.0.2, unless another
-// test run holds that port, then another loopback address.
+// A socket at the reset port of a device address of this test's own: other
+// tests click the reset of 127.0.0.2, and their datagrams must not land here.
 QString bind_reset_port(QUdpSocket &socket)
 {
-    QString address = device_ip;
     for (int attempt = 0; attempt < 50; ++attempt) {
+        const QString address =
+            QStringLiteral("127.0.18.%1").arg(2 + QRandomGenerator::global()->bounded(250));
         if (socket.bind(QHostAddress(address), reset_port, QAbstractSocket::DontShareAddress))
             return address;
-        address = QStringLiteral("127.0.18.%1").arg(2 + QRandomGenerator::global()->bounded(250));
     }
     return {};
 }
