@@ -1,8 +1,13 @@
 #ifndef PTYFIXTURE_H
 #define PTYFIXTURE_H
 
+#include "devicefixture.h"
+
 #include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
 #include <QString>
+#include <QTest>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -50,5 +55,43 @@ private:
     int m_fd = -1;
     QString m_path;
 };
+
+// The device's end of the line goes away: the port reports a hang-up (every
+// read returns nothing, the port raises a read error at every turn of the
+// event loop). It is closed once, said once, and nothing polls it after; the
+// serial link stays chosen, as after a failed open, without a box.
+// `open(path)` opens the window's serial link on a terminal; once a status
+// sentence "REGISTERED" has come through, `shown()` equals `registered`.
+template <typename Window, typename Catcher, typename Open, typename Shown, typename Value>
+void serialHangUpClosesThePortOnce(Window *window, const Catcher &catcher, Open open, Shown shown,
+                                   const Value &registered)
+{
+    PseudoTerminal pty;
+    QVERIFY(pty.isOpen());
+    open(pty.path());
+    QVERIFY(window->road.serial.port()->isOpen());
+    int errors = 0;
+    // Ends the count with this check, before `errors` goes.
+    QObject counting;
+    QObject::connect(window->road.serial.port(), &QSerialPort::errorOccurred, &counting,
+                     [&errors](QSerialPort::SerialPortError error) {
+                         if (error != QSerialPort::NoError)
+                             ++errors;
+                     });
+    QVERIFY(pty.write(DeviceFixture::sentence("GPTXT,MGSTC,REGISTERED")));
+    QTRY_COMPARE(shown(), registered);
+
+    pty.end();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->road.serial.port()->isOpen(), 3000);
+    const int at_close = errors;
+    QVERIFY2(at_close < 10, QByteArray::number(at_close));
+    QTest::qWait(200);
+    QCOMPARE(errors, at_close);
+    QCOMPARE(window->debugCount(QStringLiteral("Serielle Schnittstelle ausgefallen: ")), 1);
+    QVERIFY(window->debugText().endsWith(
+        QStringLiteral("Serielle Schnittstelle ausgefallen: Verbindung getrennt")));
+    QVERIFY(window->road.serial_active());
+    QVERIFY(catcher.boxes.isEmpty());
+}
 
 #endif

@@ -697,38 +697,16 @@ void TestLinks::serial_rate_outside_table_is_refused()
     QVERIFY(window->road.serial_active());
 }
 
-// The device's end of the line goes away: the port reports a hang-up (every
-// read returns nothing, the port raises a read error at every turn of the
-// event loop). It is closed once, said once, and nothing polls it after.
 void TestLinks::serial_hang_up_closes_the_port_once()
 {
-    PseudoTerminal pty;
-    QVERIFY(pty.isOpen());
     BoxCatcher catcher;
-    window->change_serial(device_ip.toString(), QStringLiteral("serial"), pty.path(),
-                          QStringLiteral("38400"));
-    QVERIFY(window->road.serial.port()->isOpen());
-    int errors = 0;
-    connect(window->road.serial.port(), &QSerialPort::errorOccurred, this,
-            [&errors](QSerialPort::SerialPortError error) {
-                if (error != QSerialPort::NoError)
-                    ++errors;
-            });
-    QVERIFY(pty.write(sentence("GPTXT,MGSTC,REGISTERED")));
-    QTRY_COMPARE(window->label_state->text(), QStringLiteral("REGISTERED"));
-
-    pty.end();
-    QTRY_VERIFY_WITH_TIMEOUT(!window->road.serial.port()->isOpen(), 3000);
-    const int at_close = errors;
-    QVERIFY2(at_close < 10, QByteArray::number(at_close));
-    QTest::qWait(200);
-    QCOMPARE(errors, at_close);
-    QCOMPARE(window->debugCount(QStringLiteral("Serielle Schnittstelle ausgefallen: ")), 1);
-    QVERIFY(window->debugText().endsWith(
-        QStringLiteral("Serielle Schnittstelle ausgefallen: Verbindung getrennt")));
-    // The serial link stays chosen, as after a failed open, without a box.
-    QVERIFY(window->road.serial_active());
-    QVERIFY(catcher.boxes.isEmpty());
+    serialHangUpClosesThePortOnce(
+        window, catcher,
+        [this](const QString &path) {
+            window->change_serial(device_ip.toString(), QStringLiteral("serial"), path,
+                                  QStringLiteral("38400"));
+        },
+        [this] { return window->label_state->text(); }, QStringLiteral("REGISTERED"));
 }
 
 void TestLinks::reboot_notice_stops_guard()

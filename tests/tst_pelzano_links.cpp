@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkDatagram>
-#include <QSerialPort>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -458,34 +457,14 @@ void TestPelzanoLinks::tcp_reconnects_after_the_device_closes()
     QCOMPARE(device->peers.size(), 2);
 }
 
-// The device's end of the line goes away: the port is closed once, said once,
-// and nothing polls it after; the serial link stays chosen.
 void TestPelzanoLinks::serial_hang_up_closes_the_port_once()
 {
-    PseudoTerminal pty;
-    QVERIFY(pty.isOpen());
-    window->change_serial(QStringLiteral("serial"), pty.path(), QStringLiteral("38400"));
-    QVERIFY(window->road.serial.port()->isOpen());
-    int errors = 0;
-    connect(window->road.serial.port(), &QSerialPort::errorOccurred, this,
-            [&errors](QSerialPort::SerialPortError error) {
-                if (error != QSerialPort::NoError)
-                    ++errors;
-            });
-    QVERIFY(pty.write(mgstc));
-    QTRY_COMPARE(window->handled.calls, QStringList{"set_state(REGISTERED)"});
-
-    pty.end();
-    QTRY_VERIFY_WITH_TIMEOUT(!window->road.serial.port()->isOpen(), 3000);
-    const int at_close = errors;
-    QVERIFY2(at_close < 10, QByteArray::number(at_close));
-    QTest::qWait(200);
-    QCOMPARE(errors, at_close);
-    QCOMPARE(window->debugCount(QStringLiteral("Serielle Schnittstelle ausgefallen: ")), 1);
-    QVERIFY(window->debugText().endsWith(
-        QStringLiteral("Serielle Schnittstelle ausgefallen: Verbindung getrennt")));
-    QVERIFY(window->road.serial_active());
-    QVERIFY(catcher->boxes.isEmpty());
+    serialHangUpClosesThePortOnce(
+        window, *catcher,
+        [this](const QString &path) {
+            window->change_serial(QStringLiteral("serial"), path, QStringLiteral("38400"));
+        },
+        [this] { return window->handled.calls; }, QStringList{"set_state(REGISTERED)"});
 }
 
 QTEST_MAIN(TestPelzanoLinks)
