@@ -110,6 +110,7 @@ private slots:
     void tcp_watchdog_counts_from_the_last_sentence();
     void burst_beyond_the_batch_is_read_over_turns_data();
     void burst_beyond_the_batch_is_read_over_turns();
+    void read_outside_a_turn_takes_a_batch();
     void udp_flood_leaves_the_event_loop_running();
     void open_by_kind_data();
     void open_by_kind();
@@ -447,6 +448,35 @@ void tst_StatusRoad::burst_beyond_the_batch_is_read_over_turns()
                                                      window.calls.indexOf(expected.first()));
     QVERIFY2(between.count(u"turn"_s) >= turns,
              qPrintable(QString::number(between.count(u"turn"_s))));
+}
+
+// A read called directly, after a turn of the event loop long ago, takes
+// what waits up to a batch, not one datagram.
+void tst_StatusRoad::read_outside_a_turn_takes_a_batch()
+{
+    PelzanoConfig config;
+    config.data_input = u"udp"_s;
+    config.ip = u"127.0.0.1"_s;
+    config.udp_port = 0;
+    config.device_ip = DeviceFixture::device_ip.toString();
+    FakePelzanoWindow window;
+    StatusRoad road(RoadProfile::pelzano(), window, config);
+    road.open_configured();
+    QUdpSocket device;
+    QVERIFY(device.bind(DeviceFixture::device_ip, 0));
+    const quint16 port = road.udp.socket()->localPort();
+    const auto send = [&](int n) {
+        const QByteArray datagram = sentence("GPTXT,MGSTC,S" + QByteArray::number(n));
+        QCOMPARE(device.writeDatagram(datagram, DeviceFixture::program_ip, port), datagram.size());
+    };
+    send(0);
+    QTRY_COMPARE(window.calls.filter(u"set_state"_s).size(), 1);
+    QTest::qSleep(2 * UdpLink::batch_time);
+    for (int i = 1; i <= 5; ++i)
+        send(i);
+    // On loopback the datagrams wait at the socket once sent.
+    road.read_udp();
+    QCOMPARE(window.calls.filter(u"set_state"_s).size(), 6);
 }
 
 // Datagrams from the device address, faster than the receiver can take

@@ -97,9 +97,10 @@ void UdpLink::read_turn()
     }
     if (m_drop_check.isValid() && m_drop_check.hasExpired(drop_check_interval))
         check_drops();
-    // Reads outside a turn get a batch of their own.
+    // Reads outside a turn get a batch of their own, bounded by its size.
     m_read = 0;
     m_bounded = false;
+    m_turn.invalidate();
 }
 
 void UdpLink::open(const QString &local_address, int port)
@@ -141,7 +142,7 @@ std::optional<QByteArrayView> UdpLink::next_datagram(const QHostAddress &device)
     if (m_buffer.isEmpty())
         m_buffer.resize(65536);
     for (;;) {
-        if (m_read >= batch || (m_read > 0 && m_turn.hasExpired(batch_time))) {
+        if (m_read >= batch || (m_read > 0 && m_turn.isValid() && m_turn.hasExpired(batch_time))) {
             m_bounded = true;
             return std::nullopt;
         }

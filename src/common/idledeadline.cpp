@@ -37,11 +37,6 @@ void IdleDeadline::stop()
     m_timer->stop();
 }
 
-bool IdleDeadline::isActive() const
-{
-    return m_timer->isActive();
-}
-
 void IdleDeadline::arm(qint64 now)
 {
     m_armed = now;

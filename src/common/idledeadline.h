@@ -22,12 +22,10 @@ public:
     // when it is not running.
     void touch();
     void stop();
-    bool isActive() const;
     // Applies from the next touch().
     void setInterval(int interval) { m_interval = interval; }
     // Due again after each further interval without a touch, until stopped.
     void setRepeating(bool repeating) { m_repeating = repeating; }
-    int interval() const { return m_interval; }
     QTimer *timer() const { return m_timer; }
 
     // The timer's step: calls `due` when the deadline has passed, else arms
