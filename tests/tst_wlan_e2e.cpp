@@ -26,12 +26,7 @@ const QByteArray cafe_key = "x'y \"z\"";
 const QByteArray eap_password = "Pa55 w0rd";
 const QByteArray wrong_key = "falsch-x";
 
-class Window : public KestrovaProbe
-{
-public:
-    using kestrova::msg_queue;
-    using KestrovaProbe::KestrovaProbe;
-};
+using Window = KestrovaProbe;
 
 // The saved entries and networks of the simulator's WLAN client.
 QByteArray model(const QByteArray &entries, const QByteArray &extra = {})

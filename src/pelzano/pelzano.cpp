@@ -99,7 +99,6 @@ pelzano::pelzano(const QStringList &command_args, QWidget *parent) : QMainWindow
     connect(this, &pelzano::new_data, level_clock, &LevelClock::restart);
     connect(level_clock, &LevelClock::tick, this, &pelzano::update_timer);
 
-
     throttle_repaints(this);
     cache_group_boxes(this);
     road.open_configured();

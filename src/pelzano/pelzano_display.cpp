@@ -39,7 +39,8 @@ void pelzano::set_rxlevel(const QString &level)
 }
 
 // The seconds since the last signal level; the TCP watchdog opens a link
-// that has been silent that long again, and then every 10 s.
+// that has been silent that long again, once, and every 10 s only while the
+// new connection has not come up.
 void pelzano::update_timer()
 {
     ++sec;
