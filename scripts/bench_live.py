@@ -81,6 +81,11 @@ def baseline(name):
     return name + " (baseline)"
 
 
+def baselines(args, kinds=PROGRAMS):
+    """The baseline build's programs of these kinds, with --baseline."""
+    return [baseline(k) for k in kinds] if args.baseline else []
+
+
 def screen(args):
     return (SCREEN[0], BASELINE_ROW + 640) if args.baseline else SCREEN
 
@@ -259,8 +264,9 @@ class Sender:
 
 # --- what the kernel tells -------------------------------------------------------
 
-def cpu_ns(pid):
-    """Scheduler run time of all threads of `pid`, in nanoseconds."""
+def thread_sum(pid, name, value):
+    """The sum of `value(file)` over the /proc file `name` of every thread of
+    `pid`; a thread that ends meanwhile counts nothing."""
     total = 0
     try:
         tids = os.listdir(f"/proc/{pid}/task")
@@ -268,30 +274,23 @@ def cpu_ns(pid):
         return 0
     for tid in tids:
         try:
-            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                total += int(f.read().split()[0])
+            with open(f"/proc/{pid}/task/{tid}/{name}") as f:
+                total += value(f)
         except (FileNotFoundError, ProcessLookupError):
             pass
     return total
+
+
+def cpu_ns(pid):
+    """Scheduler run time of all threads of `pid`, in nanoseconds."""
+    return thread_sum(pid, "schedstat", lambda f: int(f.read().split()[0]))
 
 
 def wakeups(pid):
     """Voluntary context switches of all threads of `pid`: each is a sleep that
     something had to end."""
-    total = 0
-    try:
-        tids = os.listdir(f"/proc/{pid}/task")
-    except FileNotFoundError:
-        return 0
-    for tid in tids:
-        try:
-            with open(f"/proc/{pid}/task/{tid}/status") as f:
-                for line in f:
-                    if line.startswith("voluntary_ctxt_switches:"):
-                        total += int(line.split()[1])
-        except (FileNotFoundError, ProcessLookupError):
-            pass
-    return total
+    return thread_sum(pid, "status", lambda f: sum(
+        int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches:")))
 
 
 def rss_kb(pid):
@@ -521,7 +520,7 @@ class Run:
 
     def programs(self, kinds=PROGRAMS):
         """These kinds of program of this build, and of the baseline build."""
-        return list(kinds) + ([baseline(k) for k in kinds] if self.args.baseline else [])
+        return list(kinds) + baselines(self.args, kinds)
 
     def check_windows(self, when):
         shown = {}
@@ -761,7 +760,7 @@ def main():
         checks += c
         print(f"run {i + 1} done", file=sys.stderr, flush=True)
 
-    names = [SHOWN_K, SHOWN_P, TRAY_K]
+    names = list(PROGRAMS)
     if args.peer:
         names += [GPSD_XGPS, XGPS, GPSD]
     load_names = [name for name, _, _ in loads(args)]
@@ -787,7 +786,7 @@ def main():
         print(f"| {load} | " + " | ".join(span(values(load, n, "ms_per_1000"), 1)
                                           for n in names) + " |")
 
-    woken = names + ([baseline(n) for n in PROGRAMS] if args.baseline else [])
+    woken = names + baselines(args)
     print(f"\nWake-ups (voluntary context switches of all threads) per status cycle read, "
           f"median of {args.runs} runs:\n")
     print("| load | " + " | ".join(woken) + " |")
@@ -826,9 +825,9 @@ def main():
                 cells.append(f"{med(base):.1f} / {med(mine):.1f}: {span(ratios, 2)}")
             print(f"| {load} | " + " | ".join(cells) + " |")
 
-    print(f"\nDatagrams dropped by each receiving socket, all runs, and what the sender "
-          f"reached:\n")
-    receivers = list(PROGRAMS) + ([baseline(n) for n in PROGRAMS] if args.baseline else [])
+    print("\nDatagrams dropped by each receiving socket, all runs, and what the sender "
+          "reached:\n")
+    receivers = list(PROGRAMS) + baselines(args)
     receivers += [GPSD_X, GPSD] if args.peer else []
     print("| load | sent per receiver | " + " | ".join(receivers) + " |")
     print("|---" * (len(receivers) + 2) + "|")

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -41,6 +42,23 @@ public:
     bool write(const QByteArray &data) const
     {
         return m_fd >= 0 && ::write(m_fd, data.constData(), size_t(data.size())) == data.size();
+    }
+
+    // What the program has written to the line so far; never waits.
+    QByteArray readAvailable() const
+    {
+        QByteArray data;
+        if (m_fd < 0)
+            return data;
+        pollfd ready = {m_fd, POLLIN, 0};
+        while (::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN)) {
+            char chunk[256];
+            const ssize_t got = ::read(m_fd, chunk, sizeof chunk);
+            if (got <= 0)
+                break;
+            data.append(chunk, qsizetype(got));
+        }
+        return data;
     }
 
     // The device's end closes: the terminal end is hung up.

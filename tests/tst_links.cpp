@@ -7,8 +7,6 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkDatagram>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -590,61 +588,14 @@ void TestLinks::switching_tcp_to_udp()
     QCOMPARE(window->debugCount(QStringLiteral("TCP Verbindung unterbrochen")), 0);
 }
 
-namespace {
-
-// A pseudo-terminal pair; the program opens one end, the test writes to the
-// other.
-struct PtyPair
-{
-    QProcess socat;
-    QString program_end;
-    QString device_end;
-
-    bool start()
-    {
-        socat.start(QStringLiteral("socat"),
-                    {QStringLiteral("-d"), QStringLiteral("-d"), QStringLiteral("pty,raw,echo=0"),
-                     QStringLiteral("pty,raw,echo=0")});
-        if (!socat.waitForStarted(3000))
-            return false;
-        QString log;
-        static const QRegularExpression pty(QStringLiteral("PTY is (\\S+)"));
-        QElapsedTimer clock;
-        clock.start();
-        QStringList paths;
-        while (paths.size() < 2 && clock.elapsed() < 5000) {
-            socat.waitForReadyRead(200);
-            log += QString::fromLatin1(socat.readAllStandardError());
-            paths.clear();
-            for (auto it = pty.globalMatch(log); it.hasNext();)
-                paths << it.next().captured(1);
-        }
-        if (paths.size() < 2)
-            return false;
-        program_end = paths[0];
-        device_end = paths[1];
-        return true;
-    }
-    ~PtyPair()
-    {
-        if (socat.state() != QProcess::NotRunning) {
-            socat.terminate();
-            socat.waitForFinished(2000);
-        }
-    }
-};
-
-} // namespace
-
 void TestLinks::serial_link_receives_and_commands_leave_as_datagrams()
 {
-    PtyPair pty;
-    if (!pty.start())
-        QSKIP("socat could not provide a pseudo-terminal pair");
+    PseudoTerminal pty;
+    QVERIFY(pty.isOpen());
     window->cfg.udp_port = device->udpPort();
     window->wlan_session.wlan_state = WlanState::LinkSetUp;
     window->wlan_session.wlan_query_pending = true;
-    window->change_serial(device_ip.toString(), QStringLiteral("serial"), pty.program_end,
+    window->change_serial(device_ip.toString(), QStringLiteral("serial"), pty.path(),
                           QStringLiteral("38400"));
     QVERIFY(window->road.serial_active());
     QVERIFY(!window->road.udp_active());
@@ -653,11 +604,7 @@ void TestLinks::serial_link_receives_and_commands_leave_as_datagrams()
     QVERIFY(window->debugText().contains(
         QStringLiteral("Daten Eingang über die serielle Schnittstelle")));
 
-    QSerialPort line;
-    line.setPortName(pty.device_end);
-    QVERIFY(line.open(QIODevice::ReadWrite));
-    line.write(gga);
-    QVERIFY(line.waitForBytesWritten(1000));
+    QVERIFY(pty.write(gga));
     // The status sentence was dispatched; the request went out as a datagram.
     QTRY_COMPARE_WITH_TIMEOUT(device->datagrams.size(), 1, 2000);
     QCOMPARE(device->datagrams[0], QByteArray("SHELL: wlan devs"));
@@ -667,23 +614,20 @@ void TestLinks::serial_link_receives_and_commands_leave_as_datagrams()
     QCOMPARE(device->datagrams[1], QByteArray("SHELL: reboot"));
     // Nothing was written to the serial line.
     QTest::qWait(100);
-    QVERIFY(line.readAll().isEmpty());
+    QVERIFY(pty.readAvailable().isEmpty());
 
     // The adapter goes away: the port is closed with a debug line.
-    line.close();
-    pty.socat.terminate();
-    pty.socat.waitForFinished(2000);
+    pty.end();
     QTRY_VERIFY_WITH_TIMEOUT(!window->road.serial.port()->isOpen(), 3000);
     QVERIFY(window->debugText().contains(QStringLiteral("Serielle Schnittstelle ausgefallen: ")));
 }
 
 void TestLinks::serial_rate_outside_table_is_refused()
 {
-    PtyPair pty;
-    if (!pty.start())
-        QSKIP("socat could not provide a pseudo-terminal pair");
+    PseudoTerminal pty;
+    QVERIFY(pty.isOpen());
     BoxCatcher catcher;
-    window->change_serial(device_ip.toString(), QStringLiteral("serial"), pty.program_end,
+    window->change_serial(device_ip.toString(), QStringLiteral("serial"), pty.path(),
                           QStringLiteral("31250"));
     QCOMPARE(catcher.boxes.size(), 1);
     QCOMPARE(catcher.boxes[0].title, QStringLiteral("Fehler"));

@@ -27,6 +27,9 @@ private slots:
     void blocks_of_a_large_log_data();
     void blocks_of_a_large_log();
     void block_pieces_reach_the_queue_as_sentences();
+    void next_block_inside_a_part_does_nothing();
+    void reader_closed_inside_a_part_ends_the_block_data();
+    void reader_closed_inside_a_part_ends_the_block();
     void snmp_arguments_data();
     void snmp_arguments();
     void rx_level_data();
@@ -270,6 +273,84 @@ void TestStatusLog::block_pieces_reach_the_queue_as_sentences()
                                                  "$GPTXT,01,01,02,MGSMIA,x", "22\n\n\r"}));
     // A "*" inside a record yields an empty piece, kept.
     QCOMPARE(logBlockPieces(QStringLiteral("$A**1")), QStringList({"$A", "", "1"}));
+}
+
+namespace {
+
+// A block of three pieces that do not fit into one part, then a block "w".
+QByteArray long_block()
+{
+    const QByteArray piece(LogReader::MaxPiece - 10, 'a');
+    return piece + '*' + piece + '*' + piece + "***end of data***w";
+}
+
+} // namespace
+
+// The reader is busy with the block: a nested call neither hands on anything
+// nor moves on, and the block goes on whole.
+void TestStatusLog::next_block_inside_a_part_does_nothing()
+{
+    QBuffer buffer;
+    buffer.setData(long_block());
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    LogReader reader;
+    reader.setDevice(&buffer);
+    QStringList parts;
+    QStringList nested;
+    bool nested_result = false;
+    QVERIFY(reader.nextBlock([&](const QString &part) {
+        parts << part;
+        if (parts.size() == 1)
+            nested_result = reader.nextBlock([&nested](const QString &p) { nested << p; });
+    }));
+    QVERIFY(nested_result);
+    QVERIFY(nested.isEmpty());
+    QCOMPARE(parts.size(), 3);
+    QCOMPARE(parts.join(QLatin1Char('*')),
+             QString::fromLatin1(long_block()).section(LogEndOfData, 0, 0));
+    parts.clear();
+    QVERIFY(reader.nextBlock([&parts](const QString &part) { parts << part; }));
+    QCOMPARE(parts, QStringList{"w"});
+    QVERIFY(reader.atEnd());
+}
+
+void TestStatusLog::reader_closed_inside_a_part_ends_the_block_data()
+{
+    QTest::addColumn<bool>("another");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("closed") << false << QStringList{};
+    QTest::newRow("another log opened") << true << QStringList{"v"};
+}
+
+// Closing the reader, or giving it another log, from inside `part` ends the
+// block at once: no further part of it, nothing of the old log after.
+void TestStatusLog::reader_closed_inside_a_part_ends_the_block()
+{
+    QFETCH(bool, another);
+    QFETCH(QStringList, after);
+    QBuffer buffer;
+    buffer.setData(long_block());
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QBuffer other;
+    other.setData("v");
+    QVERIFY(other.open(QIODevice::ReadOnly));
+    LogReader reader;
+    reader.setDevice(&buffer);
+    QStringList parts;
+    QVERIFY(reader.nextBlock([&](const QString &part) {
+        parts << part;
+        if (another)
+            reader.setDevice(&other);
+        else
+            reader.close();
+    }));
+    QCOMPARE(parts.size(), 1);
+    QStringList blocks;
+    while (!reader.atEnd()) {
+        QVERIFY(reader.nextBlock([&blocks](const QString &part) { blocks << part; }));
+    }
+    QCOMPARE(blocks, after);
+    QVERIFY(reader.atEnd());
 }
 
 void TestStatusLog::snmp_arguments_data()

@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include <limits>
-#include <type_traits>
 
 // The configuration values both programs read, one field per key of
 // "config.txt", named after the key ("udp_ip" is `ip`). The field
@@ -97,18 +96,6 @@ enum class ConfigValueType
 // values are refused (a refused value keeps the one in force).
 template <typename Config> struct ConfigKey
 {
-    ConfigKey() = default;
-    // A key of the shared fields serves each program's configuration: a
-    // member of the base is a member of the derived structure.
-    template <typename Shared, typename = std::enable_if_t<std::is_base_of_v<Shared, Config> &&
-                                                           !std::is_same_v<Shared, Config>>>
-    explicit ConfigKey(const ConfigKey<Shared> &shared)
-        : key(shared.key), type(shared.type), text(shared.text), integer(shared.integer),
-          decimal(shared.decimal), minimum(shared.minimum), maximum(shared.maximum),
-          address(shared.address)
-    {
-    }
-
     const char *key = nullptr;
     ConfigValueType type = ConfigValueType::Text;
     QString Config::*text = nullptr;

@@ -41,47 +41,39 @@ template <typename Config> ConfigKey<Config> decimalKey(const char *key, double 
     return k;
 }
 
-// The keys both programs know, in table order.
-const QList<ConfigKey<SharedConfig>> &shared_config_keys()
+// The keys both programs know, in table order. A member of the shared
+// structure is a member of each program's, so the keys are built for `C`
+// itself.
+template <typename C> QList<ConfigKey<C>> shared_keys()
 {
-    using C = SharedConfig;
-    static const QList<ConfigKey<C>> keys = {
-        textKey("device_ip", &C::device_ip, true),
-        intKey("polling_rate", &C::polling_rate, shortestInterval),
-        intKey("demo_rate", &C::demo_rate, shortestInterval),
-        textKey("snmp_process", &C::snmp_process),
-        textKey("arguments1", &C::arguments1),
-        textKey("arguments2", &C::arguments2),
-        textKey("data_input", &C::data_input),
-        textKey("udp_ip", &C::ip),
-        intKey("udp_port", &C::udp_port, lowestPort, highestPort),
-        intKey("tcp_port", &C::tcp_port, lowestPort, highestPort),
-        textKey("serial_port", &C::serial_port),
-        textKey("baud_rate", &C::baud_rate),
-        intKey("min_bar_1", &C::min_bar_1),
-        intKey("bar_1_2", &C::bar_1_2),
-        intKey("bar_2_3", &C::bar_2_3),
-        intKey("bar_3_4", &C::bar_3_4),
-        intKey("bar_4_5", &C::bar_4_5),
-        intKey("bar_5_6", &C::bar_5_6),
-        intKey("max_bar_6", &C::max_bar_6),
-        textKey("bubble", &C::bubble),
-        textKey("polling_button", &C::polling_button),
-        textKey("polling_text_1", &C::polling_text_1),
-        textKey("polling_text_2", &C::polling_text_2),
-        textKey("fix_position", &C::fix_position),
-        intKey("pos_x", &C::pos_x),
-        intKey("pos_y", &C::pos_y),
+    return {
+        textKey<C>("device_ip", &C::device_ip, true),
+        intKey<C>("polling_rate", &C::polling_rate, shortestInterval),
+        intKey<C>("demo_rate", &C::demo_rate, shortestInterval),
+        textKey<C>("snmp_process", &C::snmp_process),
+        textKey<C>("arguments1", &C::arguments1),
+        textKey<C>("arguments2", &C::arguments2),
+        textKey<C>("data_input", &C::data_input),
+        textKey<C>("udp_ip", &C::ip),
+        intKey<C>("udp_port", &C::udp_port, lowestPort, highestPort),
+        intKey<C>("tcp_port", &C::tcp_port, lowestPort, highestPort),
+        textKey<C>("serial_port", &C::serial_port),
+        textKey<C>("baud_rate", &C::baud_rate),
+        intKey<C>("min_bar_1", &C::min_bar_1),
+        intKey<C>("bar_1_2", &C::bar_1_2),
+        intKey<C>("bar_2_3", &C::bar_2_3),
+        intKey<C>("bar_3_4", &C::bar_3_4),
+        intKey<C>("bar_4_5", &C::bar_4_5),
+        intKey<C>("bar_5_6", &C::bar_5_6),
+        intKey<C>("max_bar_6", &C::max_bar_6),
+        textKey<C>("bubble", &C::bubble),
+        textKey<C>("polling_button", &C::polling_button),
+        textKey<C>("polling_text_1", &C::polling_text_1),
+        textKey<C>("polling_text_2", &C::polling_text_2),
+        textKey<C>("fix_position", &C::fix_position),
+        intKey<C>("pos_x", &C::pos_x),
+        intKey<C>("pos_y", &C::pos_y),
     };
-    return keys;
-}
-
-template <typename Config> QList<ConfigKey<Config>> shared_keys_of()
-{
-    QList<ConfigKey<Config>> keys;
-    for (const ConfigKey<SharedConfig> &key : shared_config_keys())
-        keys.append(ConfigKey<Config>(key));
-    return keys;
 }
 
 } // namespace
@@ -90,7 +82,7 @@ const QList<ConfigKey<KestrovaConfig>> &kestrova_config_keys()
 {
     static const QList<ConfigKey<KestrovaConfig>> keys = [] {
         using C = KestrovaConfig;
-        QList<ConfigKey<C>> k = shared_keys_of<C>();
+        QList<ConfigKey<C>> k = shared_keys<C>();
         k << textKey("gpio1", &C::gpio1_config) << textKey("gpio2", &C::gpio2_config)
           << textKey("gpio3", &C::gpio3_config) << textKey("analog", &C::analog)
           << textKey("text_1", &C::text_1) << textKey("text_2", &C::text_2)
@@ -109,6 +101,6 @@ const QList<ConfigKey<KestrovaConfig>> &kestrova_config_keys()
 
 const QList<ConfigKey<PelzanoConfig>> &pelzano_config_keys()
 {
-    static const QList<ConfigKey<PelzanoConfig>> keys = shared_keys_of<PelzanoConfig>();
+    static const QList<ConfigKey<PelzanoConfig>> keys = shared_keys<PelzanoConfig>();
     return keys;
 }
