@@ -12,7 +12,7 @@
 #include <functional>
 
 // Where the exchange with the device's WLAN client stands. The numbers are
-// fixed: the debug output and the tests name the states by them.
+// fixed: the tests name the states by them.
 enum class WlanState
 {
     // Replies are not passed to wlan_connect_step.
@@ -201,8 +201,9 @@ public:
     WlanStatusLines wlan_replies;
     // The status shown again after "scanning WLAN...".
     QString wlan_status_text;
-    // The entries of the run's first "wlan list" output, joined with blanks.
+    // No "wlan list" output has ended yet in this run.
     bool wlan_first_list = true;
+    // The entries of the run's first "wlan list" output, joined with blanks.
     QString wlan_known_networks;
     // This attempt added the entry `wlan_netid` on the device.
     bool wlan_netid_added = false;
