@@ -155,7 +155,6 @@ public:
     // What label_wlan, its tool tip (the address) and label_wlan_status show.
     // The mobile IP display and the display's reset write them too.
     const QString &shown_network() const { return network_shown; }
-    const QString &shown_address() const { return address_shown; }
     const QString &shown_status() const { return status_shown; }
     void show_network(const QString &text);
     void show_address(const QString &address);
