@@ -106,8 +106,9 @@ void WlanSession::wlan_search_guard_expired()
 {
     wlan_devs_requested = false;
     wlan_scan_timer.stop();
+    // A scan still without its header ends; the buttons bring its status back.
     if (wlan_scanning && !wlan_scan_listing)
-        end_wlan_scan();
+        wlan_scanning = false;
     enable_buttons();
 }
 
@@ -142,7 +143,7 @@ void WlanSession::analyze_wlan_msg(const QString &reply)
             view.enable_wlan_search(true);
             return;
         }
-        if (reply.contains("wlan"_L1) && is_wlan_interface(reply)) {
+        if (is_wlan_interface(reply)) {
             wlan_dev = reply;
             view.send_device_command("SHELL: wlan update "_L1 + wlan_dev);
             if (status_shown != tr("Scan fehlgeschlagen"))
@@ -166,7 +167,6 @@ void WlanSession::analyze_wlan_msg(const QString &reply)
     if (wlan_scanning) {
         if (reply == "ERR"_L1) {
             wlan_scanning = false;
-            wlan_devs_requested = false;
             wlan_state = WlanState::Idle;
             show_status(wlan_status_text);
             view.enable_wlan_search(true);
