@@ -25,6 +25,9 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <memory>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -224,6 +227,7 @@ private slots:
     void link_setup_shows_connection_data();
     void link_setup_shows_connection();
     void connected_network_after_search_and_disconnect();
+    void search_leaves_the_connected_box_alone();
     void scan_names_never_read_as_status();
     void interface_reply_with_shell_characters();
     void attempts_have_their_own_timers();
@@ -1415,6 +1419,29 @@ void TestWlan::connected_network_after_search_and_disconnect()
     run({"<< $GPTXT,MIP,wlan0(Depot),Connected,1,2,3,up", "ticked Depot",
          "shows Depot|verbunden über MobileIP", "<< $GPTXT,MIP,ppp0,Connected,1,2,3,up", "ticked -",
          "shows keine Verbindung|inaktiv"});
+}
+
+// A new list that still holds the connected network keeps its box ticked
+// without unticking it in between.
+void TestWlan::search_leaves_the_connected_box_alone()
+{
+    start_window();
+    QStringList search_again = search.mid(0, search.size() - 3);
+    search_again.replace(4, u"shows Werkstatt|scanning WLAN..."_s);
+    const QStringList watched = {
+        "> SHELL: wlan status wlan0", "ticked Werkstatt",         "state 14",
+        "< wpa_state=COMPLETED",      "< ip_address=10.20.30.41", "shows Werkstatt|verbunden"};
+    run({"linkup", "<< $GPTXT,MGSTC,REGISTERED", "> SHELL: wlan devs", "< wlan0",
+         "> SHELL: wlan status wlan0", "< ssid=Werkstatt", "< wpa_state=COMPLETED",
+         "< ip_address=10.20.30.41", "shows Werkstatt|verbunden"});
+    run(search_again + watched);
+
+    std::vector<std::unique_ptr<QSignalSpy>> toggles;
+    for (QCheckBox *b : window->wlan_boxes)
+        toggles.push_back(std::make_unique<QSignalSpy>(b, &QCheckBox::toggled));
+    run(search_again + watched);
+    for (size_t i = 0; i < toggles.size(); ++i)
+        QVERIFY2(toggles.at(i)->isEmpty(), qPrintable(u"box %1"_s.arg(i)));
 }
 
 void TestWlan::scan_names_never_read_as_status()

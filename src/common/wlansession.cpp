@@ -251,18 +251,22 @@ void WlanSession::fill_wlan_list()
     sort_out_wlan_scan(wlan_scan, wlan_entries);
     wlan_networks.clear();
     const int shown = int(qMin<qsizetype>(wlan_scan.size(), view.wlan_box_count()));
+    // One line per SSID is kept: at most one box is the connected network.
+    bool connected_shown = false;
     for (int i = 0; i < shown; ++i) {
         const WlanNetwork network = wlan_network(wlan_entries.at(i));
         wlan_networks.append(network);
         view.show_wlan_box(i, network);
-        view.tick_wlan_box(i, false);
         const bool connected = network.ssid == wlan_ssid;
-        if (connected)
-            view.tick_wlan_box(i, true);
+        view.tick_wlan_box(i, connected);
+        connected_shown = connected_shown || connected;
+    }
+    // An empty list leaves the state and the status as they are.
+    if (shown > 0) {
         if (wlan_state != WlanState::Connected)
             wlan_state = WlanState::Idle;
         show_status(wlan_status_text);
-        if (connected) {
+        if (connected_shown) {
             wlan_state = WlanState::Connected;
             wlan_request_status();
         }
