@@ -378,8 +378,7 @@ void WlanSession::wlan_connect_step(const QString &reply)
     case WlanState::PskSet:
         show_status(tr("verbinden.."));
         if (reply == "OK"_L1 || reply.contains("timed out"_L1)) {
-            wlan_state = WlanState::SelectEntry;
-            wlan_connect_step(reply);
+            wlan_select_entry();
             break;
         }
         wlan_credentials_refused(tr("Passwort falsch"));
@@ -399,8 +398,7 @@ void WlanSession::wlan_connect_step(const QString &reply)
     case WlanState::PasswordSet:
         show_status(tr("verbinden.."));
         if (reply == "OK"_L1) {
-            wlan_state = WlanState::SelectEntry;
-            wlan_connect_step(reply);
+            wlan_select_entry();
             break;
         }
         wlan_credentials_refused(tr("Passwort falsch"));
@@ -512,8 +510,7 @@ void WlanSession::wlan_ask_credentials()
     }
     const QString &key_management = wlan_chosen.key_management;
     if (key_management == "NONE"_L1) {
-        wlan_state = WlanState::SelectEntry;
-        wlan_connect_step(u"OK"_s);
+        wlan_select_entry();
     } else if (key_management == "WPA-PSK"_L1) {
         wlan_state = WlanState::PskSet;
         show_status(tr("verbinden..."));
