@@ -232,8 +232,7 @@ void WlanSession::wlan_orphan_continuation(const QString &text)
     if (!wlan_scanning || wlan_scan.isEmpty())
         return;
     if (continue_scan_line(wlan_scan.last(), text))
-        view.write_debug_window(tr("Zu langer Satz, der Rest wird verworfen (mehr als %1 Zeichen)")
-                                    .arg(ContinuationQueue::MaxJoined));
+        view.write_debug_window(ContinuationQueue::cutMessage());
 }
 
 void WlanSession::status_sentence_handled()
