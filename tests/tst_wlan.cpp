@@ -676,6 +676,12 @@ void TestWlan::step(const QString &line)
     } else if (word == "list"_L1) {
         const bool free = window ? window->scrollArea_wlan->isEnabled() : view->list_enabled;
         QCOMPARE(free ? u"free"_s : u"locked"_s, rest);
+    } else if (word == "busy"_L1) {
+        // The wait cursor over the list.
+        const bool busy = window ? window->widget_extended->testAttribute(Qt::WA_SetCursor) &&
+                                       window->widget_extended->cursor().shape() == Qt::WaitCursor
+                                 : view->busy;
+        QCOMPARE(busy ? u"yes"_s : u"no"_s, rest);
     } else if (word == "linkup"_L1) {
         // What a link set-up leaves for the next status sentence.
         session().wlan_state = WlanState::LinkSetUp;
@@ -839,6 +845,7 @@ void TestWlan::connection_data()
     const QStringList start = {"click Depot",
                                "> SHELL: wlan select wlan0 0",
                                "list locked",
+                               "busy yes",
                                "shows keine Verbindung|verbinden.",
                                "< OK",
                                "> SHELL: wlan list wlan0",
@@ -872,7 +879,8 @@ void TestWlan::connection_data()
                              "answer Ge'heim \"1\"",
                              "< OK",
                              "asked psk",
-                             "> SHELL: wlan set wlan0 4 psk '\"Ge'\\''heim \"1\"\"'"};
+                             "> SHELL: wlan set wlan0 4 psk '\"Ge'\\''heim \"1\"\"'",
+                             "busy yes"};
     const QStringList select = {
         "< OK", "> SHELL: wlan select wlan0 4", "state 12", "< OK", "state 13", "running check"};
     const QStringList connected = {"fire check",
@@ -887,6 +895,7 @@ void TestWlan::connection_data()
                                    "tip 10.20.30.41",
                                    "state 0",
                                    "list free",
+                                   "busy no",
                                    "idle check",
                                    "idle timeout",
                                    "< address=00:11:22:33:44:55"};
@@ -1179,8 +1188,8 @@ void TestWlan::connection_data()
                                   "idle check",
                                   "idle timeout"};
     QTest::newRow("link set up while the key is typed")
-        << search + start + depot_added +
-               QStringList{"answer hold", "< OK", "asked psk", "dialog open", "state 7"} +
+        << search + start + depot_added + QStringList{"answer hold", "< OK",    "asked psk",
+                                                      "dialog open", "busy no", "state 7"} +
                relinked +
                QStringList{"<< $GPTXT,MGSTC,REGISTERED", "> SHELL: wlan devs", "< wlan0", "quiet"};
     QTest::newRow("link set up while the connection is awaited")
