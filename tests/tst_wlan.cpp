@@ -25,6 +25,9 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <memory>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -224,6 +227,7 @@ private slots:
     void link_setup_shows_connection_data();
     void link_setup_shows_connection();
     void connected_network_after_search_and_disconnect();
+    void search_leaves_the_connected_box_alone();
     void scan_names_never_read_as_status();
     void interface_reply_with_shell_characters();
     void attempts_have_their_own_timers();
@@ -672,6 +676,12 @@ void TestWlan::step(const QString &line)
     } else if (word == "list"_L1) {
         const bool free = window ? window->scrollArea_wlan->isEnabled() : view->list_enabled;
         QCOMPARE(free ? u"free"_s : u"locked"_s, rest);
+    } else if (word == "busy"_L1) {
+        // The wait cursor over the list.
+        const bool busy = window ? window->widget_extended->testAttribute(Qt::WA_SetCursor) &&
+                                       window->widget_extended->cursor().shape() == Qt::WaitCursor
+                                 : view->busy;
+        QCOMPARE(busy ? u"yes"_s : u"no"_s, rest);
     } else if (word == "linkup"_L1) {
         // What a link set-up leaves for the next status sentence.
         session().wlan_state = WlanState::LinkSetUp;
@@ -835,6 +845,7 @@ void TestWlan::connection_data()
     const QStringList start = {"click Depot",
                                "> SHELL: wlan select wlan0 0",
                                "list locked",
+                               "busy yes",
                                "shows keine Verbindung|verbinden.",
                                "< OK",
                                "> SHELL: wlan list wlan0",
@@ -868,7 +879,8 @@ void TestWlan::connection_data()
                              "answer Ge'heim \"1\"",
                              "< OK",
                              "asked psk",
-                             "> SHELL: wlan set wlan0 4 psk '\"Ge'\\''heim \"1\"\"'"};
+                             "> SHELL: wlan set wlan0 4 psk '\"Ge'\\''heim \"1\"\"'",
+                             "busy yes"};
     const QStringList select = {
         "< OK", "> SHELL: wlan select wlan0 4", "state 12", "< OK", "state 13", "running check"};
     const QStringList connected = {"fire check",
@@ -883,6 +895,7 @@ void TestWlan::connection_data()
                                    "tip 10.20.30.41",
                                    "state 0",
                                    "list free",
+                                   "busy no",
                                    "idle check",
                                    "idle timeout",
                                    "< address=00:11:22:33:44:55"};
@@ -1175,8 +1188,8 @@ void TestWlan::connection_data()
                                   "idle check",
                                   "idle timeout"};
     QTest::newRow("link set up while the key is typed")
-        << search + start + depot_added +
-               QStringList{"answer hold", "< OK", "asked psk", "dialog open", "state 7"} +
+        << search + start + depot_added + QStringList{"answer hold", "< OK",    "asked psk",
+                                                      "dialog open", "busy no", "state 7"} +
                relinked +
                QStringList{"<< $GPTXT,MGSTC,REGISTERED", "> SHELL: wlan devs", "< wlan0", "quiet"};
     QTest::newRow("link set up while the connection is awaited")
@@ -1415,6 +1428,29 @@ void TestWlan::connected_network_after_search_and_disconnect()
     run({"<< $GPTXT,MIP,wlan0(Depot),Connected,1,2,3,up", "ticked Depot",
          "shows Depot|verbunden über MobileIP", "<< $GPTXT,MIP,ppp0,Connected,1,2,3,up", "ticked -",
          "shows keine Verbindung|inaktiv"});
+}
+
+// A new list that still holds the connected network keeps its box ticked
+// without unticking it in between.
+void TestWlan::search_leaves_the_connected_box_alone()
+{
+    start_window();
+    QStringList search_again = search.mid(0, search.size() - 3);
+    search_again.replace(4, u"shows Werkstatt|scanning WLAN..."_s);
+    const QStringList watched = {
+        "> SHELL: wlan status wlan0", "ticked Werkstatt",         "state 14",
+        "< wpa_state=COMPLETED",      "< ip_address=10.20.30.41", "shows Werkstatt|verbunden"};
+    run({"linkup", "<< $GPTXT,MGSTC,REGISTERED", "> SHELL: wlan devs", "< wlan0",
+         "> SHELL: wlan status wlan0", "< ssid=Werkstatt", "< wpa_state=COMPLETED",
+         "< ip_address=10.20.30.41", "shows Werkstatt|verbunden"});
+    run(search_again + watched);
+
+    std::vector<std::unique_ptr<QSignalSpy>> toggles;
+    for (QCheckBox *b : window->wlan_boxes)
+        toggles.push_back(std::make_unique<QSignalSpy>(b, &QCheckBox::toggled));
+    run(search_again + watched);
+    for (size_t i = 0; i < toggles.size(); ++i)
+        QVERIFY2(toggles.at(i)->isEmpty(), qPrintable(u"box %1"_s.arg(i)));
 }
 
 void TestWlan::scan_names_never_read_as_status()

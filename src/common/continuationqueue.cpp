@@ -50,17 +50,28 @@ void ContinuationQueue::append(QString text)
         m_waiting = std::move(text);
         return;
     }
-    const qsizetype room = MaxJoined - m_waiting.size();
-    if (text.size() > room) {
-        text.truncate(room);
-        if (!m_cut && debugLine) {
-            debugLine(
-                QStringLiteral("Zu langer Satz, der Rest wird verworfen (mehr als %1 Zeichen)")
-                    .arg(MaxJoined));
-        }
+    if (appendCapped(m_waiting, text)) {
+        if (!m_cut && debugLine)
+            debugLine(cutMessage());
         m_cut = true;
     }
-    m_waiting += text;
+}
+
+bool ContinuationQueue::appendCapped(QString &text, QStringView more)
+{
+    const qsizetype room = qMax<qsizetype>(MaxJoined - text.size(), 0);
+    if (more.size() <= room) {
+        text += more;
+        return false;
+    }
+    text += more.first(room);
+    return true;
+}
+
+QString ContinuationQueue::cutMessage()
+{
+    return QStringLiteral("Zu langer Satz, der Rest wird verworfen (mehr als %1 Zeichen)")
+        .arg(MaxJoined);
 }
 
 std::optional<QString> ContinuationQueue::takeWaiting()

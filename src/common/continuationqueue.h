@@ -2,6 +2,7 @@
 #define CONTINUATIONQUEUE_H
 
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 #include <optional>
@@ -28,6 +29,12 @@ public:
     // with one line through debugLine per sentence.
     static constexpr qsizetype MaxJoined = 16 * 1024;
     std::function<void(const QString &)> debugLine;
+
+    // Appends `more` to `text`, no further than MaxJoined characters. True
+    // when some of `more` was dropped.
+    static bool appendCapped(QString &text, QStringView more);
+    // The debug line that says a sentence was cut at MaxJoined.
+    static QString cutMessage();
 
 private:
     void append(QString text);

@@ -94,6 +94,12 @@ int scan_level(const QString &text)
     return ok && level >= -300 && level <= 50 ? level : 0;
 }
 
+// SSID, " / ", level as sent, " dBm".
+QString box_text(const QString &ssid, const QString &level)
+{
+    return ssid + " / "_L1 + level + " dBm"_L1;
+}
+
 } // namespace
 
 int merge_scan_entry(const QStringList &entry, QStringList &scan, QList<QStringList> &entries)
@@ -139,15 +145,10 @@ void sort_out_wlan_scan(QStringList &scan, QList<QStringList> &entries)
 
 bool continue_scan_line(QString &line, QStringView text)
 {
-    const qsizetype room = ContinuationQueue::MaxJoined - line.size();
-    if (room <= 0)
+    // A line that has reached the bound was cut before.
+    if (line.size() >= ContinuationQueue::MaxJoined)
         return false;
-    if (text.size() <= room) {
-        line += text;
-        return false;
-    }
-    line += text.first(room);
-    return true;
+    return ContinuationQueue::appendCapped(line, text);
 }
 
 QString wlan_key_management(const QString &flags)
@@ -161,7 +162,7 @@ QString wlan_key_management(const QString &flags)
 
 QString wlan_box_text(const QStringList &entry)
 {
-    return entry.value(4) + " / "_L1 + entry.value(2) + " dBm"_L1;
+    return box_text(entry.value(4), entry.value(2));
 }
 
 WlanNetwork wlan_network(const QStringList &entry)
@@ -171,7 +172,7 @@ WlanNetwork wlan_network(const QStringList &entry)
 
 QString wlan_box_label(const WlanNetwork &network)
 {
-    QString label = network.ssid + " / "_L1 + network.level + " dBm"_L1;
+    QString label = box_text(network.ssid, network.level);
     label.replace(u'&', "&&"_L1);
     return label;
 }

@@ -43,8 +43,9 @@ enum class CredentialProblem
 };
 CredentialProblem credential_problem(const QString &value);
 
-// The SSID part of a check box text (SSID, " / ", level, " dBm"), also of
-// an SSID with blanks: the text before its third blank from the end.
+// The SSID part of a box text (SSID, " / ", level, " dBm"), also of an SSID
+// with blanks: the text before its third blank from the end. The program
+// never reads a box back: it keeps the network each box shows.
 QString get_ssid(const QString &text);
 
 // --- scan output ----------------------------------------------------------

@@ -106,8 +106,9 @@ void WlanSession::wlan_search_guard_expired()
 {
     wlan_devs_requested = false;
     wlan_scan_timer.stop();
+    // A scan still without its header ends; the buttons bring its status back.
     if (wlan_scanning && !wlan_scan_listing)
-        end_wlan_scan();
+        wlan_scanning = false;
     enable_buttons();
 }
 
@@ -142,7 +143,7 @@ void WlanSession::analyze_wlan_msg(const QString &reply)
             view.enable_wlan_search(true);
             return;
         }
-        if (reply.contains("wlan"_L1) && is_wlan_interface(reply)) {
+        if (is_wlan_interface(reply)) {
             wlan_dev = reply;
             view.send_device_command("SHELL: wlan update "_L1 + wlan_dev);
             if (status_shown != tr("Scan fehlgeschlagen"))
@@ -166,7 +167,6 @@ void WlanSession::analyze_wlan_msg(const QString &reply)
     if (wlan_scanning) {
         if (reply == "ERR"_L1) {
             wlan_scanning = false;
-            wlan_devs_requested = false;
             wlan_state = WlanState::Idle;
             show_status(wlan_status_text);
             view.enable_wlan_search(true);
@@ -232,8 +232,7 @@ void WlanSession::wlan_orphan_continuation(const QString &text)
     if (!wlan_scanning || wlan_scan.isEmpty())
         return;
     if (continue_scan_line(wlan_scan.last(), text))
-        view.write_debug_window(tr("Zu langer Satz, der Rest wird verworfen (mehr als %1 Zeichen)")
-                                    .arg(ContinuationQueue::MaxJoined));
+        view.write_debug_window(ContinuationQueue::cutMessage());
 }
 
 void WlanSession::status_sentence_handled()
@@ -251,18 +250,22 @@ void WlanSession::fill_wlan_list()
     sort_out_wlan_scan(wlan_scan, wlan_entries);
     wlan_networks.clear();
     const int shown = int(qMin<qsizetype>(wlan_scan.size(), view.wlan_box_count()));
+    // One line per SSID is kept: at most one box is the connected network.
+    bool connected_shown = false;
     for (int i = 0; i < shown; ++i) {
         const WlanNetwork network = wlan_network(wlan_entries.at(i));
         wlan_networks.append(network);
         view.show_wlan_box(i, network);
-        view.tick_wlan_box(i, false);
         const bool connected = network.ssid == wlan_ssid;
-        if (connected)
-            view.tick_wlan_box(i, true);
+        view.tick_wlan_box(i, connected);
+        connected_shown = connected_shown || connected;
+    }
+    // An empty list leaves the state and the status as they are.
+    if (shown > 0) {
         if (wlan_state != WlanState::Connected)
             wlan_state = WlanState::Idle;
         show_status(wlan_status_text);
-        if (connected) {
+        if (connected_shown) {
             wlan_state = WlanState::Connected;
             wlan_request_status();
         }
@@ -374,8 +377,7 @@ void WlanSession::wlan_connect_step(const QString &reply)
     case WlanState::PskSet:
         show_status(tr("verbinden.."));
         if (reply == "OK"_L1 || reply.contains("timed out"_L1)) {
-            wlan_state = WlanState::SelectEntry;
-            wlan_connect_step(reply);
+            wlan_select_entry();
             break;
         }
         wlan_credentials_refused(tr("Passwort falsch"));
@@ -395,8 +397,7 @@ void WlanSession::wlan_connect_step(const QString &reply)
     case WlanState::PasswordSet:
         show_status(tr("verbinden.."));
         if (reply == "OK"_L1) {
-            wlan_state = WlanState::SelectEntry;
-            wlan_connect_step(reply);
+            wlan_select_entry();
             break;
         }
         wlan_credentials_refused(tr("Passwort falsch"));
@@ -508,8 +509,7 @@ void WlanSession::wlan_ask_credentials()
     }
     const QString &key_management = wlan_chosen.key_management;
     if (key_management == "NONE"_L1) {
-        wlan_state = WlanState::SelectEntry;
-        wlan_connect_step(u"OK"_s);
+        wlan_select_entry();
     } else if (key_management == "WPA-PSK"_L1) {
         wlan_state = WlanState::PskSet;
         show_status(tr("verbinden..."));

@@ -12,7 +12,7 @@
 #include <functional>
 
 // Where the exchange with the device's WLAN client stands. The numbers are
-// fixed: the debug output and the tests name the states by them.
+// fixed: the tests name the states by them.
 enum class WlanState
 {
     // Replies are not passed to wlan_connect_step.
@@ -155,7 +155,6 @@ public:
     // What label_wlan, its tool tip (the address) and label_wlan_status show.
     // The mobile IP display and the display's reset write them too.
     const QString &shown_network() const { return network_shown; }
-    const QString &shown_address() const { return address_shown; }
     const QString &shown_status() const { return status_shown; }
     void show_network(const QString &text);
     void show_address(const QString &address);
@@ -201,8 +200,9 @@ public:
     WlanStatusLines wlan_replies;
     // The status shown again after "scanning WLAN...".
     QString wlan_status_text;
-    // The entries of the run's first "wlan list" output, joined with blanks.
+    // No "wlan list" output has ended yet in this run.
     bool wlan_first_list = true;
+    // The entries of the run's first "wlan list" output, joined with blanks.
     QString wlan_known_networks;
     // This attempt added the entry `wlan_netid` on the device.
     bool wlan_netid_added = false;

@@ -370,6 +370,8 @@ kestrova::kestrova(const QStringList &command_args, QWidget *parent) : QMainWind
         wlan_boxes.resize(cfg.wlan_size);
         for (int i = 0; i < cfg.wlan_size; ++i) {
             auto *box = new QCheckBox(scrollAreaWidgetContents);
+            // At most one network is ticked, also before the first untick.
+            box->setAutoExclusive(true);
             wlan_boxes[i] = box;
             scrollAreaWidgetContents->layout()->addWidget(box);
             connect(box, &QCheckBox::clicked, this, &kestrova::connect_wlan);

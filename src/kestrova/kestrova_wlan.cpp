@@ -131,8 +131,6 @@ void kestrova::show_wlan_busy(bool busy)
         widget_extended->unsetCursor();
 }
 
-// Raised by a reply or a timer: shown without stopping the status road, and
-// never twice the same at a time.
 bool kestrova::wlan_status_box(Icon icon, const QString &title, const QString &text,
                                std::function<void()> closed)
 {
