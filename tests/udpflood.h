@@ -14,15 +14,18 @@
 #include <unistd.h>
 
 // Sends one datagram over and over from the device address (127.0.0.2) to
-// the program's port on 127.0.0.1, as fast as it can, from a thread of its
-// own, until stopped (or, should the receiver never let go, after `limit`).
+// the program's port on 127.0.0.1, as fast as it can, from two threads of its
+// own (one could fall behind the receiver on a busy machine), until stopped
+// (or, should the receiver never let go, after `limit`, which is longer than
+// the tests wait).
 class UdpFlood
 {
 public:
     UdpFlood(const QByteArray &datagram, quint16 port,
-             std::chrono::seconds limit = std::chrono::seconds(20))
-        : m_thread([this, datagram, port, limit] { send(datagram, port, limit); })
+             std::chrono::seconds limit = std::chrono::seconds(40))
     {
+        for (std::thread &thread : m_threads)
+            thread = std::thread([this, datagram, port, limit] { send(datagram, port, limit); });
     }
     ~UdpFlood() { stop(); }
     UdpFlood(const UdpFlood &) = delete;
@@ -31,10 +34,12 @@ public:
     void stop()
     {
         m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
+        for (std::thread &thread : m_threads) {
+            if (thread.joinable())
+                thread.join();
+        }
     }
-    bool running() const { return !m_done; }
+    bool running() const { return m_done == 0; }
 
 private:
     void send(const QByteArray &datagram, quint16 port, std::chrono::seconds limit)
@@ -58,12 +63,12 @@ private:
         }
         if (fd >= 0)
             ::close(fd);
-        m_done = true;
+        ++m_done;
     }
 
     std::atomic<bool> m_stop = false;
-    std::atomic<bool> m_done = false;
-    std::thread m_thread;
+    std::atomic<int> m_done = 0;
+    std::thread m_threads[2];
 };
 
 #endif
