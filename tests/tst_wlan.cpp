@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -55,6 +56,7 @@ void debug_on(QLoggingCategory *category)
 class Window : public KestrovaProbe
 {
 public:
+    using kestrova::demo;
     using kestrova::wlan_credentials_dialog;
     using KestrovaProbe::KestrovaProbe;
 };
@@ -202,8 +204,10 @@ private:
 bool needs_window(const QStringList &script)
 {
     for (const QString &line : script) {
-        if (line == "relink"_L1 || line == "hold box"_L1 || line == "close box"_L1 ||
-            line.startsWith("shortcuts"_L1) || line.startsWith("<< $GPTXT,MIP,"_L1))
+        if (line.startsWith("relink"_L1) || line == "hold box"_L1 ||
+            line.startsWith("close box"_L1) || line.startsWith("shortcuts"_L1) ||
+            line.startsWith("<< $GPTXT,MIP,"_L1) || line.startsWith("demo "_L1) ||
+            line.startsWith("type "_L1) || line.startsWith("gone "_L1))
             return true;
     }
     return false;
@@ -270,6 +274,8 @@ private:
     QList<bool> message_modal;
     void expect_quiet();
     void expect_no_secret();
+    QMessageBox *open_box(const QString &text) const;
+    void write_demo_log() const;
 
     WindowBed *bed = nullptr;
     Window *window = nullptr;
@@ -580,6 +586,30 @@ static QString shown(const QByteArray &command)
     return printable(QString::fromLatin1(command));
 }
 
+// The message box in view with this title and text, or null.
+QMessageBox *TestWlan::open_box(const QString &text) const
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (box && box->isVisible() && box->windowTitle() + u'|' + box->text() == text)
+            return box;
+    }
+    return nullptr;
+}
+
+// A recording of a device that completes a connection to Depot and ends with
+// a signal level.
+void TestWlan::write_demo_log() const
+{
+    QFile log(bed->filePath(u"Kestrova_log.txt"_s));
+    QVERIFY(log.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QByteArrayList sentences = {
+        "$GPTXT,SHELL,WLAN,ssid=Depot", "$GPTXT,SHELL,WLAN,wpa_state=COMPLETED",
+        "$GPTXT,SHELL,WLAN,ip_address=10.9.9.9", "$GPTXT,MGSTA,-61,99,40"};
+    for (const QByteArray &sentence : sentences)
+        QVERIFY(log.write("01.01.2024 10:00:00 " + sentence + "*00\n") > 0);
+}
+
 void TestWlan::expect_quiet()
 {
     QTest::qWait(30);
@@ -686,24 +716,65 @@ void TestWlan::step(const QString &line)
         // What a link set-up leaves for the next status sentence.
         session().wlan_state = WlanState::LinkSetUp;
         session().wlan_query_pending = true;
+    } else if (word == "link"_L1) {
+        // "link set up": what the window does for the WLAN exchange then.
+        session().link_set_up();
     } else if (word == "relink"_L1) {
-        // The link is set up again, as after a switch in the connection dialog.
+        // The link is set up again, as after a switch in the connection dialog;
+        // "relink soon" does it from the event loop, whatever runs then.
         QVERIFY2(window, qPrintable(u"a step for the window: "_s + line));
-        window->road.open(LinkKind::Udp);
+        if (rest == "soon"_L1)
+            QTimer::singleShot(0, window, [this] { window->road.open(LinkKind::Udp); });
+        else
+            window->road.open(LinkKind::Udp);
     } else if (word == "hold"_L1) {
         QVERIFY2(window, qPrintable(u"a step for the window: "_s + line));
         hold_boxes = true;
     } else if (word == "close"_L1) {
-        // The held box is in view, nothing modal covers it, and a click on its
-        // button closes it.
+        // The box (the held one, or the open one of that title and text) is
+        // in view, nothing modal covers it, and a click on its button closes it.
         QVERIFY2(window, qPrintable(u"a step for the window: "_s + line));
-        QTRY_VERIFY(held_box && held_box->isVisible());
+        const QString text = rest.section(u' ', 1).replace("\\n"_L1, "\n"_L1);
+        QPointer<QMessageBox> target;
+        if (text.isEmpty()) {
+            QTRY_VERIFY(held_box && held_box->isVisible());
+            target = held_box;
+        } else {
+            QTRY_VERIFY((target = open_box(text)));
+        }
         QVERIFY(!QApplication::activeModalWidget());
-        QAbstractButton *ok = held_box->button(QMessageBox::Ok);
-        QTest::mouseClick(held_box->windowHandle(), Qt::LeftButton, {},
-                          ok->mapTo(held_box.data(), ok->rect().center()));
-        QTRY_VERIFY(!held_box || !held_box->isVisible());
-        hold_boxes = false;
+        QAbstractButton *ok = target->button(QMessageBox::Ok);
+        QTest::mouseClick(target->windowHandle(), Qt::LeftButton, {},
+                          ok->mapTo(target.data(), ok->rect().center()));
+        QTRY_VERIFY(!target || !target->isVisible());
+        if (text.isEmpty())
+            hold_boxes = false;
+    } else if (word == "gone"_L1) {
+        QTRY_VERIFY(!open_box(rest));
+    } else if (word == "type"_L1) {
+        // Typed into the open key dialog and confirmed, from the event loop.
+        auto *dialog = qobject_cast<wlanpskdialog *>(held.data());
+        QVERIFY2(dialog, qPrintable(line));
+        dialog->ui.psk->setText(rest);
+        QMetaObject::invokeMethod(dialog->ui.buttonBox->button(QDialogButtonBox::Ok), "click",
+                                  Qt::QueuedConnection);
+    } else if (word == "demo"_L1) {
+        QVERIFY2(window, qPrintable(u"a step for the window: "_s + line));
+        if (rest == "on"_L1) {
+            write_demo_log();
+            window->actionDemo->trigger();
+            QVERIFY(window->Window::demo);
+            // Played to its last sentence.
+            QTRY_COMPARE(window->label_rx->text(), u"-61 dBm"_s);
+        } else {
+            window->actionDemo->trigger();
+            QVERIFY(!window->Window::demo);
+        }
+    } else if (word == "sending"_L1) {
+        QVERIFY2(view, qPrintable(u"a step for the session: "_s + line));
+        view->sending = true;
+    } else if (word == "search"_L1) {
+        QCOMPARE(search_enabled() ? u"on"_s : u"off"_s, rest);
     } else if (word == "dialog"_L1) {
         const bool open = window ? bool(window->wlan_credentials_dialog) : view->dialog_open;
         QCOMPARE(open ? u"open"_s : u"closed"_s, rest);
@@ -744,8 +815,9 @@ void TestWlan::search_lists_networks()
     QCOMPARE(box(u"Depot"_s)->toolTip(), u"WPA-PSK"_s);
     QCOMPARE(box(u"Werkstatt"_s)->toolTip(), u"WPA-EAP"_s);
     QCOMPARE(box(u"Gast Netz"_s)->toolTip(), u"NONE"_s);
-    // The search's guard brings the button back however the device answers.
-    QVERIFY(window->wlan_session.wlan_search_timer.isActive());
+    // The search is over, and its guard with it: it cannot free the
+    // controls of an attempt started after it.
+    QVERIFY(!window->wlan_session.wlan_search_timer.isActive());
 
     // A second search hides the list until the new one is there; the
     // stronger of two lines of one network wins, a long list is cut.
@@ -797,8 +869,82 @@ void TestWlan::search_failures_data()
         << search +
                QStringList{"<< $GPTXT,DHCPCON,wlan0,1", "> SHELL: wlan status wlan0", "state 14"} +
                scan_sent +
-               QStringList{"< wpa_state=DISCONNECTED", "state 0", "shows keine Verbindung|inaktiv",
-                           "quiet"};
+               QStringList{"< wpa_state=DISCONNECTED",
+                           "state 0",
+                           "shows keine Verbindung|inaktiv",
+                           "quiet",
+                           "< bssid / frequency / signal level / flags / ssid",
+                           "< 00:1a:2b:3c:4d:5e 2437 -52 [WPA2-PSK-CCMP][ESS] Depot",
+                           "end",
+                           "shown Depot / -52 dBm",
+                           "shows keine Verbindung|inaktiv"};
+    // Each step of the search takes only its own answer; the status of the
+    // connected network passes on to the exchange that asked for it.
+    QTest::newRow("status lines pass the search's steps")
+        << search + QStringList{"<< $GPTXT,DHCPCON,wlan0,1",
+                                "> SHELL: wlan status wlan0",
+                                "state 14",
+                                "click search",
+                                "> SHELL: wlan devs",
+                                "< wpa_state=COMPLETED",
+                                "< wlan0",
+                                "> SHELL: wlan update wlan0",
+                                "< ip_address=10.0.0.7",
+                                "tip 10.0.0.7",
+                                "idle scan",
+                                "< OK",
+                                "fire scan",
+                                "> SHELL: wlan scan wlan0",
+                                "< ssid=Depot",
+                                "< wpa_state=COMPLETED",
+                                "< bssid / frequency / signal level / flags / ssid",
+                                "< 00:1a:2b:3c:4d:5e 2437 -52 [WPA2-PSK-CCMP][ESS] Depot",
+                                "< 00:1a:2b:3c:4d:70 2412 -74 [ESS] Gast Netz",
+                                "end",
+                                "shown Depot / -52 dBm|Gast Netz / -74 dBm",
+                                "shows |verbunden",
+                                "state 14",
+                                "idle search",
+                                "quiet"};
+    // The query after a link set-up and a search both ask for the interface:
+    // one update goes out, the query's status is asked and shown, and the
+    // list ticks the connected network.
+    QTest::newRow("search beside the query after a link set-up")
+        << QStringList{"linkup",
+                       "<< $GPTXT,MGSTC,REGISTERED",
+                       "> SHELL: wlan devs",
+                       "click search",
+                       "> SHELL: wlan devs",
+                       "< wlan0",
+                       "> SHELL: wlan update wlan0",
+                       "> SHELL: wlan status wlan0",
+                       "shows keine Verbindung|scanning WLAN...",
+                       "< wlan0",
+                       "quiet",
+                       "< ssid=Depot",
+                       "< wpa_state=COMPLETED",
+                       "< ip_address=10.0.0.7",
+                       "shows Depot|verbunden",
+                       "< OK",
+                       "fire scan",
+                       "> SHELL: wlan scan wlan0",
+                       "< bssid / frequency / signal level / flags / ssid",
+                       "< 00:1a:2b:3c:4d:5e 2437 -52 [WPA2-PSK-CCMP][ESS] Depot",
+                       "end",
+                       "shown Depot / -52 dBm",
+                       "ticked Depot",
+                       "> SHELL: wlan status wlan0",
+                       "state 14",
+                       "shows Depot|verbunden",
+                       "tip 10.0.0.7"};
+    // A search that cannot go on ends, and brings the status back.
+    QTest::newRow("update not sent") << QStringList{"click search",
+                                                    "> SHELL: wlan devs",
+                                                    "unsent",
+                                                    "< wlan0",
+                                                    "quiet",
+                                                    "idle search",
+                                                    "shows keine Verbindung|inaktiv"};
     QTest::newRow("scan never answered")
         << scan_sent + QStringList{"fire search",
                                    "shows keine Verbindung|inaktiv",
@@ -1332,6 +1478,144 @@ void TestWlan::connection_data()
                            "state 0",
                            "list free",
                            "idle click"};
+
+    // A search and an attempt never run at once: their replies look alike.
+    QTest::newRow("a tick during the search is refused")
+        << search +
+               QStringList{"click search",
+                           "> SHELL: wlan devs",
+                           "< wlan0",
+                           "> SHELL: wlan update wlan0",
+                           "< OK",
+                           "click Depot",
+                           "modal WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
+                           "state 0",
+                           "quiet",
+                           "fire scan",
+                           "> SHELL: wlan scan wlan0",
+                           "< bssid / frequency / signal level / flags / ssid",
+                           "< 00:1a:2b:3c:4d:5e 2437 -52 [WPA2-PSK-CCMP][ESS] Depot",
+                           "end",
+                           "shown Depot / -52 dBm",
+                           "ticked -"} +
+               start + QStringList{"quiet"};
+    QTest::newRow("no search while the connection is awaited")
+        << search + start + add + select +
+               QStringList{"fire click", "list free", "search off",   "click search",
+                           "quiet",      "state 13",  "running check"} +
+               connected + QStringList{"search on"};
+
+    // A tick between a link set-up and its first status sentence: the query
+    // waits until the attempt is over.
+    QTest::newRow("attempt before the query of a link set-up")
+        << search +
+               QStringList{"linkup",
+                           "click Depot",
+                           "> SHELL: wlan select wlan0 0",
+                           "<< $GPTXT,MGSTC,REGISTERED",
+                           "state 1",
+                           "quiet",
+                           "< OK",
+                           "> SHELL: wlan list wlan0",
+                           "< network id / ssid / bssid / flags",
+                           "< 0 Depot any [CURRENT]",
+                           "end",
+                           "state 13"} +
+               connected.mid(0, 8) +
+               // The sentence that ends the attempt lets the query go.
+               QStringList{"> SHELL: wlan devs", "state 15", "shows Depot|verbunden"};
+
+    // When a command does not leave, nothing changes but the ticks put back.
+    QTest::newRow("clicks whose command does not leave change nothing")
+        << search + start + add + select + connected +
+               QStringList{"unsent",
+                           "click Depot",
+                           "quiet",
+                           "ticked Depot",
+                           "shows Depot|verbunden",
+                           "tip 10.20.30.41",
+                           "click Gast Netz",
+                           "quiet",
+                           "ticked Depot",
+                           "shows Depot|verbunden",
+                           "list free",
+                           "busy no",
+                           "state 0",
+                           "sending",
+                           "click Gast Netz",
+                           "> SHELL: wlan select wlan0 0",
+                           "ticked Gast Netz",
+                           "shows Depot|verbinden.",
+                           "list locked",
+                           "state 1"};
+    // An added entry whose remove could not leave is removed later.
+    QTest::newRow("time-out while no command leaves")
+        << search + start + add + select + waiting +
+               QStringList{"unsent",
+                           "fire timeout",
+                           "box WLAN-Verbindung|WLAN-Verbindung konnte nicht hergestellt werden.",
+                           "state 0",
+                           "sending",
+                           "quiet",
+                           "link set up",
+                           "> SHELL: wlan remove wlan0 4",
+                           "state 15",
+                           "link set up",
+                           "quiet"};
+    QTest::newRow("connected while the connection is awaited: the waits end")
+        << search + start + add + select +
+               QStringList{"<< $GPTXT,DHCPCON,wlan0,1",
+                           "> SHELL: wlan status wlan0",
+                           "state 14",
+                           "idle check",
+                           "idle timeout",
+                           "idle retry",
+                           "list free",
+                           "forgotten"};
+
+    // Closing the dialog from outside while it shows a box of its own.
+    QTest::newRow("link set up while the key's refusal is open")
+        << search + start + depot_added +
+               QStringList{"answer hold",
+                           "< OK",
+                           "asked psk",
+                           "dialog open",
+                           "hold box",
+                           "type x\u20acy",
+                           "relink soon",
+                           "modal Fehler|Das Passwort darf nur Zeichen aus Latin-1 enthalten"} +
+               relinked.mid(1) +
+               QStringList{"gone Fehler|Das Passwort darf nur Zeichen aus Latin-1 enthalten"};
+    // The demo's replies complete nothing the live device was asked.
+    QTest::newRow("demo start ends the attempt")
+        << search + start + add + select +
+               QStringList{"demo on", "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
+                           "state 0", "forgotten", "idle check", "idle timeout", "ticked -",
+                           "list free", "tip ", "quiet",
+                           // The remove held back leaves once the demo ends.
+                           "demo off", "> SHELL: wlan remove wlan0 4"};
+    // A refusal box left open by an attempt the user gave up for another.
+    QTest::newRow("a box of an ended attempt asks nothing of a later one")
+        << search + eap_added +
+               QStringList{"hold box", "answer anna|Pa55 w0rd",
+                           "< OK",     "> SHELL: wlan set wlan0 7 identity '\"anna\"'",
+                           "< FAIL",   "box WLAN-Verbindung|Username falsch",
+                           "state 6",  "fire click",
+                           "list free"} +
+               start + depot_added +
+               QStringList{"answer falsch-x",
+                           "< OK",
+                           "> SHELL: wlan set wlan0 4 psk '\"falsch-x\"'",
+                           "< FAIL",
+                           "box WLAN-Verbindung|Passwort falsch",
+                           "close box WLAN-Verbindung|Username falsch",
+                           "quiet",
+                           "asked unpw psk",
+                           "state 6",
+                           "answer schl\u00fcssel",
+                           "close box WLAN-Verbindung|Passwort falsch",
+                           "asked unpw psk psk",
+                           "> SHELL: wlan set wlan0 4 psk '\"schl\u00fcssel\"'"};
 }
 
 void TestWlan::connection()
@@ -1497,9 +1781,9 @@ void TestWlan::interface_reply_with_shell_characters()
          "shows keine Verbindung|inaktiv"});
     QVERIFY(session().wlan_dev.isEmpty());
     QVERIFY(debug_text().contains(u"WLAN: unerwartete Antwort: wlan0;reboot"_s));
-    // The next reply is no answer to the search any more.
-    run({"< wlan0", "quiet"});
-    QVERIFY(session().wlan_dev.isEmpty());
+    // The search still waits for its answer.
+    run({"< wlan0", "> SHELL: wlan update wlan0"});
+    QCOMPARE(session().wlan_dev, u"wlan0"_s);
 }
 
 void TestWlan::attempts_have_their_own_timers()
@@ -1574,12 +1858,11 @@ void TestWlan::scan_listing_ends()
     QFETCH(QString, sentence);
     QFETCH(bool, ends);
     start_session();
-    session().wlan_scanning = true;
-    session().wlan_scan_listing = true;
+    session().wlan_search = WlanSearch::Listing;
     view->search_enabled = false;
     dispatch(sentence);
-    QCOMPARE(session().wlan_scan_listing, !ends);
-    QCOMPARE(session().wlan_scanning, !ends);
+    QCOMPARE(session().wlan_scan_listing(), !ends);
+    QCOMPARE(session().wlan_scanning(), !ends);
     // The list is filled, and the search may start again.
     QCOMPARE(view->search_enabled, ends);
 }
@@ -1610,7 +1893,7 @@ void TestWlan::orphan_continuations()
     QFETCH(QString, sentence);
     QFETCH(QStringList, result);
     start_session();
-    session().wlan_scanning = scanning;
+    session().wlan_search = scanning ? WlanSearch::AwaitingScan : WlanSearch::Idle;
     session().wlan_scan = scan;
     dispatch(sentence);
     QCOMPARE(session().wlan_scan, result);
@@ -1619,7 +1902,7 @@ void TestWlan::orphan_continuations()
 void TestWlan::orphan_continuations_bounded()
 {
     start_session();
-    session().wlan_scanning = true;
+    session().wlan_search = WlanSearch::AwaitingScan;
     session().wlan_scan = QStringList{u"00:1a 2437 -50 [ESS] net"_s};
     const QString piece(1200, u'x');
     for (int i = 0; i < 2000; ++i)

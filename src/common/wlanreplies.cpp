@@ -18,6 +18,11 @@ bool is_wlan_interface(const QString &reply)
     return name.match(reply).hasMatch() && reply.contains("wlan"_L1);
 }
 
+bool is_wlan_failure(const QString &reply)
+{
+    return reply.contains("FAIL"_L1) && !reply.contains(u'=');
+}
+
 bool is_wlan_network_id(const QString &text)
 {
     if (text.isEmpty())

@@ -17,6 +17,10 @@ QStringList wlan_words(const QString &reply);
 // "wlan0;reboot" never does.
 bool is_wlan_interface(const QString &reply);
 
+// The device's failure reply ("FAIL", "FAIL-BUSY"); a status line that
+// happens to hold the word (a network named so) is none.
+bool is_wlan_failure(const QString &reply);
+
 // A network id of the device: digits only.
 bool is_wlan_network_id(const QString &text);
 

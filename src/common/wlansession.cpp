@@ -70,51 +70,68 @@ void WlanSession::show_status(const QString &text)
 
 // --- search -----------------------------------------------------------------
 
+bool WlanSession::wlan_attempt_running() const
+{
+    return wlan_state >= WlanState::Started && wlan_state <= WlanState::AwaitingConnection &&
+           wlan_state != WlanState::Unused;
+}
+
 void WlanSession::check_wlan_devs()
 {
+    // While an attempt runs the search is not offered: the device's answers
+    // to both look alike.
+    if (wlan_search_running() || wlan_attempt_running())
+        return;
     // A search that never left changes nothing on screen.
     if (!view.send_device_command(u"SHELL: wlan devs"_s))
         return;
     view.enable_wlan_search(false);
     view.wlan_search_started();
     wlan_search_timer.start(wlan_search_guard);
-    wlan_devs_requested = true;
+    wlan_search = WlanSearch::AwaitingDevice;
 }
 
 void WlanSession::start_wlan_scan()
 {
+    if (wlan_search != WlanSearch::Pausing)
+        return;
     qDebug() << "after sleep";
-    view.send_device_command("SHELL: wlan scan "_L1 + wlan_dev);
-    wlan_scanning = true;
+    if (!view.send_device_command("SHELL: wlan scan "_L1 + wlan_dev)) {
+        end_wlan_search();
+        return;
+    }
+    wlan_search = WlanSearch::AwaitingScan;
     for (int i = 0; i < view.wlan_box_count(); ++i)
         view.hide_wlan_box(i);
     wlan_scan.clear();
     wlan_networks.clear();
 }
 
-void WlanSession::end_wlan_scan()
+// Every end of a search: its waits stop, the status from before it comes
+// back, and the button is offered again.
+void WlanSession::end_wlan_search()
 {
-    wlan_scanning = false;
+    wlan_search = WlanSearch::Idle;
+    wlan_scan_timer.stop();
+    wlan_search_timer.stop();
     if (status_shown == tr("scanning WLAN..."))
         show_status(wlan_status_text);
     view.enable_wlan_search(true);
 }
 
 // Whatever the search still waits for is given up, so that no later reply is
-// taken for its answer.
+// taken for its answer. A listing ends with the next sentence, as always.
 void WlanSession::wlan_search_guard_expired()
 {
-    wlan_devs_requested = false;
-    wlan_scan_timer.stop();
-    // A scan still without its header ends; the buttons bring its status back.
-    if (wlan_scanning && !wlan_scan_listing)
-        wlan_scanning = false;
+    if (wlan_search != WlanSearch::Listing)
+        end_wlan_search();
     enable_buttons();
 }
 
 void WlanSession::enable_buttons()
 {
-    view.enable_wlan_search(true);
+    if (!wlan_attempt_running() && !wlan_search_running())
+        view.enable_wlan_search(true);
     if (status_shown == tr("scanning WLAN..."))
         show_status(wlan_status_text);
     view.enable_wlan_list(true);
@@ -123,76 +140,106 @@ void WlanSession::enable_buttons()
 
 void WlanSession::request_wlan_devs()
 {
-    if (wlan_state == WlanState::LinkSetUp)
-        view.send_device_command(u"SHELL: wlan devs"_s);
+    if (wlan_state != WlanState::LinkSetUp)
+        return;
+    wlan_query_needs_device = wlan_dev.isEmpty();
+    view.send_device_command(u"SHELL: wlan devs"_s);
 }
 
 void WlanSession::analyze_wlan_msg(const QString &reply)
 {
-    if (wlan_devs_requested) {
-        if (reply == "ERR"_L1) {
-            wlan_report(WlanView::Icon::Critical, tr("Fehler"),
-                        tr("WLAN-Device ist nicht eingeschaltet."));
-            view.enable_wlan_search(true);
-            wlan_devs_requested = false;
-            return;
-        }
-        if (reply.contains("FAIL"_L1)) {
-            wlan_devs_requested = false;
-            show_status(tr("Scan fehlgeschlagen"));
-            view.enable_wlan_search(true);
-            return;
-        }
-        if (is_wlan_interface(reply)) {
-            wlan_dev = reply;
-            view.send_device_command("SHELL: wlan update "_L1 + wlan_dev);
-            if (status_shown != tr("Scan fehlgeschlagen"))
-                wlan_status_text = status_shown;
-            show_status(tr("scanning WLAN..."));
-            // The next reply answers the update.
-            return;
-        }
-        if (reply != "OK"_L1) {
-            if (reply.contains("wlan"_L1))
-                view.write_debug_window(tr("WLAN: unerwartete Antwort: ") + reply);
-            wlan_devs_requested = false;
-            return;
-        }
-        wlan_devs_requested = false;
-        // The device needs a while to refresh its scan; the event loop runs on.
-        qDebug() << "before sleep";
-        wlan_scan_timer.start(wlan_scan_delay);
-    }
-
-    if (wlan_scanning) {
-        if (reply == "ERR"_L1) {
-            wlan_scanning = false;
-            wlan_state = WlanState::Idle;
-            show_status(wlan_status_text);
-            view.enable_wlan_search(true);
-            wlan_report(WlanView::Icon::Critical, tr("Fehler"), tr("scan nicht möglich"));
-            return;
-        }
-        if (wlan_scan_listing) {
-            if (wlan_scan.size() < max_wlan_scan_lines)
-                wlan_scan.append(reply);
-            // Scan lines name networks; they are never read as a status.
-            return;
-        }
-        if (reply == "bssid / frequency / signal level / flags / ssid"_L1) {
-            wlan_scan_listing = true;
-            return;
-        }
-        // No listing: the scan is over, and the reply answers something else.
-        end_wlan_scan();
-    }
-
+    if (wlan_search_step(reply))
+        return;
     // Replies that arrive while the user reads a refusal or types credentials
     // answer nothing this attempt asked.
     if (wlan_state != WlanState::Idle && !wlan_waits_for_user()) {
         wlan_replies.append(reply);
         wlan_connect_step(reply);
     }
+}
+
+// The search's step takes only the reply it waits for; true when the reply
+// was its answer and goes no further.
+bool WlanSession::wlan_search_step(const QString &reply)
+{
+    switch (wlan_search) {
+    case WlanSearch::Idle:
+    case WlanSearch::Pausing:
+        return false;
+    case WlanSearch::AwaitingDevice:
+        if (!is_wlan_interface(reply)) {
+            if (reply == "ERR"_L1) {
+                end_wlan_search();
+                wlan_report(WlanView::Icon::Critical, tr("Fehler"),
+                            tr("WLAN-Device ist nicht eingeschaltet."));
+                return true;
+            }
+            if (is_wlan_failure(reply)) {
+                show_status(tr("Scan fehlgeschlagen"));
+                end_wlan_search();
+                return true;
+            }
+            // The query after a link set-up says so itself.
+            const bool query_waits = wlan_state == WlanState::LinkSetUp && wlan_query_needs_device;
+            if (reply.contains("wlan"_L1) && !query_waits)
+                view.write_debug_window(tr("WLAN: unerwartete Antwort: ") + reply);
+            return false;
+        }
+        wlan_dev = reply;
+        if (!view.send_device_command("SHELL: wlan update "_L1 + wlan_dev)) {
+            end_wlan_search();
+            return false;
+        }
+        if (status_shown != tr("Scan fehlgeschlagen") && status_shown != tr("scanning WLAN..."))
+            wlan_status_text = status_shown;
+        show_status(tr("scanning WLAN..."));
+        wlan_search = WlanSearch::AwaitingUpdate;
+        // The query after a link set-up may wait for the same name.
+        return false;
+    case WlanSearch::AwaitingUpdate:
+        if (reply == "OK"_L1) {
+            // The device needs a while to refresh its scan; the event loop
+            // runs on.
+            qDebug() << "before sleep";
+            wlan_search = WlanSearch::Pausing;
+            wlan_scan_timer.start(wlan_scan_delay);
+            return true;
+        }
+        if (reply == "ERR"_L1) {
+            end_wlan_search();
+            wlan_report(WlanView::Icon::Critical, tr("Fehler"),
+                        tr("WLAN-Device ist nicht eingeschaltet."));
+            return true;
+        }
+        if (is_wlan_failure(reply)) {
+            show_status(tr("Scan fehlgeschlagen"));
+            end_wlan_search();
+            return true;
+        }
+        return false;
+    case WlanSearch::AwaitingScan:
+        if (reply == "bssid / frequency / signal level / flags / ssid"_L1) {
+            wlan_search = WlanSearch::Listing;
+            return true;
+        }
+        if (reply == "ERR"_L1)
+            break;
+        // A scan that failed is over; the reply is handled as any other.
+        if (is_wlan_failure(reply))
+            end_wlan_search();
+        return false;
+    case WlanSearch::Listing:
+        if (reply == "ERR"_L1)
+            break;
+        if (wlan_scan.size() < max_wlan_scan_lines)
+            wlan_scan.append(reply);
+        // Scan lines name networks; they are never read as a status.
+        return true;
+    }
+    // The scan was refused.
+    end_wlan_search();
+    wlan_report(WlanView::Icon::Critical, tr("Fehler"), tr("scan nicht möglich"));
+    return true;
 }
 
 // --- what the dispatcher hands over besides the replies ----------------------
@@ -211,10 +258,10 @@ void WlanSession::wlan_output_line(const QString &line)
 void WlanSession::wlan_output_interrupted(bool continuation)
 {
     // The first sentence that is no WLAN reply ends a scan listing.
-    if (wlan_scan_listing && !continuation) {
-        wlan_scan_listing = false;
-        wlan_scanning = false;
+    if (wlan_search == WlanSearch::Listing && !continuation) {
+        wlan_search = WlanSearch::Idle;
         fill_wlan_list();
+        end_wlan_search();
     }
     // ... and the output of "SHELL: wlan list".
     if (wlan_state == WlanState::ReadingList) {
@@ -229,7 +276,7 @@ void WlanSession::wlan_orphan_continuation(const QString &text)
 {
     // It continues the last scan line, but no further than a joined sentence
     // may reach.
-    if (!wlan_scanning || wlan_scan.isEmpty())
+    if (!wlan_scanning() || wlan_scan.isEmpty())
         return;
     if (continue_scan_line(wlan_scan.last(), text))
         view.write_debug_window(ContinuationQueue::cutMessage());
@@ -237,8 +284,10 @@ void WlanSession::wlan_orphan_continuation(const QString &text)
 
 void WlanSession::status_sentence_handled()
 {
-    // The first status sentence after a link set-up asks for the WLAN devices.
-    if (!wlan_query_pending)
+    // The first status sentence after a link set-up asks for the WLAN devices,
+    // once no attempt or search keeps the device busy: the query would take
+    // their replies, and they its.
+    if (!wlan_query_pending || wlan_attempt_running() || wlan_search_running())
         return;
     wlan_query_pending = false;
     wlan_state = WlanState::LinkSetUp;
@@ -257,7 +306,7 @@ void WlanSession::fill_wlan_list()
         wlan_networks.append(network);
         view.show_wlan_box(i, network);
         const bool connected = network.ssid == wlan_ssid;
-        view.tick_wlan_box(i, connected);
+        tick_box(i, connected);
         connected_shown = connected_shown || connected;
     }
     // An empty list leaves the state and the status as they are.
@@ -281,7 +330,9 @@ void WlanSession::fill_wlan_list()
 
 void WlanSession::connect_wlan(bool check)
 {
-    if (wlan_scanning || wlan_scan_listing) {
+    // The search's replies would be taken for the attempt's, and the other
+    // way round.
+    if (wlan_search_running()) {
         view.wlan_message_box(WlanView::Icon::Critical, connection_title(), aborted_text());
         return;
     }
@@ -292,40 +343,52 @@ void WlanSession::connect_wlan(bool check)
         return;
     }
 
-    lock_wlan_list();
     const int shown = int(qMin<qsizetype>(wlan_networks.size(), view.wlan_box_count()));
-    for (int i = 0; i < shown; ++i) {
-        if (!view.wlan_box_ticked(i))
-            continue;
-        const WlanNetwork &network = wlan_networks.at(i);
-        if (network.ssid == network_shown) {
-            // The connected network ticked again: disconnect it.
-            stop_wlan_attempt();
-            view.tick_wlan_box(i, false);
-            view.send_device_command("SHELL: wlan select "_L1 + wlan_dev + " 0"_L1);
-            wlan_selected = -1;
-            show_network(tr("keine Verbindung"));
-            show_status(tr("inaktiv"));
-            wlan_status_text = tr("inaktiv");
-            show_address(QString());
-            wlan_ssid.clear();
-            release_wlan_list();
-            wlan_state = WlanState::Idle;
-            return;
+    int i = 0;
+    while (i < shown && !view.wlan_box_ticked(i))
+        ++i;
+    if (i == shown)
+        return;
+    // Both a new attempt and a disconnection begin with this command; when it
+    // does not leave, nothing changes but the ticks the click gave.
+    if (!view.send_device_command("SHELL: wlan select "_L1 + wlan_dev + " 0"_L1)) {
+        if (i != wlan_ticked) {
+            tick_box(i, false);
+            if (wlan_ticked >= 0)
+                tick_box(wlan_ticked, true);
         }
-        // A new attempt: nothing of an earlier one may act on it.
-        stop_wlan_attempt();
-        wlan_netid.clear();
-        wlan_netid_added = false;
-        wlan_list_choice = WlanListChoice();
-        wlan_replies.clear();
-        show_status(tr("verbinden."));
-        wlan_selected = i;
-        wlan_chosen = network;
-        wlan_ssid = network.ssid;
-        wlan_state = WlanState::Started;
-        view.send_device_command("SHELL: wlan select "_L1 + wlan_dev + " 0"_L1);
+        return;
     }
+
+    lock_wlan_list();
+    const WlanNetwork network = wlan_networks.at(i);
+    if (network.ssid == network_shown) {
+        // The connected network ticked again: disconnect it.
+        stop_wlan_attempt();
+        tick_box(i, false);
+        wlan_selected = -1;
+        show_network(tr("keine Verbindung"));
+        show_status(tr("inaktiv"));
+        wlan_status_text = tr("inaktiv");
+        show_address(QString());
+        wlan_ssid.clear();
+        wlan_state = WlanState::Idle;
+        release_wlan_list();
+        return;
+    }
+    // A new attempt: nothing of an earlier one may act on it.
+    stop_wlan_attempt();
+    ++wlan_attempt;
+    wlan_ticked = i;
+    wlan_netid.clear();
+    wlan_netid_added = false;
+    wlan_list_choice = WlanListChoice();
+    wlan_replies.clear();
+    show_status(tr("verbinden."));
+    wlan_selected = i;
+    wlan_chosen = network;
+    wlan_ssid = network.ssid;
+    wlan_state = WlanState::Started;
     wlan_click_timer.start(wlan_click_guard);
 }
 
@@ -535,14 +598,16 @@ void WlanSession::wlan_credentials_refused(const QString &text)
 {
     wlan_state = WlanState::KeyManagementSet;
     wlan_refusal_open = true;
-    const bool shown =
-        view.wlan_status_box(WlanView::Icon::Critical, connection_title(), text, [this] {
-            if (!wlan_refusal_open)
-                return;
-            wlan_refusal_open = false;
-            if (wlan_state == WlanState::KeyManagementSet)
-                wlan_ask_credentials();
-        });
+    const bool shown = view.wlan_status_box(WlanView::Icon::Critical, connection_title(), text,
+                                            [this, attempt = wlan_attempt] {
+                                                // The box of an ended attempt asks nothing of a
+                                                // later one.
+                                                if (attempt != wlan_attempt || !wlan_refusal_open)
+                                                    return;
+                                                wlan_refusal_open = false;
+                                                if (wlan_state == WlanState::KeyManagementSet)
+                                                    wlan_ask_credentials();
+                                            });
     if (!shown) {
         wlan_refusal_open = false;
         wlan_ask_credentials();
@@ -666,7 +731,7 @@ void WlanSession::wlan_watch_connection(const QString &reply)
         show_address(QString());
         wlan_ssid.clear();
         for (int i = 0; i < view.wlan_box_count(); ++i) {
-            view.tick_wlan_box(i, false);
+            tick_box(i, false);
             view.hide_wlan_box(i);
         }
         wlan_scan.clear();
@@ -691,13 +756,15 @@ void WlanSession::wlan_watch_connection(const QString &reply)
 
 void WlanSession::wlan_read_link_status(const QString &reply)
 {
-    if (wlan_dev.isEmpty()) {
-        // The answer to "wlan devs"; anything else is no interface name.
+    if (wlan_query_needs_device) {
+        // The answer to "wlan devs"; anything else is no interface name. A
+        // search may have taken the same answer already.
         wlan_replies.clear();
         if (!is_wlan_interface(reply)) {
             view.write_debug_window(tr("WLAN: unerwartete Antwort: ") + reply);
             return;
         }
+        wlan_query_needs_device = false;
         wlan_dev = reply;
         wlan_request_status();
         return;
@@ -780,25 +847,41 @@ void WlanSession::wlan_connection_timeout()
 
 void WlanSession::wlan_click_guard_expired()
 {
-    enable_buttons();
     // An attempt that still waits for the device before the connection
     // itself got no answer in time; one that waits for the user is not stuck.
-    if (wlan_state < WlanState::Started || wlan_state > WlanState::Selected ||
-        wlan_waits_for_user())
-        return;
-    wlan_give_up();
+    if (wlan_state >= WlanState::Started && wlan_state <= WlanState::Selected &&
+        !wlan_waits_for_user())
+        wlan_give_up();
+    enable_buttons();
 }
 
-// A new link: an attempt made over the old one ends as its guard ends it,
-// also one that waits for the user or for the connection.
+// A new link: what was held back goes out over it, and an attempt made over
+// the old one ends as its guard ends it, also one that waits for the user or
+// for the connection.
 void WlanSession::link_set_up()
 {
-    if (wlan_state >= WlanState::Started && wlan_state <= WlanState::AwaitingConnection) {
-        enable_buttons();
-        wlan_give_up();
-    }
+    send_pending_removes();
+    links_closed();
     wlan_state = WlanState::LinkSetUp;
     wlan_query_pending = true;
+}
+
+void WlanSession::links_closed()
+{
+    if (!wlan_attempt_running())
+        return;
+    wlan_give_up();
+    enable_buttons();
+}
+
+void WlanSession::send_pending_removes()
+{
+    QStringList left;
+    for (const QString &command : std::as_const(wlan_pending_removes)) {
+        if (!view.send_device_command(command))
+            left.append(command);
+    }
+    wlan_pending_removes = left;
 }
 
 void WlanSession::wlan_give_up()
@@ -814,8 +897,8 @@ void WlanSession::wlan_give_up()
 
 void WlanSession::wlan_connected()
 {
-    // Connected, whatever an attempt still waited for.
-    wlan_forget_secrets();
+    // Connected, whatever an attempt still waited for: its waits end too.
+    stop_wlan_attempt();
     wlan_state = WlanState::Connected;
     release_wlan_list();
     const QString ip = get_wlan_ip(wlan_replies);
@@ -841,13 +924,13 @@ void WlanSession::mip_wlan_status(const QString &mip_status_ssid)
 {
     if (mip_status_ssid == "disconnected"_L1) {
         for (int i = 0; i < view.wlan_box_count(); ++i)
-            view.tick_wlan_box(i, false);
+            tick_box(i, false);
         return;
     }
     const int shown = int(qMin<qsizetype>(wlan_networks.size(), view.wlan_box_count()));
     for (int i = 0; i < shown; ++i) {
         if (wlan_networks.at(i).ssid == mip_status_ssid)
-            view.tick_wlan_box(i, true);
+            tick_box(i, true);
     }
 }
 
@@ -870,7 +953,16 @@ bool WlanSession::selected_shown() const
 void WlanSession::untick_selected()
 {
     if (wlan_selected >= 0 && wlan_selected < view.wlan_box_count())
-        view.tick_wlan_box(wlan_selected, false);
+        tick_box(wlan_selected, false);
+}
+
+void WlanSession::tick_box(int i, bool ticked)
+{
+    view.tick_wlan_box(i, ticked);
+    if (ticked)
+        wlan_ticked = i;
+    else if (wlan_ticked == i)
+        wlan_ticked = -1;
 }
 
 void WlanSession::lock_wlan_list()
@@ -884,7 +976,7 @@ void WlanSession::release_wlan_list()
 {
     view.show_wlan_busy(false);
     view.enable_wlan_list(true);
-    view.enable_wlan_search(true);
+    view.enable_wlan_search(!wlan_search_running());
 }
 
 // Nothing of an attempt acts or stays in memory once it has ended.
@@ -919,7 +1011,11 @@ void WlanSession::wlan_remove_added_entry()
     if (!wlan_netid_added || !is_wlan_network_id(wlan_netid))
         return;
     wlan_netid_added = false;
-    view.send_device_command("SHELL: wlan remove "_L1 + wlan_dev + u' ' + wlan_netid);
+    const QString command = "SHELL: wlan remove "_L1 + wlan_dev + u' ' + wlan_netid;
+    // Not forgotten when it cannot leave now.
+    if (!view.send_device_command(command) && !wlan_pending_removes.contains(command) &&
+        wlan_pending_removes.size() < max_pending_removes)
+        wlan_pending_removes.append(command);
 }
 
 // Raised by a reply or a timer: shown without stopping the status road, and

@@ -42,6 +42,25 @@ enum class WlanState
     LinkSetUp = 15,
 };
 
+// Where the search for networks stands. It shares the device's replies with
+// a connection attempt and the query after a link set-up, so each step takes
+// only the reply it waits for.
+enum class WlanSearch
+{
+    Idle,
+    // "SHELL: wlan devs" sent: an interface name is awaited.
+    AwaitingDevice,
+    // "SHELL: wlan update" sent: OK, FAIL or ERR is awaited.
+    AwaitingUpdate,
+    // The device refreshes its scan; "scan" is sent after a pause.
+    Pausing,
+    // "SHELL: wlan scan" sent: the header or ERR is awaited.
+    AwaitingScan,
+    // The header has been seen: WLAN replies are scan lines until another
+    // sentence ends the listing.
+    Listing,
+};
+
 // What the exchange shows and asks through the main window: the WLAN labels,
 // the network boxes, the search button, the credential dialogs, boxes, debug
 // lines and the commands to the device. The defaults show nothing and send
@@ -133,9 +152,15 @@ public:
     void wlan_credentials_done();
 
     // --- the device -------------------------------------------------------
-    // A link was set up: an attempt made over the old one ends, and the next
-    // status sentence asks for the WLAN interface.
+    // A link was set up: an attempt made over the old one ends, removes held
+    // back go out, and the next status sentence asks for the WLAN interface.
     void link_set_up();
+    // The links were closed (the demo starts, or the link changes): an attempt
+    // made over them ends.
+    void links_closed();
+    // Sends the removes of added entries that could not leave when their
+    // attempt ended.
+    void send_pending_removes();
     void request_wlan_devs();
     void wlan_check_connection();
     void wlan_connection_timeout();
@@ -161,15 +186,31 @@ public:
     void show_status(const QString &text);
 
     // --- state --------------------------------------------------------------
+    // An attempt runs from the tick until it succeeds, fails, is cancelled or
+    // times out; a search from the button until its list is filled or it
+    // fails. The two never run at once: their replies look alike.
+    bool wlan_attempt_running() const;
+    bool wlan_search_running() const { return wlan_search != WlanSearch::Idle; }
+    // The search waits for the answers to "devs" and "update".
+    bool wlan_devs_requested() const
+    {
+        return wlan_search == WlanSearch::AwaitingDevice ||
+               wlan_search == WlanSearch::AwaitingUpdate;
+    }
+    // "SHELL: wlan scan" was sent.
+    bool wlan_scanning() const
+    {
+        return wlan_search == WlanSearch::AwaitingScan || wlan_search == WlanSearch::Listing;
+    }
+    // The scan's header line has been seen: replies are scan lines.
+    bool wlan_scan_listing() const { return wlan_search == WlanSearch::Listing; }
+
+    WlanSearch wlan_search = WlanSearch::Idle;
     // Ask for the WLAN interface after the next status sentence.
     bool wlan_query_pending = true;
-    // The search button sent "SHELL: wlan devs"; its reply and then the reply
-    // to "update" are awaited.
-    bool wlan_devs_requested = false;
-    // "SHELL: wlan scan" was sent.
-    bool wlan_scanning = false;
-    // The scan's header line has been seen: replies are scan lines.
-    bool wlan_scan_listing = false;
+    // The query after a link set-up asked for the interface while none was
+    // known: its answer is the interface, and the status is asked next.
+    bool wlan_query_needs_device = false;
     // The device's WLAN interface, argument of every command.
     QString wlan_dev;
     // Id of the device's entry for the network being connected.
@@ -206,6 +247,16 @@ public:
     QString wlan_known_networks;
     // This attempt added the entry `wlan_netid` on the device.
     bool wlan_netid_added = false;
+    // Removes of added entries that could not leave (no link, the demo);
+    // they go out once commands leave again.
+    QStringList wlan_pending_removes;
+    static constexpr int max_pending_removes = 16;
+    // Counts the attempts, so that a box of an ended attempt cannot act on a
+    // later one.
+    quint64 wlan_attempt = 0;
+    // The box the exchange or the user ticked last, or -1: a click whose
+    // command did not leave puts the ticks back.
+    int wlan_ticked = -1;
     WlanListChoice wlan_list_choice;
     // A credential dialog is open.
     bool wlan_asking = false;
@@ -233,8 +284,9 @@ public:
     QTimer wlan_status_timer;
 
 private:
+    bool wlan_search_step(const QString &reply);
     void start_wlan_scan();
-    void end_wlan_scan();
+    void end_wlan_search();
     void wlan_search_guard_expired();
     void wlan_list_ended();
     void wlan_read_list(const QString &reply);
@@ -254,6 +306,7 @@ private:
     void wlan_repeat_status();
     void wlan_click_guard_expired();
     void wlan_give_up();
+    void tick_box(int i, bool ticked);
     void wlan_idle_reset();
     bool selected_shown() const;
     void untick_selected();

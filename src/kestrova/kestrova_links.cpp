@@ -105,6 +105,8 @@ void kestrova::close_links()
     // another device; it ends quietly.
     end_acceptance_wait();
     road.close();
+    // So would a WLAN attempt; it ends as at a link set-up.
+    wlan_session.links_closed();
 }
 
 void kestrova::change_udp(const QString &devip, const QString &input, const QString &host,

@@ -18,6 +18,12 @@ bool credential_accepted(QWidget *dialog, const QString &value, const QString &w
         reason = QCoreApplication::translate("wlan", " darf nur Zeichen aus Latin-1 enthalten");
         break;
     }
-    QMessageBox::critical(dialog, QCoreApplication::translate("wlan", "Fehler"), what + reason);
+    // Without an event loop of its own: the dialog may be closed from outside
+    // (a new link, the demo) while the box is open, and takes it along.
+    auto *box =
+        new QMessageBox(QMessageBox::Critical, QCoreApplication::translate("wlan", "Fehler"),
+                        what + reason, QMessageBox::Ok, dialog);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
     return false;
 }
