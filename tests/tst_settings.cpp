@@ -224,7 +224,8 @@ void TestSettings::seeded_store_is_restored()
     QVERIFY(window.df_status);
     QVERIFY(window.actionDatafile->isChecked());
     QCOMPARE(window.df_path, QStringLiteral("x.data"));
-    QCOMPARE(window.df_interval, 0);
+    // Refused: the default stays.
+    QCOMPARE(window.df_interval, 30);
     QVERIFY(window.gpo->isChecked());
 }
 
