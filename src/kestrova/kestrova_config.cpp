@@ -99,4 +99,9 @@ void kestrova::write_settings()
     settings.setValue(QStringLiteral("df_status"), df_status);
     settings.setValue(QStringLiteral("df_path"), df_path);
     settings.setValue(QStringLiteral("df_interval"), df_interval);
+    const QString failure = settings_commit.commit(settings);
+    if (!failure.isEmpty()) {
+        write_debug_window(failure);
+        message_box(QMessageBox::Critical, SettingsSaveFailedTitle, SettingsSaveFailedText);
+    }
 }
