@@ -25,6 +25,7 @@ private slots:
     void file_holds_header_and_record();
     void rewritten_at_interval_until_switched_off();
     void failure_box_once_per_failure();
+    void switched_on_in_settings_writes_at_start_data();
     void switched_on_in_settings_writes_at_start();
     void dialog_fields_and_limits();
     void cancelled_chooser_keeps_path();
@@ -191,24 +192,60 @@ void TestDataFile::failure_box_once_per_failure()
     window.change_dfoptions(false, path, 1);
 }
 
+void TestDataFile::switched_on_in_settings_writes_at_start_data()
+{
+    QTest::addColumn<QVariant>("stored"); // invalid: no interval stored
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<QString>("refused"); // the debug line; empty when taken
+
+    const auto refused = [](const char *value) {
+        return QStringLiteral("Ungültiger Wert in den Einstellungen: df_interval = %1\n"
+                              "Es bleibt df_interval = 30")
+            .arg(QLatin1String(value));
+    };
+    QTest::newRow("taken") << QVariant("45") << 45 << QString();
+    QTest::newRow("shortest") << QVariant(1) << 1 << QString();
+    QTest::newRow("longest") << QVariant("99999") << 99999 << QString();
+    QTest::newRow("none stored") << QVariant() << 30 << QString();
+    // The value in force stays: one of these would rewrite the file at
+    // every tick.
+    QTest::newRow("word") << QVariant("abc") << 30 << refused("abc");
+    QTest::newRow("zero") << QVariant(0) << 30 << refused("0");
+    QTest::newRow("negative") << QVariant("-5") << 30 << refused("-5");
+    QTest::newRow("too long") << QVariant("100000") << 30 << refused("100000");
+    QTest::newRow("fraction") << QVariant("2.5") << 30 << refused("2.5");
+}
+
 void TestDataFile::switched_on_in_settings_writes_at_start()
 {
+    QFETCH(QVariant, stored);
+    QFETCH(int, interval);
+    QFETCH(QString, refused);
     {
         QSettings *s = TestBed::settings();
         s->setValue("df_status", true);
         s->setValue("df_path", "start.data");
-        s->setValue("df_interval", "abc"); // reads as 0
+        if (stored.isValid())
+            s->setValue("df_interval", stored);
         s->sync();
     }
-    KestrovaProbe window(QStringList{});
-    QVERIFY(window.actionDatafile->isChecked());
-    const QByteArray content = bed->readFile("start.data");
-    QVERIFY(content.startsWith("# Kestrova Data File\n\ndate00000000000000000000=20"));
-    QVERIFY(content.contains("\nsignal000000000000000000=\n"));
-    // A zero interval must not spin the timer.
-    QCOMPARE(window.df_interval, 0);
-    QVERIFY(window.df_timer->isActive());
-    QCOMPARE(window.df_timer->interval(), 1000);
+    {
+        KestrovaProbe window(QStringList{});
+        QVERIFY(window.actionDatafile->isChecked());
+        const QByteArray content = bed->readFile("start.data");
+        QVERIFY(content.startsWith("# Kestrova Data File\n\ndate00000000000000000000=20"));
+        QVERIFY(content.contains("\nsignal000000000000000000=\n"));
+        QCOMPARE(window.df_interval, interval);
+        QVERIFY(window.df_timer->isActive());
+        QCOMPARE(window.df_timer->interval(), interval * 1000);
+        if (refused.isEmpty())
+            QVERIFY2(!window.debugText().contains("df_interval"), qPrintable(window.debugText()));
+        else
+            QCOMPARE(window.debugText().count(refused), 1);
+        window.quit_event();
+    }
+    // The value in force goes back to the store.
+    QCOMPARE(TestBed::settings()->value("df_interval").toString(), QString::number(interval));
 }
 
 void TestDataFile::dialog_fields_and_limits()

@@ -29,7 +29,8 @@ public:
         LogAppend,
         LogTrim,
         DebugText,
-        AcceptanceReport
+        AcceptanceReport,
+        Settings
     };
     Q_ENUM(Writer)
     enum Disk
@@ -84,6 +85,8 @@ QByteArray old_content(TestFullDisk::Writer writer)
     case TestFullDisk::LogAppend:
     case TestFullDisk::LogTrim:
         return old_log(4000);
+    case TestFullDisk::Settings:
+        return "[General]\ndf_interval=45\ndf_path=" + QByteArray(3900, 'x') + '\n';
     default:
         return QByteArray(4000, 'o');
     }
@@ -104,6 +107,8 @@ QString file_name(TestFullDisk::Writer writer)
         return QStringLiteral("debug.txt");
     case TestFullDisk::AcceptanceReport:
         return QStringLiteral("abnahme.txt");
+    case TestFullDisk::Settings:
+        return QStringLiteral("Kestrova.conf");
     }
     return {};
 }
@@ -115,8 +120,12 @@ void TestFullDisk::old_file_stays_whole_data()
     QTest::addColumn<Writer>("writer");
     QTest::addColumn<Disk>("disk");
     for (Writer writer : {DataFile, ConfigSave, ConnectionDialog, LogAppend, LogTrim, DebugText,
-                          AcceptanceReport}) {
+                          AcceptanceReport, Settings}) {
         for (Disk disk : {Tmpfs, NoSpace, ShortWrite}) {
+            // The settings store writes through QSettings, which the
+            // simulated disk does not reach.
+            if (writer == Settings && disk != Tmpfs)
+                continue;
             QTest::addRow("%s on %s", QMetaEnum::fromType<Writer>().valueToKey(writer),
                           QMetaEnum::fromType<Disk>().valueToKey(disk))
                 << writer << disk;
@@ -131,7 +140,15 @@ void TestFullDisk::old_file_stays_whole()
 
     KestrovaProbe window(QStringList{});
     BoxCatcher catcher;
-    const QString dir = bed->filePath(QStringLiteral("disk"));
+    // The settings store keeps its file in a folder named after the
+    // organisation.
+    const QString dir = writer == Settings ? bed->filePath(QStringLiteral("store/Brunsel"))
+                                           : bed->filePath(QStringLiteral("disk"));
+    if (writer == Settings) {
+        const QString store = bed->filePath(QStringLiteral("store"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, store);
+    }
     std::unique_ptr<SmallDisk> tmpfs;
     if (disk == Tmpfs) {
         tmpfs = std::make_unique<SmallDisk>(dir);
@@ -224,6 +241,15 @@ void TestFullDisk::old_file_stays_whole()
             window.save_ac->click();
         }
         QCOMPARE(catcher.texts().last(), QStringLiteral("Keine Datei erstellt"));
+        break;
+    case Settings:
+        window.display_gps->setChecked(true);
+        window.quit_event();
+        QCOMPARE(catcher.texts(),
+                 QStringList{"Die Einstellungen konnten nicht gespeichert werden."});
+        QVERIFY2(window.debugText().contains(
+                     QStringLiteral("Einstellungen konnten nicht gespeichert werden: ") + path),
+                 qPrintable(window.debugText()));
         break;
     }
 

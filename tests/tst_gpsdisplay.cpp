@@ -23,6 +23,7 @@ private slots:
     void gga_panel();
     void gga_data_file_entries_data();
     void gga_data_file_entries();
+    void static_position_stays_until_satellites_data();
     void static_position_stays_until_satellites();
     void static_position_checks_numbers();
     void vtg_motion_entries();
@@ -192,8 +193,35 @@ void TestGpsDisplay::gga_data_file_entries()
              entries);
 }
 
+void TestGpsDisplay::static_position_stays_until_satellites_data()
+{
+    QTest::addColumn<QString>("sats");
+    QTest::addColumn<QString>("shown"); // empty: the static position stays
+
+    QTest::newRow("00") << "00" << QString();
+    QTest::newRow("0") << "0" << QString();
+    QTest::newRow("empty") << "" << QString();
+    QTest::newRow("05") << "05"
+                        << "5";
+    QTest::newRow("12") << "12"
+                        << "12";
+    // Only one leading zero goes before the test for "0".
+    QTest::newRow("000") << "000"
+                         << "0";
+    // Not a count: no longer static, and no satellites to show.
+    QTest::newRow("letters") << "abc"
+                             << "keine Daten";
+    QTest::newRow("negative") << "-3"
+                              << "keine Daten";
+    QTest::newRow("too many") << "1000"
+                              << "keine Daten";
+}
+
 void TestGpsDisplay::static_position_stays_until_satellites()
 {
+    QFETCH(QString, sats);
+    QFETCH(QString, shown);
+
     window->set_static_position("47.5", "8.25");
     QCOMPARE(window->label_sat->text(), QStringLiteral("statische Position"));
     QCOMPARE(window->label_gps1->text(), QStringLiteral("47.5 N"));
@@ -201,17 +229,20 @@ void TestGpsDisplay::static_position_stays_until_satellites()
     QCOMPARE(window->lat_dec, 47.5);
     QCOMPARE(window->long_dec, 8.25);
 
-    for (const char *sats : {"00", "0", ""}) {
-        window->get_coord(gga("4723.4567", "N", "00830.1234", "E", "6", sats));
+    window->get_coord(gga("4723.4567", "N", "00830.1234", "E", "1", sats));
+    if (shown.isEmpty()) {
         QCOMPARE(window->label_sat->text(), QStringLiteral("statische Position"));
         QCOMPARE(window->label_gps1->text(), QStringLiteral("47.5 N"));
+        QCOMPARE(window->label_gps2->text(), QStringLiteral("8.25 O"));
         QCOMPARE(window->lat_dec, 47.5);
+        QCOMPARE(window->long_dec, 8.25);
+    } else {
+        QCOMPARE(window->label_sat->text(), shown);
+        QCOMPARE(window->label_gps1->text(), QStringLiteral("47° 23' 27.4\" N"));
+        QCOMPARE(window->label_gps2->text(), QStringLiteral("8° 30' 7.4\" O"));
+        QVERIFY(qAbs(window->lat_dec - 47.390945) < 1e-6);
+        QVERIFY(qAbs(window->long_dec - 8.5020567) < 1e-6);
     }
-
-    window->get_coord(gga("4723.4567", "N", "00830.1234", "E", "1", "05"));
-    QCOMPARE(window->label_sat->text(), QStringLiteral("5"));
-    QCOMPARE(window->label_gps1->text(), QStringLiteral("47° 23' 27.4\" N"));
-    QVERIFY(qAbs(window->lat_dec - 47.390945) < 1e-6);
 }
 
 void TestGpsDisplay::static_position_checks_numbers()

@@ -19,6 +19,8 @@ private slots:
     void degDec();
     void ggaPosition_data();
     void ggaPosition();
+    void keepsStaticPosition_data();
+    void keepsStaticPosition();
     void mapQuery_data();
     void mapQuery();
 };
@@ -208,6 +210,30 @@ void tst_GpsPosition::ggaPosition()
     QCOMPARE(pos.longitude_text, longitude);
     QVERIFY(qAbs(pos.lat_dec - lat) < 1e-9);
     QVERIFY(qAbs(pos.long_dec - lon) < 1e-9);
+}
+
+void tst_GpsPosition::keepsStaticPosition_data()
+{
+    QTest::addColumn<QString>("satellites");
+    QTest::addColumn<bool>("keeps");
+
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("0") << u"0"_s << true;
+    QTest::newRow("00") << u"00"_s << true;
+    QTest::newRow("000") << u"000"_s << false;
+    QTest::newRow("05") << u"05"_s << false;
+    QTest::newRow("10") << u"10"_s << false;
+    QTest::newRow("letters") << u"abc"_s << false;
+    QTest::newRow("zero and a letter") << u"0a"_s << false;
+    QTest::newRow("negative") << u"-3"_s << false;
+    QTest::newRow("too many") << u"1000"_s << false;
+}
+
+void tst_GpsPosition::keepsStaticPosition()
+{
+    QFETCH(QString, satellites);
+    QFETCH(bool, keeps);
+    QCOMPARE(gga_keeps_static_position(satellites), keeps);
 }
 
 void tst_GpsPosition::mapQuery_data()

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextEdit>
+#include <QTimer>
 
 // Pelzano's window as a whole: its form, start in the tray, closing and
 // quitting, settings, configuration and its auxiliary windows.
@@ -41,6 +43,8 @@ private slots:
     void closing_dr_window_in_tray_keeps_running();
     void display_actions_switch_panels();
     void settings_survive_a_restart();
+    void unwritable_store_is_reported_data();
+    void unwritable_store_is_reported();
     void configuration_and_command_line_data();
     void configuration_and_command_line();
     void debug_window_twice_as_wide_beside_main_window_data();
@@ -462,6 +466,47 @@ void TestPelzanoWindow::settings_survive_a_restart()
     QVERIFY(!window.widget_gps->isHidden());
     QVERIFY(window.widget_history->isHidden());
     QCOMPARE(window.pos(), QPoint(60, 45));
+}
+
+void TestPelzanoWindow::unwritable_store_is_reported_data()
+{
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("Beenden") << true;
+    QTest::newRow("session end") << false;
+}
+
+// The end writes the settings twice (the quit action, then the end of the
+// event loop): a store that cannot be written is told once, and the program
+// still ends.
+void TestPelzanoWindow::unwritable_store_is_reported()
+{
+    QFETCH(bool, byMenu);
+    PelzanoProbe window(QStringList{});
+    window.actionGPS->setChecked(true);
+    // The store's folder cannot be made: a file is in its way.
+    QFile blocker(bed->filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString store = bed->filePath("blocker/settings");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, store);
+
+    QTimer::singleShot(0, &window, [&] {
+        if (byMenu)
+            window.actionBeenden->trigger();
+        else
+            QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
+    });
+    // Only an end that hangs would meet this.
+    QTimer::singleShot(60000, &window, [] { QCoreApplication::exit(7); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(catcher->boxes.size(), 1);
+    QCOMPARE(catcher->titles(), QStringList{"Fehler"});
+    QCOMPARE(catcher->texts(), QStringList{"Die Einstellungen konnten nicht gespeichert werden."});
+    QCOMPARE(catcher->icons(), QList<QMessageBox::Icon>{QMessageBox::Critical});
+    QCOMPARE(window.debugCount("Einstellungen konnten nicht gespeichert werden: " + store +
+                               "/Brunsel/Pelzano.conf"),
+             1);
 }
 
 void TestPelzanoWindow::configuration_and_command_line_data()

@@ -70,6 +70,13 @@ ConfigSectionResult extract_config_section(QIODevice &device, const QString &hea
     return result;
 }
 
+QString refused_value_text(const QString &where, const QString &key, const QString &value,
+                           const QString &kept)
+{
+    return QStringLiteral("Ungültiger Wert %1: %2 = %3\nEs bleibt %2 = %4")
+        .arg(where, key, value, kept);
+}
+
 QString config_line_key(QStringView line)
 {
     const qsizetype hash = line.indexOf(u'#');
@@ -112,9 +119,8 @@ void store_value(const ConfigKey<Config> &key, const QString &value, Config &con
     }
     }
     if (!accepted && debugLines) {
-        debugLines->append(QStringLiteral("Ungültiger Wert in der Konfigurationsdatei: %1 = %2\n"
-                                          "Es bleibt %1 = %3")
-                               .arg(key.name(), value, key.valueText(config)));
+        debugLines->append(refused_value_text(QStringLiteral("in der Konfigurationsdatei"),
+                                              key.name(), value, key.valueText(config)));
     }
 }
 

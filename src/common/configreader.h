@@ -76,6 +76,11 @@ ConfigReadOutcome read_config(const QString &fileName, KestrovaConfig &config,
 ConfigReadOutcome read_config(const QString &fileName, PelzanoConfig &config,
                               QStringList *debugLines = nullptr);
 
+// The debug-window line of a refused value: where it was read ("in der
+// Konfigurationsdatei"), the key, the value read and the value kept.
+QString refused_value_text(const QString &where, const QString &key, const QString &value,
+                           const QString &kept);
+
 // True when QHostAddress accepts the text, the test of "-devip" and "-uip".
 bool is_host_address(const QString &text);
 

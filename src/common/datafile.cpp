@@ -1,5 +1,7 @@
 #include "datafile.h"
 
+#include "configreader.h"
+
 namespace {
 
 // The key of each entry: the file's one list of keys.
@@ -103,4 +105,20 @@ QByteArray data_file_content(const QStringList &fields)
     for (const QString &entry : fields)
         text += entry + QLatin1Char('\n');
     return text.toLatin1();
+}
+
+int stored_data_file_interval(const QVariant &stored, int in_force, QString *refused)
+{
+    if (!stored.isValid())
+        return in_force;
+    const QString text = stored.toString();
+    bool ok = false;
+    const int seconds = text.toInt(&ok, 10);
+    if (ok && seconds >= ShortestDataFileInterval && seconds <= LongestDataFileInterval)
+        return seconds;
+    if (refused)
+        *refused =
+            refused_value_text(QStringLiteral("in den Einstellungen"),
+                               QStringLiteral("df_interval"), text, QString::number(in_force));
+    return in_force;
 }

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // The data file: a snapshot of the latest status values, rewritten whole at
 // every interval. Its record has 28 entries "key=value" with the key padded
@@ -15,6 +16,10 @@ inline const QString DataFileDefaultPath = QStringLiteral("kestrova.data");
 inline const QString DataFileFailedTitle = QStringLiteral("Fehler");
 inline const QString DataFileFailedText = QStringLiteral("Datenfile kann nicht geschrieben werden");
 inline constexpr int DataFileKeyWidth = 24;
+
+// The interval in seconds, as the options dialog offers it.
+inline constexpr int ShortestDataFileInterval = 1;
+inline constexpr int LongestDataFileInterval = 99999;
 
 // The record's entries in file order and who writes them: the handlers
 // address entries by these indices only.
@@ -63,6 +68,12 @@ bool set_data_file_value(QStringList &fields, int index, const QString &value);
 
 // Date and time entries for the moment `now`.
 void stamp_data_file(QStringList &fields, const QDateTime &now);
+
+// The interval stored as `df_interval`: a whole number of seconds within the
+// dialog's bounds is taken. Anything else would rewrite the file at every
+// tick: `in_force` stays and, for a value that is there, `refused` gets the
+// debug-window line.
+int stored_data_file_interval(const QVariant &stored, int in_force, QString *refused);
 
 // The file's bytes (Latin-1): the header line, one empty line, then every
 // entry on its own line.

@@ -122,6 +122,13 @@ std::optional<int> gga_satellites(const QString &field)
     return device_int(field, 0, 999);
 }
 
+bool gga_keeps_static_position(const QString &satellites)
+{
+    // "00" reads "0" once one leading zero goes; "0" itself is zero
+    // satellites as well, as it is shown.
+    return satellites.isEmpty() || satellites == u"0" || satellites == u"00";
+}
+
 QString gps_map_query(double lat_dec, double long_dec)
 {
     return u"/?q="_s + QString::number(lat_dec, 'f', 6) + u'+' + QString::number(long_dec, 'f', 6);

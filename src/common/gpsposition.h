@@ -41,6 +41,11 @@ GpsPosition gga_position(const QStringList &msg_data);
 // no number (a GGA field holds at most a few dozen).
 std::optional<int> gga_satellites(const QString &field);
 
+// Whether a GGA sentence leaves a static position on the panel: only when its
+// satellite field is empty, "0" or "00" (zero once one leading "0" is
+// removed). Any other field, a count or not, replaces the static display.
+bool gga_keeps_static_position(const QString &satellites);
+
 // The query of the web map for a position: "/?q=" latitude "+" longitude.
 QString gps_map_query(double lat_dec, double long_dec);
 

@@ -7,6 +7,7 @@
 #include "drtext.h"
 #include "logdemo.h"
 #include "reporter.h"
+#include "settingsstore.h"
 #include "signaldisplay.h"
 #include "snmppoller.h"
 #include "statusboxes.h"
@@ -372,6 +373,7 @@ protected:
     // --- configuration and settings (kestrova_config.cpp)
     void read_settings();
     void write_settings();
+    SettingsCommit settings_commit;
 
     // --- links (kestrova_links.cpp): what the road reports (a sentence for
     // the log, a link set up, a serial port that could not be opened), and the

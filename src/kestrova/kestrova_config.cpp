@@ -1,6 +1,7 @@
 #include "kestrova.h"
 
 #include "collapsiblebox.h"
+#include "datafile.h"
 #include "historylist.h"
 
 #include <QCheckBox>
@@ -58,7 +59,11 @@ void kestrova::read_settings()
         list_setting(settings, QStringLiteral("tcp_port_list"), QStringLiteral("13179"));
     df_status = settings.value(QStringLiteral("df_status"), false).toBool();
     df_path = settings.value(QStringLiteral("df_path"), QStringLiteral("kestrova.data")).toString();
-    df_interval = settings.value(QStringLiteral("df_interval"), 30).toInt();
+    QString refused;
+    df_interval = stored_data_file_interval(settings.value(QStringLiteral("df_interval")),
+                                            df_interval, &refused);
+    if (!refused.isEmpty())
+        write_debug_window(refused);
 }
 
 void kestrova::write_settings()
@@ -94,4 +99,9 @@ void kestrova::write_settings()
     settings.setValue(QStringLiteral("df_status"), df_status);
     settings.setValue(QStringLiteral("df_path"), df_path);
     settings.setValue(QStringLiteral("df_interval"), df_interval);
+    const QString failure = settings_commit.commit(settings);
+    if (!failure.isEmpty()) {
+        write_debug_window(failure);
+        message_box(QMessageBox::Critical, SettingsSaveFailedTitle, SettingsSaveFailedText);
+    }
 }

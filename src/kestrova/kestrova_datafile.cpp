@@ -22,8 +22,9 @@ void kestrova::start_df_writing()
 {
     if (df_status) {
         update_df();
-        // The settings store may hold any number; a zero interval would spin.
-        emit df_started(qBound(1, df_interval, 99999) * 1000);
+        // A zero interval would spin.
+        emit df_started(qBound(ShortestDataFileInterval, df_interval, LongestDataFileInterval) *
+                        1000);
     } else if (df_timer->isActive()) {
         df_timer->stop();
     }

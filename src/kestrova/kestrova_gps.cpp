@@ -41,7 +41,7 @@ void kestrova::get_coord(const QStringList &msg_data)
 {
     const bool static_shown = label_sat->text() == QLatin1String("statische Position");
     // A static position stays until the receiver reports satellites again.
-    if (static_shown && gga_satellites(msg_data.value(7)).value_or(0) == 0)
+    if (static_shown && gga_keeps_static_position(msg_data.value(7)))
         return;
     show_gga(msg_data, label_sat, label_gps1, label_gps2, lat_dec, long_dec);
 }

@@ -6,6 +6,7 @@
 #include "drtext.h"
 #include "logdemo.h"
 #include "reporter.h"
+#include "settingsstore.h"
 #include "signaldisplay.h"
 #include "snmppoller.h"
 #include "statusboxes.h"
@@ -189,6 +190,7 @@ protected:
     // --- settings, panels and tray (pelzano_config.cpp, pelzano_panels.cpp)
     void read_settings();
     void write_settings();
+    SettingsCommit settings_commit;
     void create_tray_icon();
     void set_icon();
 

@@ -25,4 +25,9 @@ void pelzano::write_settings()
     settings.setValue(QStringLiteral("show_gps"), actionGPS->isChecked());
     settings.setValue(QStringLiteral("show_dr"), actionDR->isChecked());
     settings.setValue(QStringLiteral("position"), pos());
+    const QString failure = settings_commit.commit(settings);
+    if (!failure.isEmpty()) {
+        write_debug_window(failure);
+        message_box(QMessageBox::Critical, SettingsSaveFailedTitle, SettingsSaveFailedText);
+    }
 }
