@@ -524,8 +524,10 @@ void tst_StatusRoad::udp_flood_leaves_the_event_loop_running()
             sum += count.match(l).captured(1).toLongLong();
         return sum;
     };
-    QTRY_COMPARE(said(), road.udp.kernel_drops());
-    QTRY_VERIFY(!road.udp.socket()->hasPendingDatagrams());
+    // The buffer the flood filled drains at the receiver's pace, which a
+    // loaded machine slows down; only that it drains counts.
+    QTRY_COMPARE_WITH_TIMEOUT(said(), road.udp.kernel_drops(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!road.udp.socket()->hasPendingDatagrams(), 30000);
 }
 
 void tst_StatusRoad::open_by_kind_data()
