@@ -2,6 +2,7 @@
 #define PAINTCHECKS_H
 
 #include "bed.h"
+#include "levelclock.h"
 #include "paintprobe.h"
 
 #include <QLabel>
@@ -98,6 +99,45 @@ template <typename Window> void singleUpdateIsNotHeldBack(Window *window)
     // Painted before a timer of the longest hold, started now, runs out.
     QVERIFY(waitTimer(RepaintTiming::gather_interval));
     QCOMPARE(counter.paints, 1);
+    QCOMPARE(shown(window, label), expected(window, label));
+}
+
+// The seconds counter moves with the window's own clock, not with data: its
+// paint holds back no change. After a quiet spell the next change is painted
+// at once, however soon after a tick; while changes keep coming, the tick
+// does not make the next one look as if it came after a quiet spell.
+template <typename Window> void clockTickHoldsNoChangeBack(Window *window, bool trickling)
+{
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    LevelClock *clock = window->template findChild<LevelClock *>();
+    QVERIFY(clock);
+    QLabel *label = window->label_batt;
+    window->analyze_msg_new(QStringLiteral("$GPTXT,ADCA,12340"));
+    QVERIFY(settle());
+    QVERIFY(quietSpell());
+    PaintCounter counter(label);
+    PaintCounter seconds(window->label_timer);
+    if (trickling) {
+        window->analyze_msg_new(QStringLiteral("$GPTXT,ADCA,11110"));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(counter.paints, 1);
+        QVERIFY(waitTimer(RepaintTiming::answer_interval));
+    }
+
+    const QString before = window->label_timer->text();
+    emit clock->tick();
+    QVERIFY(window->label_timer->text() != before);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(seconds.paints, 1);
+    QCOMPARE(shown(window, window->label_timer), expected(window, window->label_timer));
+
+    window->analyze_msg_new(QStringLiteral("$GPTXT,ADCA,13550"));
+    QCoreApplication::sendPostedEvents();
+    if (trickling) {
+        QCOMPARE(counter.paints, 1);
+        QVERIFY(waitTimer(RepaintTiming::gather_interval));
+    }
+    QCOMPARE(counter.paints, trickling ? 2 : 1);
     QCOMPARE(shown(window, label), expected(window, label));
 }
 
@@ -393,6 +433,10 @@ public:
     void tricklingChangesArePaintedTogether()
     {
         PaintChecks::tricklingChangesArePaintedTogether(window(false));
+    }
+    void clockTickHoldsNoChangeBack(bool trickling)
+    {
+        PaintChecks::clockTickHoldsNoChangeBack(window(false), trickling);
     }
     void userInputIsAnsweredAtOnce() { PaintChecks::userInputIsAnsweredAtOnce(window(false)); }
     void hiddenWindowPaintsNothingUntilOpened()

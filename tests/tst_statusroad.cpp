@@ -298,9 +298,14 @@ void tst_StatusRoad::idle_flush_counts_from_the_last_byte_data()
     QTest::addColumn<int>("fired");        // when the timer fires
     QTest::addColumn<int>("rest");         // for how long it is armed again; 0: flushed
     QTest::newRow("quiet") << -1 << QByteArray() << 500 << 0;
-    // As a coarse timer restarted at the last byte could have fired.
-    QTest::newRow("fired early, within the slack") << -1 << QByteArray() << 480 << 0;
-    QTest::newRow("fired early, beyond the slack") << -1 << QByteArray() << 400 << 100;
+    QTest::newRow("fired late") << -1 << QByteArray() << 530 << 0;
+    // A coarse timer restarted at the last byte could fire early.
+    QTest::newRow("fired a millisecond early") << -1 << QByteArray() << 499 << 1;
+    QTest::newRow("fired a twentieth early") << -1 << QByteArray() << 475 << 25;
+    QTest::newRow("fired early") << -1 << QByteArray() << 400 << 100;
+    // The timer runs on from the sentence: the rest is due from the noise.
+    QTest::newRow("noise right after the sentence") << 1 << QByteArray("xx") << 500 << 1;
+    QTest::newRow("noise 20 ms after the sentence") << 20 << QByteArray("xx") << 500 << 20;
     QTest::newRow("noise just before the deadline") << 499 << QByteArray("xx") << 500 << 499;
     QTest::newRow("half a line just before the deadline") << 499 << lte.left(10) << 500 << 499;
     QTest::newRow("noise at the deadline") << 500 << QByteArray("xx") << 500 << 500;
@@ -311,8 +316,8 @@ void tst_StatusRoad::idle_flush_counts_from_the_last_byte_data()
 }
 
 // Kestrova's waiting sentence is dispatched once 500 ms pass without any
-// byte received (or sentence played); the one timer behind it may fire
-// before that and is armed again for the rest.
+// byte received (or sentence played), never before; the one timer behind it
+// may fire earlier and is armed again for the rest, however short.
 void tst_StatusRoad::idle_flush_counts_from_the_last_byte()
 {
     QFETCH(int, later);
@@ -353,19 +358,26 @@ void tst_StatusRoad::idle_flush_counts_from_the_last_byte()
 
 void tst_StatusRoad::tcp_watchdog_counts_from_the_last_sentence_data()
 {
-    QTest::addColumn<QByteArray>("later"); // what arrives just before the deadline
+    QTest::addColumn<int>("at");           // ms after the first sentence
+    QTest::addColumn<QByteArray>("later"); // what arrives then
     QTest::addColumn<bool>("kept");
-    QTest::newRow("nothing") << QByteArray() << false;
-    QTest::newRow("accepted") << sentence("GPTXT,MGSTA,-71,x,35") << true;
-    QTest::newRow("bad checksum") << QByteArray("$GPTXT,MGSTA,-71,x,35*00\r\n") << false;
-    QTest::newRow("other type") << sentence("GPRMC,101010.00,A") << false;
+    const QByteArray accepted = sentence("GPTXT,MGSTA,-71,x,35");
+    QTest::newRow("nothing") << 29999 << QByteArray() << false;
+    QTest::newRow("accepted just before the deadline") << 29999 << accepted << true;
+    // Sentences a second apart: the timer was started at the one before.
+    QTest::newRow("accepted a second later") << 1000 << accepted << true;
+    QTest::newRow("accepted a twentieth later") << 1500 << accepted << true;
+    QTest::newRow("accepted a millisecond later") << 1 << accepted << true;
+    QTest::newRow("bad checksum") << 29999 << QByteArray("$GPTXT,MGSTA,-71,x,35*00\r\n") << false;
+    QTest::newRow("other type") << 29999 << sentence("GPRMC,101010.00,A") << false;
 }
 
 // Kestrova's TCP watchdog closes the connection 30 s after the last accepted
-// sentence, not after the first; it stays armed after closing, as a
-// repeating timer does.
+// sentence, not after the first and never before; it stays armed after
+// closing, as a repeating timer does.
 void tst_StatusRoad::tcp_watchdog_counts_from_the_last_sentence()
 {
+    QFETCH(int, at);
     QFETCH(QByteArray, later);
     QFETCH(bool, kept);
     IdleDeadline::clock = fake_clock;
@@ -376,14 +388,14 @@ void tst_StatusRoad::tcp_watchdog_counts_from_the_last_sentence()
     IdleDeadline &watchdog = *road.watchdog_deadline();
     road.add_data_tcp(sentence("GPTXT,MGSTA,-70,x,35"));
     QVERIFY(road.watchdog()->isActive());
-    fake_now = 1000 + 29999;
+    fake_now = 1000 + at;
     road.add_data_tcp(later);
     fake_now = 1000 + 30000;
     watchdog.expire();
     const QString lost = u"write_debug_window(TCP Verbindung unterbrochen)"_s;
     QCOMPARE(window.calls.count(lost), kept ? 0 : 1);
     QVERIFY(road.watchdog()->isActive());
-    QCOMPARE(road.watchdog()->interval(), kept ? 29999 : 30000);
+    QCOMPARE(road.watchdog()->interval(), kept ? at : 30000);
     fake_now += road.watchdog()->interval();
     watchdog.expire();
     QCOMPARE(window.calls.count(lost), kept ? 1 : 2);

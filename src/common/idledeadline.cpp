@@ -47,9 +47,9 @@ void IdleDeadline::expire()
 {
     const qint64 now = clock();
     const qint64 rest = m_last + m_interval - now;
-    // The touches of one burst count as one: a coarse timer restarted at the
-    // last touch might have fired this much early too.
-    if (rest > m_interval / 20) {
+    // Due only once the whole interval has passed since the last touch, so
+    // even a rest of one millisecond is waited for.
+    if (rest > 0) {
         m_armed = m_last;
         m_timer->start(int(rest));
         return;

@@ -1,6 +1,7 @@
 #include "kestrova.h"
 
 #include "datafile.h"
+#include "repaintthrottle.h"
 #include "signalpaint.h"
 #include "statusvalues.h"
 
@@ -10,6 +11,7 @@ void kestrova::update_timer()
 {
     ++sec;
     set_plain_text(label_timer, QString::number(sec) + tr(" Sekunden"));
+    clock_changed(label_timer);
 }
 
 void kestrova::set_rxlevel(const QString &level)

@@ -3,6 +3,7 @@
 #include "drtext.h"
 #include "gpsdisplay.h"
 #include "pelzanorules.h"
+#include "repaintthrottle.h"
 #include "signalpaint.h"
 #include "statusvalues.h"
 
@@ -45,6 +46,7 @@ void pelzano::update_timer()
 {
     ++sec;
     set_plain_text(label_timer, QString::number(sec) + tr(" Sekunden"));
+    clock_changed(label_timer);
     if (tcp_bound && sec == tcp_check) {
         tcp_check += 10;
         tcp_connect();

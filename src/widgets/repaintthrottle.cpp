@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 using namespace RepaintTiming;
@@ -18,11 +20,22 @@ class RepaintThrottle : public QObject
 public:
     explicit RepaintThrottle(QWidget *window) : QObject(window), m_window(window)
     {
+        setObjectName(QLatin1String(object_name));
         m_timer.setSingleShot(true);
         m_timer.setTimerType(Qt::PreciseTimer);
         connect(&m_timer, &QTimer::timeout, this, &RepaintThrottle::paintNow);
         window->installEventFilter(this);
         watchInput();
+    }
+
+    static constexpr const char *object_name = "repaintthrottle";
+
+    // A widget that is not visible asks for no paint, and while a paint is
+    // held Qt asks for no other: the held one shows the change.
+    void clockChanged(const QWidget *widget)
+    {
+        if (widget->isVisible() && widget->updatesEnabled() && !m_timer.isActive())
+            m_clock = true;
     }
 
 protected:
@@ -86,6 +99,10 @@ private:
 
     bool holdBack()
     {
+        // The request the clock's change asked for (or found waiting): the
+        // clock is no data, so it neither waits nor counts as a change.
+        if (std::exchange(m_clock, false))
+            return false;
         const bool user = m_user.isValid() && m_user.elapsed() < quiet_interval;
         const bool after_quiet = !m_changed.isValid() || m_changed.elapsed() >= quiet_interval;
         m_changed.start();
@@ -141,6 +158,8 @@ private:
     QTimer m_timer;
     QMetaObject::Connection m_turns;
     bool m_passing = false;
+    // The next paint request comes from the clock.
+    bool m_clock = false;
 };
 
 } // namespace
@@ -148,4 +167,12 @@ private:
 void throttle_repaints(QWidget *window)
 {
     new RepaintThrottle(window);
+}
+
+void clock_changed(const QWidget *widget)
+{
+    QObject *found = widget->window()->findChild<QObject *>(
+        QLatin1String(RepaintThrottle::object_name), Qt::FindDirectChildrenOnly);
+    if (auto *throttle = dynamic_cast<RepaintThrottle *>(found))
+        throttle->clockChanged(widget);
 }

@@ -27,4 +27,9 @@ constexpr int quiet_interval = 500;
 // the window.
 void throttle_repaints(QWidget *window);
 
+// `widget` has just changed with the window's own clock (the seconds
+// counter), not with data: the paint it asks for waits for nothing, unless a
+// paint is held already, and no change that follows waits for it.
+void clock_changed(const QWidget *widget);
+
 #endif
