@@ -37,6 +37,15 @@ public:
     using kestrova::write_log_file;
 
     int debugCount(const QString &text) const { return debug_window->toPlainText().count(text); }
+
+    // Every sentence that reaches the dispatcher, also after the window is gone.
+    QStringList *dispatched = nullptr;
+    void analyze_msg_new(const QString &msg) override
+    {
+        if (dispatched)
+            *dispatched << msg;
+        kestrova::analyze_msg_new(msg);
+    }
 };
 
 // The device's end of a UDP link: counts the link set-ups it hears of.
@@ -110,6 +119,8 @@ private slots:
     void demo_sends_no_commands_data();
     void demo_sends_no_commands();
     void demo_stop_ends_playback();
+    void demo_plays_a_block_without_markers_in_slices_data();
+    void demo_plays_a_block_without_markers_in_slices();
     void demo_start_failure_leaves_demo_mode_data();
     void demo_start_failure_leaves_demo_mode();
     void demo_restart_failure_shows_one_box();
@@ -363,7 +374,7 @@ void TestLogDemo::demo_reads_a_large_log_in_blocks_data()
         many += block(n);
     QTest::newRow("many blocks") << many << "cell-1"
                                  << "cell-2";
-    // Without a marker the whole log is one block, played at once.
+    // Without a marker the whole log is one block, played in slices.
     const QByteArray last = block(7).chopped(qstrlen(end_of_data));
     QByteArray one;
     while (one.size() < 40 * LogReadBlock)
@@ -384,9 +395,10 @@ void TestLogDemo::demo_reads_a_large_log_in_blocks()
     writeLog(log);
     window.actionDemo->trigger();
     QVERIFY(window.demo);
-    QCOMPARE(window.label_cellid->text(), firstCell);
+    QTRY_COMPARE(window.label_cellid->text(), firstCell);
+    QTRY_VERIFY(!window.demo_data.isPlaying());
     window.run_demo();
-    QCOMPARE(window.label_cellid->text(), secondCell);
+    QTRY_COMPARE(window.label_cellid->text(), secondCell);
     QVERIFY2(window.demo_data.largestHeld() <= 3 * LogReadBlock,
              QByteArray::number(window.demo_data.largestHeld()));
     QVERIFY(catcher->boxes.isEmpty());
@@ -577,6 +589,76 @@ void TestLogDemo::demo_stop_ends_playback()
     // Switching it on again starts from the first block.
     window.actionDemo->trigger();
     QCOMPARE(window.label_cellid->text(), "cell-1");
+    QVERIFY(catcher->boxes.isEmpty());
+}
+
+void TestLogDemo::demo_plays_a_block_without_markers_in_slices_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("nothing") << "";
+    QTest::newRow("demo stopped") << "stop";
+    QTest::newRow("link changed") << "link";
+    QTest::newRow("window closed") << "close";
+}
+
+// A device that sends no MGSMIA records one block as large as the log. It is
+// played a slice per turn of the event loop: the window answers between two
+// slices, ticks meanwhile start no other block, what is dispatched and its
+// order are those of the block played at once, and once the demo stops (or
+// the window goes) nothing more is dispatched. A link change holds the block
+// until the next tick.
+void TestLogDemo::demo_plays_a_block_without_markers_in_slices()
+{
+    QFETCH(QString, meanwhile);
+    QByteArray log;
+    for (int n = 0; n < 8000; ++n)
+        log += "01.01.2024 10:00:00 $GPTXT,01,01,02,MGSTC,state-" + QByteArray::number(n) + "*11\n";
+    writeLog(log);
+    const QStringList played = logBlockPieces(QString::fromLatin1(log));
+
+    QStringList dispatched;
+    auto *window = new Probe;
+    window->dispatched = &dispatched;
+    window->cfg.demo_rate = 100000;
+    UdpDevice device;
+    qsizetype at_turn = -1;
+    QTimer::singleShot(0, this, [&] {
+        at_turn = dispatched.size();
+        if (meanwhile == "stop") {
+            window->actionDemo->trigger();
+        } else if (meanwhile == "link") {
+            device.useBy(*window);
+        } else if (meanwhile == "close") {
+            delete window;
+            window = nullptr;
+        }
+    });
+    window->actionDemo->trigger();
+    QVERIFY(window->demo);
+    window->run_demo();
+    window->demo_polling();
+    QTRY_VERIFY(at_turn >= 0);
+    QVERIFY2(at_turn < played.size() / 2, QByteArray::number(at_turn));
+
+    if (meanwhile.isEmpty()) {
+        // The tail piece waits in the queue for the pause after the block.
+        QTRY_COMPARE(dispatched, played);
+        window->run_demo();
+        QCOMPARE(window->debugCount("Demo Modus: Daten kommen aus der Log Datei"), 2);
+        QCOMPARE(dispatched.value(played.size()), played.first());
+    } else {
+        QTest::qWait(100);
+        QCOMPARE(dispatched.size(), at_turn);
+    }
+    if (meanwhile == "link") {
+        QVERIFY(window->demo);
+        window->run_demo();
+        // The sentence that waited in the queue went with the link change.
+        QStringList rest = played;
+        rest.removeAt(at_turn);
+        QTRY_COMPARE(dispatched, rest);
+    }
+    delete window;
     QVERIFY(catcher->boxes.isEmpty());
 }
 

@@ -86,6 +86,8 @@ private slots:
     void log_size_rule();
     void failed_log_write_is_told_once();
     void demo_plays_blocks_and_reopens_the_link();
+    void demo_plays_a_block_without_markers_in_slices_data();
+    void demo_plays_a_block_without_markers_in_slices();
     void recording_and_demo_exclude_each_other();
     void tcp_watchdog_opens_a_silent_link_again();
     void tcp_watchdog_waits_for_a_connection();
@@ -363,6 +365,80 @@ void TestPelzanoLinks::demo_plays_blocks_and_reopens_the_link()
     QCOMPARE(window->label_demo->text(), QString());
     QVERIFY(window->road.udp_active());
     QCOMPARE(window->road.udp.socket()->state(), QAbstractSocket::BoundState);
+    QVERIFY(catcher->boxes.isEmpty());
+}
+
+void TestPelzanoLinks::demo_plays_a_block_without_markers_in_slices_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("nothing") << "";
+    QTest::newRow("demo stopped") << "stop";
+    QTest::newRow("link changed") << "link";
+    QTest::newRow("window closed") << "close";
+}
+
+// A device that sends no MGSMIA records one block as large as the log. It is
+// played a slice per turn of the event loop: the window answers between two
+// slices, ticks meanwhile start no other block, what is dispatched and its
+// order are those of the block played at once, and once the demo stops (or
+// the window goes) nothing more is dispatched. A link change holds the block
+// until the next tick.
+void TestPelzanoLinks::demo_plays_a_block_without_markers_in_slices()
+{
+    QFETCH(QString, meanwhile);
+    QByteArray log;
+    QStringList played;
+    for (int n = 0; n < 8000; ++n) {
+        const QByteArray state = "state-" + QByteArray::number(n);
+        log += "$GPTXT,MGSTC," + state + "*11\n";
+        played << "set_state(" + QString::fromLatin1(state) + ')';
+    }
+    {
+        QFile file(bed->filePath("pelzano_log.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(log);
+    }
+
+    QStringList &calls = window->handled.calls;
+    qsizetype at_turn = -1;
+    QTimer::singleShot(0, this, [&] {
+        at_turn = calls.size();
+        if (meanwhile == "stop") {
+            window->actionDemo->trigger();
+        } else if (meanwhile == "link") {
+            window->change_udp(QStringLiteral("udp"), program_ip.toString(), device->udpPort());
+        } else if (meanwhile == "close") {
+            delete window;
+            window = nullptr;
+        }
+    });
+    window->actionDemo->trigger();
+    QVERIFY(window->demo);
+    window->run_demo();
+    window->demo_polling();
+    QTRY_VERIFY(at_turn >= 0);
+    QVERIFY2(at_turn < played.size() / 2, QByteArray::number(at_turn));
+
+    if (meanwhile == "close") {
+        // Nothing is left that would play into the window that is gone.
+        QTest::qWait(100);
+        return;
+    }
+    if (meanwhile.isEmpty()) {
+        QTRY_COMPARE(calls, played);
+        window->run_demo();
+        QCOMPARE(window->debugCount(QStringLiteral("Demo Modus: Daten kommen aus der Log Datei")),
+                 2);
+        QCOMPARE(calls.value(played.size()), played.first());
+    } else {
+        QTest::qWait(100);
+        QCOMPARE(calls.size(), at_turn);
+    }
+    if (meanwhile == "link") {
+        QVERIFY(window->demo);
+        window->run_demo();
+        QTRY_COMPARE(calls, played);
+    }
     QVERIFY(catcher->boxes.isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <limits>
 
@@ -30,6 +31,10 @@ private slots:
     void next_block_inside_a_part_does_nothing();
     void reader_closed_inside_a_part_ends_the_block_data();
     void reader_closed_inside_a_part_ends_the_block();
+    void played_block_comes_in_slices_data();
+    void played_block_comes_in_slices();
+    void stopped_playback_hands_on_nothing_more_data();
+    void stopped_playback_hands_on_nothing_more();
     void snmp_arguments_data();
     void snmp_arguments();
     void rx_level_data();
@@ -258,8 +263,10 @@ void TestStatusLog::blocks_of_a_large_log()
     QVERIFY2(largest <= 3 * LogReadBlock, QByteArray::number(largest));
     QCOMPARE(joined(blocks), QString::fromLatin1(content).split(LogEndOfData, Qt::SkipEmptyParts));
     for (const QStringList &parts : blocks) {
-        for (const QString &part : parts)
+        for (const QString &part : parts) {
             QVERIFY(part.size() <= LogReader::MaxPiece);
+            QVERIFY(part.count(QLatin1Char('*')) < LogReader::SlicePieces);
+        }
     }
 }
 
@@ -351,6 +358,168 @@ void TestStatusLog::reader_closed_inside_a_part_ends_the_block()
     }
     QCOMPARE(blocks, after);
     QVERIFY(reader.atEnd());
+}
+
+namespace {
+
+// A device that sends no "MGSMIA": its recording holds no marker.
+QByteArray unmarked_log(int records)
+{
+    QByteArray log;
+    for (int n = 0; n < records; ++n)
+        log += "01.01.2024 10:00:00 $GPTXT,01,01,02,MGSTC,state-" + QByteArray::number(n) + "*11\n";
+    return log;
+}
+
+// The first block of `content` as its pieces give it: the text before the
+// first marker, its over-long pieces left out.
+QString first_block(const QByteArray &content)
+{
+    QStringList pieces = QString::fromLatin1(content)
+                             .split(LogEndOfData, Qt::SkipEmptyParts)
+                             .value(0)
+                             .split(QLatin1Char('*'));
+    pieces.removeIf([](const QString &piece) { return piece.size() > LogReader::MaxPiece; });
+    return pieces.join(QLatin1Char('*'));
+}
+
+} // namespace
+
+void TestStatusLog::played_block_comes_in_slices_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("after");
+    const QByteArray rest = "***end of data***w";
+    QTest::newRow("no marker: one large block")
+        << unmarked_log(20 * LogReader::SlicePieces) << QStringList{};
+    QTest::newRow("empty pieces") << QByteArray(20 * LogReader::SlicePieces, '*') + "a" + rest
+                                  << QStringList{"w"};
+    // The last slice is cut right before the marker's own stars.
+    QTest::newRow("a slice ends at a marker")
+        << QByteArray("a*").repeated(4 * LogReader::SlicePieces) + rest << QStringList{"w"};
+    QTest::newRow("over-long pieces skipped a slice at a time")
+        << ("x*" + QByteArray(LogReader::MaxPiece + 1, 'y') + '*').repeated(6) + "z" + rest
+        << QStringList{"w"};
+    QTest::newRow("nothing but an over-long piece")
+        << QByteArray(40 * LogReadBlock, 'y') + rest << QStringList{"w"};
+}
+
+// However large a block, the event loop gets a turn after each slice. The
+// slices' parts, joined, are the block, and the next block follows it.
+void TestStatusLog::played_block_comes_in_slices()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, after);
+    QBuffer buffer;
+    buffer.setData(content);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    LogReader reader;
+    reader.setDevice(&buffer);
+
+    QStringList parts;
+    qsizetype parts_at_turn = -1;
+    bool playing_at_turn = false;
+    QTimer::singleShot(0, this, [&] {
+        parts_at_turn = parts.size();
+        playing_at_turn = reader.isPlaying();
+    });
+    QVERIFY(reader.playBlock([&parts](const QString &part) { parts << part; }));
+    QVERIFY(parts.size() <= 1);
+    QVERIFY(reader.isPlaying());
+    QVERIFY(!reader.atEnd());
+    // Another tick meanwhile starts nothing of its own.
+    QVERIFY(reader.playBlock([](const QString &) { QFAIL("a second block at once"); }));
+    QVERIFY(reader.nextBlock([](const QString &) { QFAIL("a second block at once"); }));
+
+    QTRY_VERIFY(!reader.isPlaying());
+    QVERIFY(playing_at_turn);
+    QVERIFY(parts_at_turn < qMax<qsizetype>(parts.size(), 1));
+    QCOMPARE(parts.join(QLatin1Char('*')), first_block(content));
+    for (const QString &part : parts) {
+        QVERIFY(part.size() <= LogReader::MaxPiece);
+        QVERIFY(part.count(QLatin1Char('*')) < LogReader::SlicePieces);
+    }
+    QVERIFY2(reader.largestHeld() <= 3 * LogReadBlock, QByteArray::number(reader.largestHeld()));
+
+    QStringList next;
+    while (reader.nextBlock([&next](const QString &part) { next << part; })) {
+    }
+    QCOMPARE(next, after);
+}
+
+void TestStatusLog::stopped_playback_hands_on_nothing_more_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("inside");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("stopped") << "stop" << false << QStringList{"w"};
+    QTest::newRow("stopped inside a part") << "stop" << true << QStringList{"w"};
+    QTest::newRow("closed") << "close" << false << QStringList{};
+    QTest::newRow("another log") << "other" << false << QStringList{"v"};
+}
+
+// Stopped between two slices (or in one), the reader hands on nothing more
+// on its own. A stopped block goes on where it stopped when played again;
+// a closed or replaced log is over.
+void TestStatusLog::stopped_playback_hands_on_nothing_more()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, inside);
+    QFETCH(QStringList, after);
+    const QByteArray log = unmarked_log(20 * LogReader::SlicePieces);
+    QBuffer buffer;
+    buffer.setData(log + "***end of data***w");
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QBuffer other;
+    other.setData("v");
+    QVERIFY(other.open(QIODevice::ReadOnly));
+    LogReader reader;
+    reader.setDevice(&buffer);
+
+    const auto stop = [&] {
+        if (how == "stop")
+            reader.stopPlaying();
+        else if (how == "close")
+            reader.close();
+        else
+            reader.setDevice(&other);
+    };
+    QStringList parts;
+    bool stopped = false;
+    const auto play = [&](const QString &part) {
+        parts << part;
+        if (inside && parts.size() == 2) {
+            stop();
+            stopped = true;
+        }
+    };
+    if (!inside) {
+        QTimer::singleShot(0, this, [&] {
+            stop();
+            stopped = true;
+        });
+    }
+    QVERIFY(reader.playBlock(play));
+    QTRY_VERIFY(stopped);
+    QVERIFY(!reader.isPlaying());
+    const qsizetype played = parts.size();
+    QTest::qWait(100);
+    QCOMPARE(parts.size(), played);
+    QVERIFY(played < 20);
+
+    QStringList rest;
+    if (reader.playBlock([&rest](const QString &part) { rest << part; }))
+        QTRY_VERIFY(!reader.isPlaying());
+    while (reader.nextBlock([&rest](const QString &part) { rest << part; })) {
+    }
+    if (how == "stop") {
+        // Nothing of the block is lost or played twice.
+        QVERIFY(!rest.isEmpty());
+        QCOMPARE((parts + rest.mid(0, rest.size() - 1)).join(QLatin1Char('*')),
+                 QString::fromLatin1(log));
+        rest = rest.mid(rest.size() - 1);
+    }
+    QCOMPARE(rest, after);
 }
 
 void TestStatusLog::snmp_arguments_data()

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <utility>
 
@@ -182,12 +183,15 @@ LogReader::~LogReader() = default;
 
 void LogReader::reset(QIODevice *device)
 {
+    stopPlaying();
     ++m_generation;
     m_device = device;
     m_buffer = QByteArray();
     m_part = QByteArray();
     m_pos = 0;
     m_end = !device;
+    m_in_block = false;
+    m_skipping = false;
 }
 
 bool LogReader::open(const QString &path)
@@ -249,8 +253,8 @@ bool LogReader::atMarker()
 
 bool LogReader::atEnd()
 {
-    // A block is being handed on.
-    if (m_busy)
+    // Inside a block a marker may follow a "*" and must not be skipped here.
+    if (m_busy || m_in_block)
         return false;
     // A marker at the start of a block closes an empty one.
     while (fill(1)) {
@@ -261,75 +265,141 @@ bool LogReader::atEnd()
     return true;
 }
 
-bool LogReader::nextBlock(const std::function<void(const QString &)> &part)
+LogReader::Slice LogReader::nextSlice(const Part &part)
 {
     if (m_busy)
-        return true;
+        return Slice::More;
     if (atEnd())
-        return false;
+        return Slice::None;
+    m_in_block = true;
     m_busy = true;
     const auto done = qScopeGuard([this] { m_busy = false; });
-    const quint64 run = m_generation;
     m_part.clear();
-    bool pieces = false; // m_part holds a piece, maybe an empty one
+    qsizetype pieces = 0; // in m_part, empty ones too
+    qsizetype read = 0;
+    bool ended = false;
 
-    for (;;) {
-        // The piece runs to the next "*" or to the end of the text.
-        qsizetype length = -1;
-        bool too_long = false;
-        for (qsizetype searched = 0;;) {
-            const QByteArrayView rest = QByteArrayView(m_buffer).sliced(m_pos);
-            const qsizetype star = rest.indexOf('*', searched);
-            if (star >= 0 || rest.size() > MaxPiece || !fill(rest.size() + 1)) {
-                length = star >= 0 ? star : rest.size();
-                too_long = length > MaxPiece;
-                break;
-            }
-            searched = rest.size();
-        }
-
-        if (too_long) {
-            // Skipped to its end, never held whole.
-            for (;;) {
-                const qsizetype star = QByteArrayView(m_buffer).sliced(m_pos).indexOf('*');
-                if (star >= 0) {
-                    m_pos += star;
-                    break;
-                }
+    while (!ended && pieces < SlicePieces && read < SliceBytes) {
+        if (m_skipping) {
+            // An over-long piece is skipped to its end, never held whole.
+            const qsizetype star = QByteArrayView(m_buffer).sliced(m_pos).indexOf('*');
+            if (star < 0) {
+                read += m_buffer.size() - m_pos;
                 m_pos = m_buffer.size();
-                if (!fill(1))
-                    break;
+                if (fill(1))
+                    continue;
+            } else {
+                read += star;
+                m_pos += star;
+                m_skipping = false;
             }
         } else {
-            if (pieces && m_part.size() + 1 + length > MaxPiece) {
-                part(QString::fromLatin1(m_part));
-                if (m_generation != run)
-                    return true;
-                m_part.clear();
-                pieces = false;
+            // The piece runs to the next "*" or to the end of the text.
+            qsizetype length = -1;
+            for (qsizetype searched = 0;;) {
+                const QByteArrayView rest = QByteArrayView(m_buffer).sliced(m_pos);
+                const qsizetype star = rest.indexOf('*', searched);
+                if (star >= 0 || rest.size() > MaxPiece || !fill(rest.size() + 1)) {
+                    length = star >= 0 ? star : rest.size();
+                    break;
+                }
+                searched = rest.size();
             }
-            if (pieces)
+            if (length > MaxPiece) {
+                m_skipping = true;
+                continue;
+            }
+            // It begins the next slice.
+            if (pieces > 0 && m_part.size() + 1 + length > MaxPiece)
+                break;
+            if (pieces > 0)
                 m_part += '*';
             m_part += QByteArrayView(m_buffer).sliced(m_pos, length);
-            pieces = true;
+            ++pieces;
+            read += length;
             m_pos += length;
         }
 
         // At a "*", or at the end of the text.
-        if (!fill(1))
-            break;
-        if (atMarker()) {
+        if (!fill(1)) {
+            ended = true;
+        } else if (atMarker()) {
             m_pos += LogEndOfData.size();
-            break;
+            ended = true;
+        } else {
+            ++m_pos;
+            ++read;
         }
-        ++m_pos;
     }
-    if (pieces) {
+
+    if (ended) {
+        m_in_block = false;
+        m_skipping = false;
+        stopPlaying();
+    }
+    if (pieces > 0) {
         const QString text = QString::fromLatin1(m_part);
         m_part.clear();
+        const quint64 run = m_generation;
         part(text);
+        // Closed or opened again inside: the block is over.
+        if (m_generation != run)
+            return Slice::Last;
     }
+    return ended ? Slice::Last : Slice::More;
+}
+
+bool LogReader::nextBlock(const Part &part)
+{
+    if (m_busy || isPlaying())
+        return true;
+    const quint64 run = m_generation;
+    Slice slice = nextSlice(part);
+    if (slice == Slice::None)
+        return false;
+    while (slice == Slice::More && m_generation == run)
+        slice = nextSlice(part);
     return true;
+}
+
+bool LogReader::playBlock(Part part)
+{
+    if (m_busy || isPlaying())
+        return true;
+    if (atEnd())
+        return false;
+    m_play = std::move(part);
+    playSlice();
+    return true;
+}
+
+void LogReader::playSlice()
+{
+    if (!m_play)
+        return;
+    // `part` may stop the playback, which lets go of m_play.
+    const Part play = m_play;
+    const quint64 run = m_generation;
+    const Slice slice = nextSlice(play);
+    if (slice != Slice::More || !m_play || m_generation != run)
+        return;
+    // Armed again only after the slice: a nested event loop inside `part`
+    // plays nothing meanwhile.
+    if (!m_slice_timer) {
+        m_slice_timer = std::make_unique<QTimer>();
+        m_slice_timer->setSingleShot(true);
+        // A zero timer runs once the window system's events are handled.
+        m_slice_timer->setInterval(0);
+        QObject::connect(m_slice_timer.get(), &QTimer::timeout, [this] { playSlice(); });
+    }
+    m_slice_timer->start();
+}
+
+void LogReader::stopPlaying()
+{
+    m_play = nullptr;
+    if (m_slice_timer)
+        m_slice_timer->stop();
 }
 
 QStringList logBlockPieces(const QString &block)

@@ -13,6 +13,7 @@
 
 class QFile;
 class QIODevice;
+class QTimer;
 
 // The log of received status sentences and its playback. A record of the
 // modem's "MGSMIA" closes a block; playback shows one block per step.
@@ -83,10 +84,19 @@ bool appendLogRecord(const QString &path, QByteArrayView record, qint64 limit,
 // (the text between two "*"), so that cutting each part at "*" gives the
 // pieces of the whole block in order. A piece longer than MaxPiece cannot be
 // a recorded sentence and is skipped.
+//
+// A block may be as large as the log (one that holds no marker), so it is
+// played in slices: a part of at most SlicePieces pieces, read from at most
+// about SliceBytes bytes of the log. Where the slices fall depends on the
+// text alone.
 class LogReader
 {
 public:
     static constexpr qsizetype MaxPiece = LogReadBlock;
+    static constexpr qsizetype SlicePieces = 256;
+    static constexpr qsizetype SliceBytes = LogReadBlock;
+
+    using Part = std::function<void(const QString &part)>;
 
     LogReader();
     ~LogReader();
@@ -100,30 +110,56 @@ public:
     void setDevice(QIODevice *device);
     void close();
 
-    // No further block. Only markers are read ahead.
+    // No further block, and none being handed on. Only markers are read
+    // ahead.
     bool atEnd();
     // Hands the next block to `part`, in one part or more. False when there is
-    // none. A call from inside `part` does nothing; closing or opening the
-    // reader there ends the block.
-    bool nextBlock(const std::function<void(const QString &part)> &part);
+    // none. A call from inside `part`, or while a block is being played, does
+    // nothing; closing or opening the reader there ends the block.
+    bool nextBlock(const Part &part);
+
+    // Plays the next block (or the rest of one that was stopped): its first
+    // slice at once, then one slice per turn of the event loop, so that the
+    // loop never waits for a whole block. False when there is none. A call
+    // while a block is being played does nothing.
+    bool playBlock(Part part);
+    bool isPlaying() const { return bool(m_play); }
+    // No slice is handed on after this; the rest of the block waits for the
+    // next playBlock. Closing or opening the reader ends it for good.
+    void stopPlaying();
 
     // The most bytes of the log this reader has held at once.
     qsizetype largestHeld() const { return m_largest_held; }
 
 private:
+    enum class Slice
+    {
+        None, // no block left
+        More, // the block goes on
+        Last, // the block is over
+    };
+
     void reset(QIODevice *device);
     bool fill(qsizetype bytes);
     bool atMarker();
+    // Hands one slice of the block to `part`, starting the next block when
+    // none is under way.
+    Slice nextSlice(const Part &part);
+    void playSlice();
 
     std::unique_ptr<QFile> m_file;
     QIODevice *m_device = nullptr;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
-    bool m_end = false; // nothing more comes from the device
+    bool m_end = false;      // nothing more comes from the device
+    bool m_in_block = false; // a block is under way: the read position is inside it
+    bool m_skipping = false; // inside a piece too long to keep
     QByteArray m_part;
     quint64 m_generation = 0;
     bool m_busy = false;
     qsizetype m_largest_held = 0;
+    Part m_play;
+    std::unique_ptr<QTimer> m_slice_timer;
 };
 
 // Test seam: the most bytes of a log that trimLogFile held at once since the

@@ -445,6 +445,8 @@ void kestrova::show_tray_balloon()
 void kestrova::quit_event()
 {
     quitting = true;
+    // Nothing more is played while the event loop winds down.
+    demo_data.stopPlaying();
     write_settings();
     QCoreApplication::quit();
 }

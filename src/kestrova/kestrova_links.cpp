@@ -104,6 +104,8 @@ void kestrova::close_links()
     // A test waiting for its reply would take one from the demo or from
     // another device; it ends quietly.
     end_acceptance_wait();
+    // The rest of a block being played waits for the demo's next tick.
+    demo_data.stopPlaying();
     road.close();
     // So would a WLAN attempt; it ends as at a link set-up.
     wlan_session.links_closed();

@@ -172,6 +172,8 @@ void pelzano::show_tray_balloon()
 void pelzano::quit_event()
 {
     quitting = true;
+    // Nothing more is played while the event loop winds down.
+    demo_data.stopPlaying();
     write_settings();
     QCoreApplication::quit();
 }

@@ -70,5 +70,7 @@ void pelzano::read_tcp()
 
 void pelzano::close_links()
 {
+    // The rest of a block being played waits for the demo's next tick.
+    demo_data.stopPlaying();
     road.close();
 }

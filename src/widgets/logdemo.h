@@ -13,6 +13,9 @@
 // programs do it. Playback cuts the log into blocks at its end-of-data
 // markers, reading it as it goes; the first block plays at once and one more
 // on each tick, and after the last one the file is read again from its start.
+// A block is played in slices between turns of the event loop (a log without
+// markers is one block as large as the file); a tick that comes while a block
+// is still being played is its own, so blocks keep their order.
 // The links are closed meanwhile. Recording and playback exclude each other.
 // It works on the window's members of the same names (the record and demo
 // flags, the blocks, the demo timer, the form's actions and label, the status
@@ -30,7 +33,8 @@ public:
     void write_log_file(const QByteArray &record, qint64 limit);
     void start_demo(bool d);
     // A tick of the demo timer or of the polling timer: the next block, or
-    // the file again from its first block.
+    // the file again from its first block; nothing while a block is still
+    // being played.
     void play_next();
 
 private:
@@ -129,7 +133,7 @@ template <typename Window> void LogAndDemo<Window>::start_demo(bool d)
 
 template <typename Window> void LogAndDemo<Window>::play_next()
 {
-    if (!w->demo)
+    if (!w->demo || w->demo_data.isPlaying())
         return;
     if (w->demo_data.atEnd()) {
         start_demo(true);
@@ -140,7 +144,7 @@ template <typename Window> void LogAndDemo<Window>::play_next()
 
 template <typename Window> void LogAndDemo<Window>::play_block()
 {
-    w->demo_data.nextBlock([this](const QString &part) { w->split_lines(part); });
+    w->demo_data.playBlock([this](const QString &part) { w->split_lines(part); });
 }
 
 // A failed start or restart leaves demo mode altogether; the links come back

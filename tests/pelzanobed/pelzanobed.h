@@ -49,6 +49,7 @@ public:
     using pelzano::debug_window;
     using pelzano::demo;
     using pelzano::demo_data;
+    using pelzano::demo_polling;
     using pelzano::dr_page;
     using pelzano::dr_widget;
     using pelzano::h_diagram;
