@@ -2,13 +2,20 @@
 // holds becomes part of a command unchecked, a quoted value stays one shell
 // argument, a secret never shows, and the sorted scan, the list's choice,
 // the continued scan line and the status lines keep their shape and bounds.
+// The same lines also play a device to the WLAN exchange, with the user's
+// clicks among them: its commands stay well formed and what it keeps of the
+// device's text stays within its bounds.
 #include "continuationqueue.h"
+#include "statusdispatch.h"
 #include "wlanreplies.h"
+#include "wlansession.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -122,10 +129,12 @@ void check_line(const QString &line, const QString &ssid)
 
 void check_scan(const QStringList &lines)
 {
-    QStringList scan = lines;
+    // No more lines than the exchange keeps of a scan: sorting them out
+    // compares each with the others.
+    QStringList scan = lines.first(qMin<qsizetype>(lines.size(), WlanSession::max_wlan_scan_lines));
     QList<QStringList> entries;
     sort_out_wlan_scan(scan, entries);
-    require(scan.size() == entries.size() && scan.size() <= lines.size());
+    require(scan.size() == entries.size() && scan.size() <= WlanSession::max_wlan_scan_lines);
     QStringList ssids;
     for (qsizetype i = 0; i < scan.size(); ++i) {
         require(entries.at(i) == wlan_scan_entry(scan.at(i)));
@@ -136,22 +145,23 @@ void check_scan(const QStringList &lines)
 }
 
 // Continuations without their record grow the last scan line up to the
-// length of a joined sentence, and say so once.
+// length of a joined sentence, and say so once. The line is compared with the
+// pieces once at the end: a copy per piece would cost more than the rest.
 void check_continuations(const QStringList &lines)
 {
+    constexpr qsizetype bound = ContinuationQueue::MaxJoined;
     QString line;
+    qsizetype total = 0;
     int cuts = 0;
     for (const QString &piece : lines) {
-        const QString before = line;
         const bool cut = continue_scan_line(line, piece);
-        require(line.size() <= ContinuationQueue::MaxJoined);
-        require(line.startsWith(before) &&
-                piece.startsWith(QStringView(line).sliced(before.size())));
-        require(cut == (before.size() < ContinuationQueue::MaxJoined &&
-                        before.size() + piece.size() > ContinuationQueue::MaxJoined));
+        require(cut == (total < bound && total + piece.size() > bound));
+        total += piece.size();
+        require(line.size() == qMin(total, bound));
         cuts += cut;
     }
     require(cuts <= 1);
+    require(line == QStringView(lines.join(QString())).first(line.size()));
 }
 
 void check_status(const QStringList &lines)
@@ -168,10 +178,172 @@ void check_status(const QStringList &lines)
         require(status.any_contains(u"wpa_state=COMPLETED"_s));
 }
 
+// The window as the exchange sees it: boxes, dialogs and open boxes that the
+// script's user answers, and the commands sent.
+class ScriptView : public WlanView
+{
+public:
+    WlanSession *session = nullptr;
+    QList<WlanNetwork> networks = QList<WlanNetwork>(6);
+    QList<bool> shown = QList<bool>(6);
+    int ticked = -1;
+    bool list_enabled = true;
+    // 0: no dialog, 1: the key's, 2: user name and password.
+    int dialog = 0;
+    QList<std::function<void()>> open_boxes;
+    QStringList commands;
+
+    int wlan_box_count() const override { return int(networks.size()); }
+    void show_wlan_box(int i, const WlanNetwork &network) override
+    {
+        networks[i] = network;
+        shown[i] = true;
+    }
+    void hide_wlan_box(int i) override { shown[i] = false; }
+    bool wlan_box_ticked(int i) const override { return i == ticked; }
+    void tick_wlan_box(int i, bool on) override
+    {
+        if (on)
+            ticked = i;
+        else if (ticked == i)
+            ticked = -1;
+    }
+    void enable_wlan_list(bool enabled) override { list_enabled = enabled; }
+    void open_wlan_psk_dialog() override { dialog = 1; }
+    void open_wlan_unpw_dialog() override { dialog = 2; }
+    void close_wlan_dialog() override { end_dialog(); }
+    bool wlan_status_box(Icon, const QString &, const QString &,
+                         std::function<void()> closed) override
+    {
+        open_boxes << std::move(closed);
+        return true;
+    }
+    bool send_device_command(const QString &command) override
+    {
+        commands << command;
+        return true;
+    }
+
+    void end_dialog()
+    {
+        if (!dialog)
+            return;
+        dialog = 0;
+        session->wlan_credentials_done();
+    }
+};
+
+// The status displays get nothing here: only the WLAN replies matter.
+class NoDisplays : public KestrovaStatusHandlers
+{
+public:
+    void get_coord(const QStringList &) override {}
+    void set_voltage(const QString &) override {}
+    void set_data_rate(const QString &, const QString &) override {}
+    void set_rxlevel(const QString &) override {}
+    void set_temp(const QString &) override {}
+    void set_state(const QString &) override {}
+    void set_sys_mode(const QString &) override {}
+    void set_dr(QString) override {}
+};
+
+// Each line is a reply of the WLAN client, a whole sentence when it begins
+// with "$" (a continuation, a status record), or the user's action: "!search",
+// "!tick N", "!ok" (the first line typed as key, user name and password),
+// "!cancel", "!close" (the oldest open box), "!link" (a new link), "!wait"
+// (every running wait ends). The waits before a scan are none.
+void check_session(const QStringList &lines)
+{
+    ScriptView view;
+    WlanSession session(view);
+    view.session = &session;
+    NoDisplays displays;
+    constexpr int never = 24 * 3600 * 1000;
+    session.wlan_scan_delay = 0;
+    session.wlan_search_guard = never;
+    session.wlan_click_guard = never;
+    session.wlan_check_interval = never;
+    session.wlan_timeout_interval = never;
+    session.wlan_status_retry = never;
+    QTimer *const waits[] = {&session.wlan_scan_timer,    &session.wlan_search_timer,
+                             &session.wlan_click_timer,   &session.wlan_check_timer,
+                             &session.wlan_timeout_timer, &session.wlan_status_timer};
+
+    qsizetype longest = 0;
+    for (const QString &line : lines) {
+        longest = qMax(longest, line.size());
+        if (line == "!search"_L1) {
+            session.check_wlan_devs();
+        } else if (line.startsWith("!tick "_L1)) {
+            const int i = QStringView(line).sliced(6).toInt();
+            if (i >= 0 && i < view.wlan_box_count() && view.shown.at(i) && view.list_enabled) {
+                view.tick_wlan_box(i, true);
+                session.connect_wlan(true);
+            }
+        } else if (line == "!ok"_L1) {
+            // The dialogs take only what can be sent; the user corrects the rest.
+            const QString &typed = lines.first();
+            if (credential_problem(typed) != CredentialProblem::None)
+                continue;
+            if (view.dialog == 1)
+                session.return_psk(typed);
+            else if (view.dialog == 2)
+                session.return_unpw(typed, typed);
+            view.end_dialog();
+        } else if (line == "!cancel"_L1) {
+            view.end_dialog();
+        } else if (line == "!close"_L1) {
+            if (!view.open_boxes.isEmpty()) {
+                const std::function<void()> closed = view.open_boxes.takeFirst();
+                if (closed)
+                    closed();
+            }
+        } else if (line == "!link"_L1) {
+            session.link_set_up();
+        } else if (line == "!wait"_L1) {
+            for (QTimer *wait : waits) {
+                if (wait->isActive())
+                    wait->start(0);
+            }
+        } else {
+            dispatchKestrovaSentence(line.startsWith(u'$') ? line : "$GPTXT,SHELL,WLAN,"_L1 + line,
+                                     displays, session);
+        }
+        QCoreApplication::processEvents();
+
+        // Only the last scan line grows, by continuations.
+        require(session.wlan_scan.size() <= WlanSession::max_wlan_scan_lines);
+        require(session.wlan_scan.isEmpty() ||
+                session.wlan_scan.last().size() <= qMax(ContinuationQueue::MaxJoined, longest));
+        require(session.wlan_known_networks.size() <=
+                WlanSession::max_known_networks + longest + 1);
+        require(session.wlan_replies.lines().size() <= WlanStatusLines::max_lines);
+    }
+    // Nothing of the device's text makes a command that the device's shell
+    // would read otherwise than meant.
+    for (const QString &command : std::as_const(view.commands)) {
+        const std::optional<QStringList> words = shell_words(command);
+        require(words && words->size() >= 3 && words->at(0) == "SHELL:"_L1 &&
+                words->at(1) == "wlan"_L1);
+    }
+}
+
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // The exchange's waits need an event dispatcher; its debug output is noise here.
+    static int argc = 1;
+    static char name[] = "fuzz_wlan";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    return 0;
+}
+
 // Input: UTF-8 text, one reply line per line; the first line is also the
-// network asked for and a value to send.
+// network asked for and a value to send. The exchange also takes the lines
+// that begin with "$" or "!" (see check_session).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -182,5 +354,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check_scan(lines);
     check_continuations(lines);
     check_status(lines);
+    check_session(lines);
     return 0;
 }

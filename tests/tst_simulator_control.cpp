@@ -1,6 +1,7 @@
 // The simulator's model of the device's dead reckoning and mounting
 // position: what it answers to the orientation request, the gyro
-// calibration and the dead-reckoning switch, and how its EKF records follow.
+// calibration and the dead-reckoning switch, and how its EKF records follow;
+// a --replies line comes before it and before the WLAN model.
 
 #include "simfixture.h"
 
@@ -31,8 +32,12 @@ private slots:
 
 private:
     // Starts the simulator over UDP with these values; `cycles` status
-    // cycles of EKF records only; `replies` as the lines of a --replies file.
-    bool start(const QByteArray &values, int cycles = 0, const QByteArray &replies = {});
+    // cycles of EKF records only; `replies` as the lines of a --replies file,
+    // `wlan` as those of a --wlan model.
+    bool start(const QByteArray &values, int cycles = 0, const QByteArray &replies = {},
+               const QByteArray &wlan = {});
+    // Writes `text` into the file `name` of the test's folder.
+    bool write_file(const QString &name, const QByteArray &text);
     void command(const QByteArray &text);
     // Sentence texts (without checksum) received so far, and forgets them.
     QList<QByteArray> take();
@@ -70,21 +75,28 @@ void TestSimulatorControl::cleanup()
     program = nullptr;
 }
 
-bool TestSimulatorControl::start(const QByteArray &values, int cycles, const QByteArray &replies)
+bool TestSimulatorControl::write_file(const QString &name, const QByteArray &text)
 {
-    QFile file(dir.filePath("control.values"));
-    if (!file.open(QIODevice::WriteOnly))
+    QFile file(dir.filePath(name));
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+bool TestSimulatorControl::start(const QByteArray &values, int cycles, const QByteArray &replies,
+                                 const QByteArray &wlan)
+{
+    if (!write_file("control.values", "cycle=EKF\n" + values))
         return false;
-    file.write("cycle=EKF\n" + values);
-    file.close();
     QStringList args = {"--link", "udp", "--udp-port", QString::number(port), "--rate", "100"};
-    args << "--cycles" << QString::number(cycles) << "--values" << file.fileName();
+    args << "--cycles" << QString::number(cycles) << "--values" << dir.filePath("control.values");
     if (!replies.isEmpty()) {
-        QFile table(dir.filePath("control.replies"));
-        if (!table.open(QIODevice::WriteOnly) || table.write(replies) != replies.size())
+        if (!write_file("control.replies", replies))
             return false;
-        table.close();
-        args << "--replies" << table.fileName();
+        args << "--replies" << dir.filePath("control.replies");
+    }
+    if (!wlan.isEmpty()) {
+        if (!write_file("control.wlan", wlan))
+            return false;
+        args << "--wlan" << dir.filePath("control.wlan");
     }
     return sim->start(args);
 }
@@ -236,42 +248,65 @@ void TestSimulatorControl::bad_model_value_is_refused()
 void TestSimulatorControl::replies_file_comes_before_the_model_data()
 {
     QTest::addColumn<QByteArray>("values");
+    QTest::addColumn<QByteArray>("wlan");
     QTest::addColumn<QByteArray>("replies");
     QTest::addColumn<QList<QByteArray>>("commands");
     QTest::addColumn<QList<QByteArray>>("expected");
 
     QTest::newRow("orientation fails")
-        << QByteArray() << QByteArray("SHELL: orientation\t$GPTXT,SHELL,ERR\n")
+        << QByteArray() << QByteArray() << QByteArray("SHELL: orientation\t$GPTXT,SHELL,ERR\n")
         << QList<QByteArray>{"SHELL: orientation"} << QList<QByteArray>{"$GPTXT,SHELL,ERR"};
     QTest::newRow("orientation silent")
-        << QByteArray() << QByteArray("SHELL: orientation\t\n")
+        << QByteArray() << QByteArray() << QByteArray("SHELL: orientation\t\n")
         << QList<QByteArray>{"SHELL: orientation"} << QList<QByteArray>{};
     QTest::newRow("gyro silent, no result later")
-        << QByteArray("gyro.delay=0\n") << QByteArray("SHELL: gyro\t\n")
+        << QByteArray("gyro.delay=0\n") << QByteArray() << QByteArray("SHELL: gyro\t\n")
         << QList<QByteArray>{"SHELL: gyro", "SHELL: orientation"}
         << QList<QByteArray>{"$GPTXT,SHELL,orientation,2,2"};
     QTest::newRow("settings fail")
-        << QByteArray() << QByteArray("FXCTL:ekfsettings\t$GPTXT,FXCTL,ERR\n")
+        << QByteArray() << QByteArray() << QByteArray("FXCTL:ekfsettings\t$GPTXT,FXCTL,ERR\n")
         << QList<QByteArray>{"FXCTL:ekfsettings"} << QList<QByteArray>{"$GPTXT,FXCTL,ERR"};
     QTest::newRow("a prefix line counts too")
-        << QByteArray() << QByteArray("SHELL: *\t$GPTXT,SHELL,busy\n")
+        << QByteArray() << QByteArray() << QByteArray("SHELL: *\t$GPTXT,SHELL,busy\n")
         << QList<QByteArray>{"SHELL: orientation"} << QList<QByteArray>{"$GPTXT,SHELL,busy"};
     // A switch the table keeps silent does not switch the model either.
     QTest::newRow("switch silent, state kept")
-        << QByteArray("dr.state=off\n") << QByteArray("FXCTL:ekfenable\t\n")
+        << QByteArray("dr.state=off\n") << QByteArray() << QByteArray("FXCTL:ekfenable\t\n")
         << QList<QByteArray>{"FXCTL:ekfenable", "FXCTL:ekfsettings"}
         << QList<QByteArray>{"$GPTXT,FXCTL, EKF enabled: no"};
+
+    // The WLAN model: a refused command changes none of its entries.
+    const QByteArray wlan = "interface\twlan0\nentry\t0\tDepot\tCURRENT\nentry\t1\tGast\n";
+    const QList<QByteArray> entries_as_saved{"$GPTXT,SHELL,WLAN,network id / ssid / bssid / flags",
+                                             "$GPTXT,SHELL,WLAN,0 Depot any [CURRENT]",
+                                             "$GPTXT,SHELL,WLAN,1 Gast any"};
+    QTest::newRow("wlan select fails, connection kept")
+        << QByteArray() << wlan << QByteArray("SHELL: wlan select *\t$GPTXT,SHELL,WLAN,FAIL\n")
+        << QList<QByteArray>{"SHELL: wlan select wlan0 1", "SHELL: wlan list wlan0"}
+        << QList<QByteArray>{"$GPTXT,SHELL,WLAN,FAIL"} + entries_as_saved;
+    QTest::newRow("wlan add fails, no entry added")
+        << QByteArray() << wlan << QByteArray("SHELL: wlan add wlan0\t$GPTXT,SHELL,WLAN,FAIL\n")
+        << QList<QByteArray>{"SHELL: wlan add wlan0", "SHELL: wlan list wlan0"}
+        << QList<QByteArray>{"$GPTXT,SHELL,WLAN,FAIL"} + entries_as_saved;
+    QTest::newRow("wlan scan silent")
+        << QByteArray() << wlan << QByteArray("SHELL: wlan scan wlan0\t\n")
+        << QList<QByteArray>{"SHELL: wlan scan wlan0"} << QList<QByteArray>{};
+    QTest::newRow("wlan prefix line")
+        << QByteArray() << wlan << QByteArray("SHELL: wlan set wlan0 *\t$GPTXT,SHELL,WLAN,FAIL\n")
+        << QList<QByteArray>{"SHELL: wlan set wlan0 1 ssid '\"Depot\"'"}
+        << QList<QByteArray>{"$GPTXT,SHELL,WLAN,FAIL"};
 }
 
 // A --replies line plays a failing or silent device, also for the commands
-// the device model answers.
+// the device model and the WLAN model answer.
 void TestSimulatorControl::replies_file_comes_before_the_model()
 {
     QFETCH(QByteArray, values);
+    QFETCH(QByteArray, wlan);
     QFETCH(QByteArray, replies);
     QFETCH(QList<QByteArray>, commands);
     QFETCH(QList<QByteArray>, expected);
-    QVERIFY(start(values, 0, replies));
+    QVERIFY(start(values, 0, replies, wlan));
     for (const QByteArray &text : std::as_const(commands))
         command(text);
     // Datagrams on loopback keep their order: every answer to the commands

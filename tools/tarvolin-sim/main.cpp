@@ -172,9 +172,10 @@ int main(int argc, char *argv[])
          QStringLiteral("Print the values in force (defaults plus --values) and exit.")},
         {QStringLiteral("replies"),
          QStringLiteral("Reply table: lines of command, tab, reply sentences separated by a "
-                        "literal \\n; a trailing * in the command matches by prefix. "
+                        "literal \\n; a trailing * in the command matches by prefix (an exact "
+                        "command or a longer prefix wins, also one of the built-in table). "
                         "Overrides and adds to the built-in table, and comes before the device "
-                        "model (an empty reply plays a silent device)."),
+                        "model and the --wlan model (an empty reply plays a silent device)."),
          QStringLiteral("file")},
         {QStringLiteral("print-replies"),
          QStringLiteral("Print the reply table in force and exit.")},
@@ -189,7 +190,8 @@ int main(int argc, char *argv[])
                         "associate MS and dhcp MS (how long a connection takes); result STATE "
                         "(COMPLETED, or the state a connection stays in); address IP; records "
                         "yes|no (WLANCON/DHCPCON records); gap MS (pause between reply lines, "
-                        "so that status records fall between them)."),
+                        "so that status records fall between them). A --replies line for a command "
+                        "comes before the model and leaves it as it was."),
          QStringLiteral("file")},
         {QStringLiteral("command-log"),
          QStringLiteral("Append every command received to this file, one per line."),

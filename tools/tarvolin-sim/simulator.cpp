@@ -160,7 +160,10 @@ void Simulator::handleCommand(const QByteArray &command)
     printLine("CMD " + shown);
     if (rebooting)
         return;
-    if (wlan && wlan->handle(command))
+    // A line of --replies comes before the models: it plays a device that
+    // fails or keeps silent, and the models' state stays as it was.
+    const bool played = replies.fromFile(command);
+    if (!played && wlan && wlan->handle(command))
         return;
 
     // The roaming switch shows in the following ROAMING records.
@@ -169,9 +172,7 @@ void Simulator::handleCommand(const QByteArray &command)
     else if (command == "SHELL: roaming disable")
         cycle.setValue(QStringLiteral("ROAMING.2"), QStringLiteral("disabled"));
 
-    // A line of --replies comes before the model: it plays a device that
-    // fails or keeps silent, and the model's state stays as it was.
-    if (replies.fromFile(command) || !control || !control->handle(command))
+    if (played || !control || !control->handle(command))
         sendReplies(replies.reply(command));
 
     // A reboot: the notice goes out, then the device is quiet for a while.
