@@ -317,6 +317,14 @@ const QStringList search = {
     "state 0",
 };
 
+// The scan of a search that has its update answered: Depot alone.
+const QStringList scan_depot = {"fire scan",
+                                "> SHELL: wlan scan wlan0",
+                                "< bssid / frequency / signal level / flags / ssid",
+                                "< 00:1a:2b:3c:4d:5e 2437 -52 [WPA2-PSK-CCMP][ESS] Depot",
+                                "end",
+                                "shown Depot / -52 dBm"};
+
 void TestWlan::init()
 {
     platform_output.clear();
@@ -925,18 +933,10 @@ void TestWlan::search_failures_data()
                        "< wpa_state=COMPLETED",
                        "< ip_address=10.0.0.7",
                        "shows Depot|verbunden",
-                       "< OK",
-                       "fire scan",
-                       "> SHELL: wlan scan wlan0",
-                       "< bssid / frequency / signal level / flags / ssid",
-                       "< 00:1a:2b:3c:4d:5e 2437 -52 [WPA2-PSK-CCMP][ESS] Depot",
-                       "end",
-                       "shown Depot / -52 dBm",
-                       "ticked Depot",
-                       "> SHELL: wlan status wlan0",
-                       "state 14",
-                       "shows Depot|verbunden",
-                       "tip 10.0.0.7"};
+                       "< OK"} +
+               scan_depot +
+               QStringList{"ticked Depot", "> SHELL: wlan status wlan0", "state 14",
+                           "shows Depot|verbunden", "tip 10.0.0.7"};
     // A search that cannot go on ends, and brings the status back.
     QTest::newRow("update not sent") << QStringList{"click search",
                                                     "> SHELL: wlan devs",
@@ -1490,15 +1490,8 @@ void TestWlan::connection_data()
                            "click Depot",
                            "modal WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
                            "state 0",
-                           "quiet",
-                           "fire scan",
-                           "> SHELL: wlan scan wlan0",
-                           "< bssid / frequency / signal level / flags / ssid",
-                           "< 00:1a:2b:3c:4d:5e 2437 -52 [WPA2-PSK-CCMP][ESS] Depot",
-                           "end",
-                           "shown Depot / -52 dBm",
-                           "ticked -"} +
-               start + QStringList{"quiet"};
+                           "quiet"} +
+               scan_depot + QStringList{"ticked -"} + start + QStringList{"quiet"};
     QTest::newRow("no search while the connection is awaited")
         << search + start + add + select +
                QStringList{"fire click", "list free", "search off",   "click search",

@@ -91,6 +91,23 @@ void WlanSession::check_wlan_devs()
     wlan_search = WlanSearch::AwaitingDevice;
 }
 
+// The device refused "devs" or "update": the search ends; true when it did.
+bool WlanSession::wlan_search_refused(const QString &reply)
+{
+    if (reply == "ERR"_L1) {
+        end_wlan_search();
+        wlan_report(WlanView::Icon::Critical, tr("Fehler"),
+                    tr("WLAN-Device ist nicht eingeschaltet."));
+        return true;
+    }
+    if (is_wlan_failure(reply)) {
+        show_status(tr("Scan fehlgeschlagen"));
+        end_wlan_search();
+        return true;
+    }
+    return false;
+}
+
 void WlanSession::start_wlan_scan()
 {
     if (wlan_search != WlanSearch::Pausing)
@@ -168,17 +185,8 @@ bool WlanSession::wlan_search_step(const QString &reply)
         return false;
     case WlanSearch::AwaitingDevice:
         if (!is_wlan_interface(reply)) {
-            if (reply == "ERR"_L1) {
-                end_wlan_search();
-                wlan_report(WlanView::Icon::Critical, tr("Fehler"),
-                            tr("WLAN-Device ist nicht eingeschaltet."));
+            if (wlan_search_refused(reply))
                 return true;
-            }
-            if (is_wlan_failure(reply)) {
-                show_status(tr("Scan fehlgeschlagen"));
-                end_wlan_search();
-                return true;
-            }
             // The query after a link set-up says so itself.
             const bool query_waits = wlan_state == WlanState::LinkSetUp && wlan_query_needs_device;
             if (reply.contains("wlan"_L1) && !query_waits)
@@ -205,18 +213,7 @@ bool WlanSession::wlan_search_step(const QString &reply)
             wlan_scan_timer.start(wlan_scan_delay);
             return true;
         }
-        if (reply == "ERR"_L1) {
-            end_wlan_search();
-            wlan_report(WlanView::Icon::Critical, tr("Fehler"),
-                        tr("WLAN-Device ist nicht eingeschaltet."));
-            return true;
-        }
-        if (is_wlan_failure(reply)) {
-            show_status(tr("Scan fehlgeschlagen"));
-            end_wlan_search();
-            return true;
-        }
-        return false;
+        return wlan_search_refused(reply);
     case WlanSearch::AwaitingScan:
         if (reply == "bssid / frequency / signal level / flags / ssid"_L1) {
             wlan_search = WlanSearch::Listing;

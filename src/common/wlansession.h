@@ -285,6 +285,7 @@ public:
 
 private:
     bool wlan_search_step(const QString &reply);
+    bool wlan_search_refused(const QString &reply);
     void start_wlan_scan();
     void end_wlan_search();
     void wlan_search_guard_expired();
