@@ -106,8 +106,16 @@ template <typename Window> void singleUpdateIsNotHeldBack(Window *window)
 // paint holds back no change. After a quiet spell the next change is painted
 // at once, however soon after a tick; while changes keep coming, the tick
 // does not make the next one look as if it came after a quiet spell.
-template <typename Window> void clockTickHoldsNoChangeBack(Window *window, bool trickling)
+inline void clockTickRows()
 {
+    QTest::addColumn<bool>("trickling");
+    QTest::newRow("after a quiet spell") << false;
+    QTest::newRow("while changes keep coming") << true;
+}
+
+template <typename Window> void clockTickHoldsNoChangeBack(Window *window)
+{
+    QFETCH(bool, trickling);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     LevelClock *clock = window->template findChild<LevelClock *>();
     QVERIFY(clock);
@@ -434,10 +442,7 @@ public:
     {
         PaintChecks::tricklingChangesArePaintedTogether(window(false));
     }
-    void clockTickHoldsNoChangeBack(bool trickling)
-    {
-        PaintChecks::clockTickHoldsNoChangeBack(window(false), trickling);
-    }
+    void clockTickHoldsNoChangeBack() { PaintChecks::clockTickHoldsNoChangeBack(window(false)); }
     void userInputIsAnsweredAtOnce() { PaintChecks::userInputIsAnsweredAtOnce(window(false)); }
     void hiddenWindowPaintsNothingUntilOpened()
     {

@@ -132,8 +132,8 @@ private slots:
     void cleanup() { bench.reset(); }
     void burst_ends_on_the_screen() { bench->burstEndsOnTheScreen(); }
     void single_update_is_not_held_back() { bench->singleUpdateIsNotHeldBack(); }
-    void clock_tick_holds_no_change_back_data();
-    void clock_tick_holds_no_change_back();
+    void clock_tick_holds_no_change_back_data() { clockTickRows(); }
+    void clock_tick_holds_no_change_back() { bench->clockTickHoldsNoChangeBack(); }
     void trickling_changes_are_painted_together() { bench->tricklingChangesArePaintedTogether(); }
     void user_input_is_answered_at_once() { bench->userInputIsAnsweredAtOnce(); }
     void hidden_window_paints_nothing_until_opened()
@@ -160,19 +160,6 @@ void TestPaint::cached_boxes_look_as_painted()
 {
     QFETCH(QString, change);
     bench->cachedLooksAsPainted(change);
-}
-
-void TestPaint::clock_tick_holds_no_change_back_data()
-{
-    QTest::addColumn<bool>("trickling");
-    QTest::newRow("after a quiet spell") << false;
-    QTest::newRow("while changes keep coming") << true;
-}
-
-void TestPaint::clock_tick_holds_no_change_back()
-{
-    QFETCH(bool, trickling);
-    bench->clockTickHoldsNoChangeBack(trickling);
 }
 
 QTEST_MAIN(TestPaint)

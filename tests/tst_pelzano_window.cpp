@@ -1,6 +1,7 @@
 #include "pelzanobed.h"
 
 #include "programentry.h"
+#include "settingschecks.h"
 #include "systemtray.h"
 
 #include <QAction>
@@ -470,43 +471,14 @@ void TestPelzanoWindow::settings_survive_a_restart()
 
 void TestPelzanoWindow::unwritable_store_is_reported_data()
 {
-    QTest::addColumn<bool>("byMenu");
-    QTest::newRow("Beenden") << true;
-    QTest::newRow("session end") << false;
+    SettingsChecks::unwritableStoreRows();
 }
 
-// The end writes the settings twice (the quit action, then the end of the
-// event loop): a store that cannot be written is told once, and the program
-// still ends.
 void TestPelzanoWindow::unwritable_store_is_reported()
 {
-    QFETCH(bool, byMenu);
     PelzanoProbe window(QStringList{});
     window.actionGPS->setChecked(true);
-    // The store's folder cannot be made: a file is in its way.
-    QFile blocker(bed->filePath("blocker"));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    const QString store = bed->filePath("blocker/settings");
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, store);
-
-    QTimer::singleShot(0, &window, [&] {
-        if (byMenu)
-            window.actionBeenden->trigger();
-        else
-            QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
-    });
-    // Only an end that hangs would meet this.
-    QTimer::singleShot(60000, &window, [] { QCoreApplication::exit(7); });
-    QCOMPARE(QCoreApplication::exec(), 0);
-    QCOMPARE(catcher->boxes.size(), 1);
-    QCOMPARE(catcher->titles(), QStringList{"Fehler"});
-    QCOMPARE(catcher->texts(), QStringList{"Die Einstellungen konnten nicht gespeichert werden."});
-    QCOMPARE(catcher->icons(), QList<QMessageBox::Icon>{QMessageBox::Critical});
-    QCOMPARE(window.debugCount("Einstellungen konnten nicht gespeichert werden: " + store +
-                               "/Brunsel/Pelzano.conf"),
-             1);
+    SettingsChecks::unwritableStoreIsReported(window, *bed, *catcher, "Pelzano");
 }
 
 void TestPelzanoWindow::configuration_and_command_line_data()

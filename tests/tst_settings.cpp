@@ -1,15 +1,14 @@
 #include "testbed.h"
 
 #include "collapsiblebox.h"
+#include "settingschecks.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -419,44 +418,15 @@ void TestSettings::fixed_position_stays_on_desktop()
 
 void TestSettings::unwritable_store_is_reported_data()
 {
-    QTest::addColumn<bool>("byMenu");
-    QTest::newRow("Beenden") << true;
-    QTest::newRow("session end") << false;
+    SettingsChecks::unwritableStoreRows();
 }
 
-// The end writes the settings twice (the quit action, then the end of the
-// event loop): a store that cannot be written is told once, and the program
-// still ends.
 void TestSettings::unwritable_store_is_reported()
 {
-    QFETCH(bool, byMenu);
     KestrovaProbe window(QStringList{});
     window.display_gps->setChecked(true);
-    // The store's folder cannot be made: a file is in its way.
-    QFile blocker(bed->filePath("blocker"));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    const QString store = bed->filePath("blocker/settings");
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, store);
-
     BoxCatcher catcher;
-    QTimer::singleShot(0, &window, [&] {
-        if (byMenu)
-            window.actionBeenden->trigger();
-        else
-            QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
-    });
-    // Only an end that hangs would meet this.
-    QTimer::singleShot(60000, &window, [] { QCoreApplication::exit(7); });
-    QCOMPARE(QCoreApplication::exec(), 0);
-    QCOMPARE(catcher.boxes.size(), 1);
-    QCOMPARE(catcher.titles(), QStringList{"Fehler"});
-    QCOMPARE(catcher.texts(), QStringList{"Die Einstellungen konnten nicht gespeichert werden."});
-    QCOMPARE(catcher.icons(), QList<QMessageBox::Icon>{QMessageBox::Critical});
-    QCOMPARE(window.debugText().count("Einstellungen konnten nicht gespeichert werden: " + store +
-                                      "/Brunsel/Kestrova.conf"),
-             1);
+    SettingsChecks::unwritableStoreIsReported(window, *bed, catcher, "Kestrova");
 }
 
 QTEST_MAIN(TestSettings)
