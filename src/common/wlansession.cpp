@@ -595,20 +595,23 @@ void WlanSession::wlan_credentials_refused(const QString &text)
 {
     wlan_state = WlanState::KeyManagementSet;
     wlan_refusal_open = true;
-    const bool shown = view.wlan_status_box(WlanView::Icon::Critical, connection_title(), text,
-                                            [this, attempt = wlan_attempt] {
-                                                // The box of an ended attempt asks nothing of a
-                                                // later one.
-                                                if (attempt != wlan_attempt || !wlan_refusal_open)
-                                                    return;
-                                                wlan_refusal_open = false;
-                                                if (wlan_state == WlanState::KeyManagementSet)
-                                                    wlan_ask_credentials();
-                                            });
+    const bool shown =
+        view.wlan_status_box(WlanView::Icon::Critical, connection_title(), text,
+                             [this, attempt = wlan_attempt] { wlan_refusal_closed(attempt); });
     if (!shown) {
         wlan_refusal_open = false;
         wlan_ask_credentials();
     }
+}
+
+// The box of an ended attempt asks nothing of a later one.
+void WlanSession::wlan_refusal_closed(quint64 attempt)
+{
+    if (attempt != wlan_attempt || !wlan_refusal_open)
+        return;
+    wlan_refusal_open = false;
+    if (wlan_state == WlanState::KeyManagementSet)
+        wlan_ask_credentials();
 }
 
 bool WlanSession::wlan_waits_for_user() const

@@ -191,12 +191,6 @@ public:
     // fails. The two never run at once: their replies look alike.
     bool wlan_attempt_running() const;
     bool wlan_search_running() const { return wlan_search != WlanSearch::Idle; }
-    // The search waits for the answers to "devs" and "update".
-    bool wlan_devs_requested() const
-    {
-        return wlan_search == WlanSearch::AwaitingDevice ||
-               wlan_search == WlanSearch::AwaitingUpdate;
-    }
     // "SHELL: wlan scan" was sent.
     bool wlan_scanning() const
     {
@@ -297,6 +291,7 @@ private:
     void wlan_await_start();
     void wlan_ask_credentials();
     void wlan_credentials_refused(const QString &text);
+    void wlan_refusal_closed(quint64 attempt);
     bool wlan_waits_for_user() const;
     void wlan_await_connection(const QString &reply);
     void wlan_connection_made();

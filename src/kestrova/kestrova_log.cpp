@@ -21,7 +21,7 @@ void kestrova::start_demo(bool d)
     log_and_demo.start_demo(d);
     // Over the serial line commands leave again as soon as the demo ends;
     // UDP and TCP send what was held back once they are set up.
-    if (!demo && cfg.data_input != QLatin1String("udp") && cfg.data_input != QLatin1String("tcp"))
+    if (!demo && road.kind() != LinkKind::Udp && road.kind() != LinkKind::Tcp)
         wlan_session.send_pending_removes();
 }
 
