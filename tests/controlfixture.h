@@ -115,7 +115,7 @@ public:
             QTRY_VERIFY(device.commands().contains("FXCTL:ekfsettings"));
         // The first sentence would ask for the WLAN devices; that is not
         // these tests' business.
-        window.wlan_session.wlan_query_pending = false;
+        window.wlan_session.wlan_query = WlanQuery::Idle;
         device.forget();
     }
 
@@ -128,7 +128,7 @@ public:
             return false;
         window.change_udp(device_ip.toString(), QStringLiteral("udp"), program_ip.toString(),
                           device.udpPort(), {}, {}, {});
-        window.wlan_session.wlan_query_pending = false;
+        window.wlan_session.wlan_query = WlanQuery::Idle;
         return true;
     }
 

@@ -125,7 +125,7 @@ void TestAcceptance::init()
     QTRY_VERIFY(window->road.tcp.socket()->state() == QAbstractSocket::ConnectedState);
     QTRY_VERIFY(device->commands().contains("FXCTL:ekfsettings"));
     // The WLAN devices are not this test's business.
-    window->wlan_session.wlan_query_pending = false;
+    window->wlan_session.wlan_query = WlanQuery::Idle;
     device->forget();
 }
 
@@ -456,7 +456,7 @@ void TestAcceptance::waiting_ends_with_the_link()
                                   QStringLiteral("/nonexistent/ttyTarvolin"),
                                   QStringLiteral("38400"));
         }
-        window->wlan_session.wlan_query_pending = false;
+        window->wlan_session.wlan_query = WlanQuery::Idle;
         if (change == QLatin1String("serial"))
             feed({QLatin1Char('$') + QString::fromLatin1(reply)});
         else if (change == QLatin1String("udp"))

@@ -151,8 +151,8 @@ void TestLinks::udp_setup_sends_gpi_then_ekf_settings()
     QVERIFY(window->road.udp_active());
     QVERIFY(!window->road.tcp_wanted());
     QVERIFY(!window->road.serial_active());
-    QCOMPARE(window->wlan_session.wlan_state, WlanState::LinkSetUp);
-    QVERIFY(window->wlan_session.wlan_query_pending);
+    QCOMPARE(window->wlan_session.wlan_query, WlanQuery::Pending);
+    QVERIFY(window->wlan_session.wlan_query_pending());
     QTRY_COMPARE(device->datagrams.size(), 2);
     QCOMPARE(device->datagrams, QList<QByteArray>({"FXCTL:gpi", "FXCTL:ekfsettings"}));
     // Both leave from the receiving socket, whose port is the device's command port.
@@ -189,11 +189,11 @@ void TestLinks::first_status_sentence_asks_for_wlan_devices()
     if (asks) {
         QTRY_COMPARE_WITH_TIMEOUT(device->datagrams.size(), 3, 2000);
         QCOMPARE(device->datagrams.last(), QByteArray("SHELL: wlan devs"));
-        QVERIFY(!window->wlan_session.wlan_query_pending);
+        QVERIFY(!window->wlan_session.wlan_query_pending());
     } else {
         QTest::qWait(700);
         QCOMPARE(device->datagrams.size(), 2);
-        QVERIFY(window->wlan_session.wlan_query_pending);
+        QVERIFY(window->wlan_session.wlan_query_pending());
     }
 }
 
@@ -315,7 +315,7 @@ void TestLinks::datagrams_only_from_device()
     stranger.writeDatagram(gga, program_ip, device->udpPort());
     QTest::qWait(800);
     QCOMPARE(device->datagrams.size(), 2);
-    QVERIFY(window->wlan_session.wlan_query_pending);
+    QVERIFY(window->wlan_session.wlan_query_pending());
     QCOMPARE(window->debugCount(QStringLiteral("127.0.0.3")), 1);
 
     device->send(gga);
@@ -418,7 +418,7 @@ void TestLinks::link_change_empties_queue()
     QTest::qWait(800);
     // The sentence of the old link never reached the dispatcher.
     QCOMPARE(device->datagrams.size(), 4);
-    QVERIFY(window->wlan_session.wlan_query_pending);
+    QVERIFY(window->wlan_session.wlan_query_pending());
 }
 
 void TestLinks::tcp_setup_requests_settings_and_wlan_devices()
@@ -593,8 +593,8 @@ void TestLinks::serial_link_receives_and_commands_leave_as_datagrams()
     PseudoTerminal pty;
     QVERIFY(pty.isOpen());
     window->cfg.udp_port = device->udpPort();
-    window->wlan_session.wlan_state = WlanState::LinkSetUp;
-    window->wlan_session.wlan_query_pending = true;
+    // As at start-up: the first status sentence asks for the WLAN devices.
+    window->wlan_session.wlan_query = WlanQuery::Pending;
     window->change_serial(device_ip.toString(), QStringLiteral("serial"), pty.path(),
                           QStringLiteral("38400"));
     QVERIFY(window->road.serial_active());

@@ -60,7 +60,7 @@ void TestLinksSim::udp_link()
     std::sort(followers.begin(), followers.end());
     QCOMPARE(followers,
              QList<QByteArray>({"FXCTL:ekfon", "SHELL: wlan devs", "SHELL: wlan status wlan0"}));
-    QVERIFY(!window->wlan_session.wlan_query_pending);
+    QVERIFY(!window->wlan_session.wlan_query_pending());
     // The stream keeps flowing without asking again.
     QTest::qWait(500);
     QCOMPARE(sim->commands().size(), 5);
@@ -75,7 +75,7 @@ void TestLinksSim::udp_stranger_is_ignored()
     QTest::qWait(1000);
     // Only the set-up commands: no status sentence reached the dispatcher.
     QCOMPARE(sim->commands(), QList<QByteArray>({"FXCTL:gpi", "FXCTL:ekfsettings"}));
-    QVERIFY(window->wlan_session.wlan_query_pending);
+    QVERIFY(window->wlan_session.wlan_query_pending());
     QCOMPARE(window->debugText().count(QStringLiteral("127.0.0.3")), 1);
 }
 
@@ -159,8 +159,8 @@ void TestLinksSim::serial_link()
     const QString pty = QString::fromLocal8Bit(sim->value("PTY "));
     QVERIFY(!pty.isEmpty());
     window->cfg.udp_port = port;
-    window->wlan_session.wlan_state = WlanState::LinkSetUp;
-    window->wlan_session.wlan_query_pending = true;
+    // As at start-up: the first status sentence asks for the WLAN devices.
+    window->wlan_session.wlan_query = WlanQuery::Pending;
     window->change_serial(device_ip, QStringLiteral("serial"), pty, QStringLiteral("38400"));
     QVERIFY(window->road.serial.port()->isOpen());
     // The stream arrives on the line; the request leaves as a datagram.

@@ -534,7 +534,9 @@ void TestLogDemo::demo_sends_no_commands()
     QFETCH(QString, link);
     Probe window;
     window.cfg.demo_rate = 100000;
-    writeLog(blocks(2));
+    // The recorded settings reply (dead reckoning on) would switch the EKF
+    // status messages on.
+    writeLog("01.01.2024 10:00:00 $GPTXT,FXCTL, EKF enabled: yes*11\n" + blocks(2));
     UdpDevice device;
     QTcpServer tcp;
     QVERIFY(tcp.listen(QHostAddress("127.0.0.2"), 0));
@@ -552,14 +554,16 @@ void TestLogDemo::demo_sends_no_commands()
         window.cfg.device_ip = "127.0.0.2";
     }
     const int before = int(device.received.size());
-    // The first played status sentence asks for the WLAN devices.
-    window.wlan_session.wlan_state = WlanState::LinkSetUp;
-    window.wlan_session.wlan_query_pending = true;
+    // A query after a link set-up waits for a live status sentence: none of
+    // the played ones asks the device anything.
+    window.wlan_session.wlan_query = WlanQuery::Pending;
 
     window.actionDemo->trigger();
     QVERIFY(window.demo);
     QCOMPARE(window.label_cellid->text(), "cell-1");
-    QCOMPARE(window.debugCount("Demo Modus: Befehl nicht gesendet: SHELL: wlan devs"), 1);
+    QCOMPARE(window.debugCount("Demo Modus: Befehl nicht gesendet: FXCTL:ekfon"), 1);
+    QCOMPARE(window.debugCount("Demo Modus: Befehl nicht gesendet: SHELL: wlan devs"), 0);
+    QVERIFY(window.wlan_session.wlan_query_pending());
     QCOMPARE(window.debugCount("Befehl konnte nicht gesendet werden"), 0);
     // No socket was bound on the way: nothing of the playback's own making
     // could mix into it.

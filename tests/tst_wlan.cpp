@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -159,6 +160,12 @@ public:
 
     // Whether a command leaves.
     bool sending = true;
+    // The device commands go to, and whether the demo plays.
+    QString peer = u"udp 127.0.0.2"_s;
+    bool played = false;
+    QString wlan_peer() const override { return peer; }
+    bool wlan_played() const override { return played; }
+    void close_wlan_status_box(const QString &text) override { open_boxes.remove(text); }
 
     // The box of a network, shown or not.
     Box *box(const QString &ssid)
@@ -317,6 +324,16 @@ const QStringList search = {
     "state 0",
 };
 
+// A search up to the header of its scan's listing.
+const QStringList listing = {"click search",
+                             "> SHELL: wlan devs",
+                             "< wlan0",
+                             "> SHELL: wlan update wlan0",
+                             "< OK",
+                             "fire scan",
+                             "> SHELL: wlan scan wlan0",
+                             "< bssid / frequency / signal level / flags / ssid"};
+
 // The scan of a search that has its update answered: Depot alone.
 const QStringList scan_depot = {"fire scan",
                                 "> SHELL: wlan scan wlan0",
@@ -344,7 +361,7 @@ void TestWlan::start_session()
     view->session = bare_session;
     bare_session->start_showing(view->network, view->status);
     // As on a link that is up: its first sentence was dispatched long ago.
-    bare_session->wlan_query_pending = false;
+    bare_session->wlan_query = WlanQuery::Idle;
     others = new FakeWindow;
 }
 
@@ -382,7 +399,7 @@ void TestWlan::start_window()
     window = new Window(QStringList{});
     window->cfg.udp_port = device->localPort();
     // As on a link that is up: its first sentence was dispatched long ago.
-    window->wlan_session.wlan_query_pending = false;
+    window->wlan_session.wlan_query = WlanQuery::Idle;
 }
 
 void TestWlan::start(const QStringList &script)
@@ -720,10 +737,13 @@ void TestWlan::step(const QString &line)
                                        window->widget_extended->cursor().shape() == Qt::WaitCursor
                                  : view->busy;
         QCOMPARE(busy ? u"yes"_s : u"no"_s, rest);
-    } else if (word == "linkup"_L1) {
-        // What a link set-up leaves for the next status sentence.
-        session().wlan_state = WlanState::LinkSetUp;
-        session().wlan_query_pending = true;
+    } else if (word == "query"_L1) {
+        static const QHash<QString, WlanQuery> queries{{u"idle"_s, WlanQuery::Idle},
+                                                       {u"pending"_s, WlanQuery::Pending},
+                                                       {u"device"_s, WlanQuery::AwaitingDevice},
+                                                       {u"reading"_s, WlanQuery::Reading}};
+        QVERIFY2(queries.contains(rest), qPrintable(line));
+        QCOMPARE(session().wlan_query, queries.value(rest));
     } else if (word == "link"_L1) {
         // "link set up": what the window does for the WLAN exchange then.
         session().link_set_up();
@@ -918,7 +938,7 @@ void TestWlan::search_failures_data()
     // one update goes out, the query's status is asked and shown, and the
     // list ticks the connected network.
     QTest::newRow("search beside the query after a link set-up")
-        << QStringList{"linkup",
+        << QStringList{"link set up",
                        "<< $GPTXT,MGSTC,REGISTERED",
                        "> SHELL: wlan devs",
                        "click search",
@@ -946,17 +966,12 @@ void TestWlan::search_failures_data()
                                                     "idle search",
                                                     "shows keine Verbindung|inaktiv"};
     QTest::newRow("scan never answered")
-        << scan_sent + QStringList{"fire search",
-                                   "shows keine Verbindung|inaktiv",
-                                   "linkup",
-                                   "<< $GPTXT,MGSTC,REGISTERED",
-                                   "> SHELL: wlan devs",
-                                   "< wlan0",
-                                   "< ssid=Depot",
-                                   "< wpa_state=COMPLETED",
-                                   "< ip_address=10.0.0.7",
-                                   "shows Depot|verbunden",
-                                   "state 15"};
+        << scan_sent + QStringList{"fire search",           "shows keine Verbindung|inaktiv",
+                                   "link set up",           "<< $GPTXT,MGSTC,REGISTERED",
+                                   "> SHELL: wlan devs",    "< wlan0",
+                                   "< ssid=Depot",          "< wpa_state=COMPLETED",
+                                   "< ip_address=10.0.0.7", "shows Depot|verbunden",
+                                   "query reading"};
     QTest::newRow("update answered after the guard")
         << QStringList{"click search",
                        "> SHELL: wlan devs",
@@ -1158,11 +1173,19 @@ void TestWlan::connection_data()
                    "< ERR",    "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
                    "state 0",  "shows keine Verbindung|inaktiv",
                    "ticked -", "list free"};
+    // Only a number answers "add": anything else is no answer to it, and the
+    // attempt waits for its guard.
     QTest::newRow("add answered with a command")
         << search + start +
-               QStringList{"end", "> SHELL: wlan add wlan0", "< 4;reboot",
+               QStringList{"end",
+                           "> SHELL: wlan add wlan0",
+                           "< 4;reboot",
+                           "quiet",
+                           "state 4",
+                           "fire click",
                            "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
-                           "state 0"};
+                           "state 0",
+                           "quiet"};
     const QStringList abandoned = {
         "fire click", "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
         "state 0",    "shows keine Verbindung|inaktiv",
@@ -1330,7 +1353,7 @@ void TestWlan::connection_data()
                                   "ticked -",
                                   "list free",
                                   "forgotten",
-                                  "state 15",
+                                  "query pending",
                                   "idle check",
                                   "idle timeout"};
     QTest::newRow("link set up while the key is typed")
@@ -1352,7 +1375,7 @@ void TestWlan::connection_data()
                            "> FXCTL:ekfsettings",
                            "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
                            "forgotten",
-                           "state 15"};
+                           "query pending"};
 
     // The password waits for the answer to the identity; every end of the
     // attempt forgets it.
@@ -1469,7 +1492,7 @@ void TestWlan::connection_data()
     QTest::newRow("disconnect by ticking the connected network again")
         << search + start + add + select + connected +
                QStringList{"ticked Depot",
-                           "fire click",
+                           "idle click",
                            "click Depot",
                            "> SHELL: wlan select wlan0 0",
                            "shows keine Verbindung|inaktiv",
@@ -1502,7 +1525,7 @@ void TestWlan::connection_data()
     // waits until the attempt is over.
     QTest::newRow("attempt before the query of a link set-up")
         << search +
-               QStringList{"linkup",
+               QStringList{"link set up",
                            "click Depot",
                            "> SHELL: wlan select wlan0 0",
                            "<< $GPTXT,MGSTC,REGISTERED",
@@ -1516,7 +1539,7 @@ void TestWlan::connection_data()
                            "state 13"} +
                connected.mid(0, 8) +
                // The sentence that ends the attempt lets the query go.
-               QStringList{"> SHELL: wlan devs", "state 15", "shows Depot|verbunden"};
+               QStringList{"> SHELL: wlan devs", "query reading", "shows Depot|verbunden"};
 
     // When a command does not leave, nothing changes but the ticks put back.
     QTest::newRow("clicks whose command does not leave change nothing")
@@ -1552,7 +1575,7 @@ void TestWlan::connection_data()
                            "quiet",
                            "link set up",
                            "> SHELL: wlan remove wlan0 4",
-                           "state 15",
+                           "query pending",
                            "link set up",
                            "quiet"};
     QTest::newRow("connected while the connection is awaited: the waits end")
@@ -1582,12 +1605,17 @@ void TestWlan::connection_data()
     // The demo's replies complete nothing the live device was asked.
     QTest::newRow("demo start ends the attempt")
         << search + start + add + select +
-               QStringList{"demo on", "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
-                           "state 0", "forgotten", "idle check", "idle timeout", "ticked -",
-                           "list free", "tip ", "quiet",
-                           // The remove held back leaves once the demo ends.
-                           "demo off", "> SHELL: wlan remove wlan0 4"};
-    // A refusal box left open by an attempt the user gave up for another.
+               QStringList{"demo on",
+                           // Over the link, before it closes.
+                           "> SHELL: wlan remove wlan0 4",
+                           "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen", "state 0",
+                           "forgotten", "idle check", "idle timeout", "ticked -", "list free",
+                           "tip ", "quiet", "demo off", "quiet"};
+    // A refusal box left open by an attempt the user gives up for another:
+    // the new tick ends that attempt, its entry and its box go.
+    QStringList start_again = start;
+    start_again.insert(2, u"> SHELL: wlan remove wlan0 7"_s);
+    start_again.insert(3, u"gone WLAN-Verbindung|Username falsch"_s);
     QTest::newRow("a box of an ended attempt asks nothing of a later one")
         << search + eap_added +
                QStringList{"hold box", "answer anna|Pa55 w0rd",
@@ -1595,13 +1623,12 @@ void TestWlan::connection_data()
                            "< FAIL",   "box WLAN-Verbindung|Username falsch",
                            "state 6",  "fire click",
                            "list free"} +
-               start + depot_added +
+               start_again + depot_added +
                QStringList{"answer falsch-x",
                            "< OK",
                            "> SHELL: wlan set wlan0 4 psk '\"falsch-x\"'",
                            "< FAIL",
                            "box WLAN-Verbindung|Passwort falsch",
-                           "close box WLAN-Verbindung|Username falsch",
                            "quiet",
                            "asked unpw psk",
                            "state 6",
@@ -1624,8 +1651,8 @@ void TestWlan::link_setup_shows_connection_data()
     QTest::addColumn<QString>("ssid");
 
     const QStringList asked = {
-        "linkup",  "<< $GPTXT,MGSTC,REGISTERED", "> SHELL: wlan devs", "state 15",
-        "< wlan0", "> SHELL: wlan status wlan0"};
+        "link set up", "<< $GPTXT,MGSTC,REGISTERED", "> SHELL: wlan devs", "query device",
+        "< wlan0",     "> SHELL: wlan status wlan0"};
     QTest::newRow("connected") << asked + QStringList{"< bssid=00:1a",
                                                       "< ssid=Depot Halle",
                                                       "< id=0",
@@ -1634,7 +1661,7 @@ void TestWlan::link_setup_shows_connection_data()
                                                       "< ip_address=10.20.30.41",
                                                       "shows Depot Halle|verbunden",
                                                       "tip 10.20.30.41",
-                                                      "state 15"}
+                                                      "query reading"}
                                << "Depot Halle";
     QTest::newRow("no ssid line")
         << asked + QStringList{"< wpa_state=COMPLETED", "< ip_address=10.20.30.41",
@@ -1643,12 +1670,14 @@ void TestWlan::link_setup_shows_connection_data()
     QTest::newRow("not connected") << asked + QStringList{"< wpa_state=DISCONNECTED", "state 0",
                                                           "shows keine Verbindung|inaktiv"}
                                    << "";
-    QTest::newRow("no such device") << asked + QStringList{"< Failed to connect: No such device",
-                                                           "shows unbekannt|unbekannt", "state 15"}
-                                    << "";
+    QTest::newRow("no such device")
+        << asked + QStringList{"< Failed to connect: No such device", "shows unbekannt|unbekannt",
+                               "query reading"}
+        << "";
     QTest::newRow("no such device, at the start")
-        << asked + QStringList{"< No such device", "shows unbekannt|unbekannt", "state 15"} << "";
-    QTest::newRow("no interface name") << QStringList{"linkup",
+        << asked + QStringList{"< No such device", "shows unbekannt|unbekannt", "query reading"}
+        << "";
+    QTest::newRow("no interface name") << QStringList{"link set up",
                                                       "<< $GPTXT,MGSTC,REGISTERED",
                                                       "> SHELL: wlan devs",
                                                       "< ERR",
@@ -1658,18 +1687,18 @@ void TestWlan::link_setup_shows_connection_data()
                                                       "< wlan1",
                                                       "> SHELL: wlan status wlan1"}
                                        << "";
-    QTest::newRow("known interface: only collected") << QStringList{"linkup",
+    QTest::newRow("known interface: only collected") << QStringList{"link set up",
                                                                     "<< $GPTXT,MGSTC,REGISTERED",
                                                                     "> SHELL: wlan devs",
                                                                     "< wlan0",
                                                                     "> SHELL: wlan status wlan0",
                                                                     "< wpa_state=DISCONNECTED",
                                                                     "state 0",
-                                                                    "linkup",
+                                                                    "link set up",
                                                                     "<< $GPTXT,MGSTC,REGISTERED",
                                                                     "> SHELL: wlan devs",
                                                                     "< wlan0",
-                                                                    "state 15",
+                                                                    "query reading",
                                                                     "quiet"}
                                                      << "";
 }
@@ -1689,9 +1718,9 @@ void TestWlan::connected_network_after_search_and_disconnect()
     start_window();
     // At link set-up the device reports its connection; a search then
     // ticks that network and watches it.
-    run({"linkup", "<< $GPTXT,MGSTC,REGISTERED", "> SHELL: wlan devs", "< wlan0",
-         "> SHELL: wlan status wlan0", "< ssid=Werkstatt", "< wpa_state=COMPLETED",
-         "< ip_address=10.20.30.41", "shows Werkstatt|verbunden"});
+    run({"relink", "> FXCTL:gpi", "> FXCTL:ekfsettings", "<< $GPTXT,MGSTC,REGISTERED",
+         "> SHELL: wlan devs", "< wlan0", "> SHELL: wlan status wlan0", "< ssid=Werkstatt",
+         "< wpa_state=COMPLETED", "< ip_address=10.20.30.41", "shows Werkstatt|verbunden"});
     QStringList search_again = search.mid(0, search.size() - 3);
     search_again.replace(4, u"shows Werkstatt|scanning WLAN..."_s);
     run(search_again);
@@ -1717,9 +1746,9 @@ void TestWlan::search_leaves_the_connected_box_alone()
     const QStringList watched = {
         "> SHELL: wlan status wlan0", "ticked Werkstatt",         "state 14",
         "< wpa_state=COMPLETED",      "< ip_address=10.20.30.41", "shows Werkstatt|verbunden"};
-    run({"linkup", "<< $GPTXT,MGSTC,REGISTERED", "> SHELL: wlan devs", "< wlan0",
-         "> SHELL: wlan status wlan0", "< ssid=Werkstatt", "< wpa_state=COMPLETED",
-         "< ip_address=10.20.30.41", "shows Werkstatt|verbunden"});
+    run({"relink", "> FXCTL:gpi", "> FXCTL:ekfsettings", "<< $GPTXT,MGSTC,REGISTERED",
+         "> SHELL: wlan devs", "< wlan0", "> SHELL: wlan status wlan0", "< ssid=Werkstatt",
+         "< wpa_state=COMPLETED", "< ip_address=10.20.30.41", "shows Werkstatt|verbunden"});
     run(search_again + watched);
 
     std::vector<std::unique_ptr<QSignalSpy>> toggles;
@@ -1735,12 +1764,12 @@ void TestWlan::scan_names_never_read_as_status()
     start_session();
     const QString hostile = u"< 00:1a 2437 -40 [ESS] wpa_state=COMPLETED ip_address=1.2.3.4"_s;
     // At link set-up, while the status is collected, and while connected.
-    run({"linkup",
+    run({"link set up",
          "<< $GPTXT,MGSTC,REGISTERED",
          "> SHELL: wlan devs",
          "< wlan0",
          "> SHELL: wlan status wlan0",
-         "state 15",
+         "query reading",
          "click search",
          "> SHELL: wlan devs",
          "< wlan0",
@@ -1797,13 +1826,15 @@ void TestWlan::attempts_have_their_own_timers()
     run(search + first);
     // A second attempt, for a saved network: the first one's waits are over.
     run({"click Gast Netz", "idle timeout", "idle check", "idle retry", "running click",
-         "> SHELL: wlan select wlan0 0", "< OK", "> SHELL: wlan list wlan0",
+         "> SHELL: wlan select wlan0 0",
+         // The first attempt ended with the tick: its entry goes.
+         "> SHELL: wlan remove wlan0 4", "< OK", "< OK", "> SHELL: wlan list wlan0",
          "< network id / ssid / bssid / flags", "< 4 Depot any [DISABLED]",
          "< 6 Gast Netz any [DISABLED]", "end", "> SHELL: wlan select wlan0 6", "< OK", "state 13",
          "running check", "idle timeout", "fire check", "> SHELL: wlan status wlan0", "fire check",
          "> SHELL: wlan status wlan0", "fire timeout",
          "box WLAN-Verbindung|WLAN-Verbindung konnte nicht hergestellt werden.",
-         // Entry 6 was saved before this attempt, entry 4 by the first one.
+         // Entry 6 was saved before this attempt.
          "quiet", "state 0"});
     QVERIFY(session().wlan_netid == u"6"_s);
 }
@@ -1851,43 +1882,41 @@ void TestWlan::scan_listing_ends()
     QFETCH(QString, sentence);
     QFETCH(bool, ends);
     start_session();
-    session().wlan_search = WlanSearch::Listing;
-    view->search_enabled = false;
+    run(listing + QStringList{"< 00:1a 2437 -50 [ESS] Depot", "search off"});
     dispatch(sentence);
     QCOMPARE(session().wlan_scan_listing(), !ends);
     QCOMPARE(session().wlan_scanning(), !ends);
     // The list is filled, and the search may start again.
     QCOMPARE(view->search_enabled, ends);
+    QCOMPARE(shown_boxes(), ends ? QStringList{u"Depot / -50 dBm"_s} : QStringList{});
 }
 
 // A continuation with no record before it continues the last scan line.
 void TestWlan::orphan_continuations_data()
 {
-    QTest::addColumn<bool>("scanning");
-    QTest::addColumn<QStringList>("scan");
+    QTest::addColumn<QStringList>("script");
     QTest::addColumn<QString>("sentence");
     QTest::addColumn<QStringList>("result");
 
-    QTest::newRow("appended to the last line")
-        << true << QStringList{u"a"_s, u"b"_s} << u"$GPTXT,CONT,c"_s
-        << QStringList{u"a"_s, u"bc"_s};
-    QTest::newRow("not scanning") << false << QStringList{u"a"_s} << u"$GPTXT,CONT,c"_s
-                                  << QStringList{u"a"_s};
+    const QString a = u"00:1a 2437 -50 [ESS] a"_s;
+    const QString b = u"00:1b 2437 -60 [ESS] b"_s;
+    QTest::newRow("appended to the last line") << listing + QStringList{"< " + a, "< " + b}
+                                               << u"$GPTXT,CONT,c"_s << QStringList{a, b + u'c'};
+    QTest::newRow("not scanning") << listing + QStringList{"< " + a, "end"} << u"$GPTXT,CONT,c"_s
+                                  << QStringList{a};
     QTest::newRow("no scan line yet")
-        << true << QStringList{} << u"$GPTXT,CONT,c"_s << QStringList{};
-    QTest::newRow("no entry 2") << true << QStringList{u"a"_s} << u"$GPTXT,CONT"_s
-                                << QStringList{u"a"_s};
+        << listing.mid(0, listing.size() - 1) << u"$GPTXT,CONT,c"_s << QStringList{};
+    QTest::newRow("no entry 2") << listing + QStringList{"< " + a} << u"$GPTXT,CONT"_s
+                                << QStringList{a};
 }
 
 void TestWlan::orphan_continuations()
 {
-    QFETCH(bool, scanning);
-    QFETCH(QStringList, scan);
+    QFETCH(QStringList, script);
     QFETCH(QString, sentence);
     QFETCH(QStringList, result);
     start_session();
-    session().wlan_search = scanning ? WlanSearch::AwaitingScan : WlanSearch::Idle;
-    session().wlan_scan = scan;
+    run(script);
     dispatch(sentence);
     QCOMPARE(session().wlan_scan, result);
 }
@@ -1895,8 +1924,7 @@ void TestWlan::orphan_continuations()
 void TestWlan::orphan_continuations_bounded()
 {
     start_session();
-    session().wlan_search = WlanSearch::AwaitingScan;
-    session().wlan_scan = QStringList{u"00:1a 2437 -50 [ESS] net"_s};
+    run(listing + QStringList{"< 00:1a 2437 -50 [ESS] net"});
     const QString piece(1200, u'x');
     for (int i = 0; i < 2000; ++i)
         dispatch(u"$GPTXT,CONT,"_s + piece);
@@ -1945,10 +1973,10 @@ void TestWlan::first_status_sentence_asks()
     QFETCH(QString, sentence);
     QFETCH(bool, asks);
     start_session();
-    session().wlan_query_pending = true;
+    session().link_set_up();
     dispatch(sentence);
-    QCOMPARE(session().wlan_query_pending, !asks);
-    QCOMPARE(session().wlan_state, asks ? WlanState::LinkSetUp : WlanState::Idle);
+    QCOMPARE(session().wlan_query_pending(), !asks);
+    QCOMPARE(session().wlan_query, asks ? WlanQuery::AwaitingDevice : WlanQuery::Pending);
     if (asks)
         run({"> SHELL: wlan devs"});
     // Once only.

@@ -264,10 +264,16 @@ void TcpLink::open(const QString &host, int port)
 void TcpLink::close()
 {
     m_wanted = false;
+    // What was written leaves before the socket goes: a new connection
+    // aborts the socket, and with it what Qt still buffers.
+    if (m_socket->state() == QAbstractSocket::ConnectedState)
+        m_socket->flush();
     m_socket->close();
     m_retry->stop();
     m_retry_delay = first_retry;
     m_command_timer->stop();
+    for (const QByteArray &command : std::as_const(m_commands))
+        emit sendFailed(command, tr("keine TCP Verbindung"));
     m_commands.clear();
 }
 

@@ -146,8 +146,9 @@ public:
 
     // Drops any connection or attempt and connects to `host`:`port`.
     void open(const QString &host, int port);
-    // No longer wanted: closes the connection, stops the retry and drops the
-    // commands still waiting.
+    // No longer wanted: closes the connection (what was written leaves
+    // first), stops the retry and drops the commands still waiting for their
+    // gap, each reported as not sent.
     void close();
 
     // The socket's notifications, connected by the link itself.

@@ -19,6 +19,9 @@ QString aborted_text()
     return WlanSession::tr("Fehler:\nVerbindungsaufbau abgebrochen");
 }
 
+const auto scan_header = "bssid / frequency / signal level / flags / ssid"_L1;
+const auto list_header = "network id / ssid / bssid / flags"_L1;
+
 } // namespace
 
 WlanSession::WlanSession(WlanView &view) : view(view)
@@ -65,6 +68,7 @@ void WlanSession::show_status(const QString &text)
     if (text == status_shown)
         return;
     status_shown = text;
+    status_by_search = false;
     view.show_wlan_status(text);
 }
 
@@ -72,8 +76,32 @@ void WlanSession::show_status(const QString &text)
 
 bool WlanSession::wlan_attempt_running() const
 {
-    return wlan_state >= WlanState::Started && wlan_state <= WlanState::AwaitingConnection &&
-           wlan_state != WlanState::Unused;
+    switch (wlan_state) {
+    case WlanState::Started:
+    case WlanState::ReadingList:
+    case WlanState::AddEntry:
+    case WlanState::AwaitingId:
+    case WlanState::SsidSet:
+    case WlanState::KeyManagementSet:
+    case WlanState::PskSet:
+    case WlanState::IdentitySet:
+    case WlanState::PasswordSet:
+    case WlanState::SelectEntry:
+    case WlanState::Selected:
+    case WlanState::AwaitingConnection:
+        return true;
+    case WlanState::Idle:
+    case WlanState::Unused:
+    case WlanState::Connected:
+    case WlanState::LinkSetUp:
+        break;
+    }
+    return false;
+}
+
+bool WlanSession::wlan_live() const
+{
+    return !view.wlan_played();
 }
 
 void WlanSession::check_wlan_devs()
@@ -108,6 +136,14 @@ bool WlanSession::wlan_search_refused(const QString &reply)
     return false;
 }
 
+void WlanSession::show_search_text()
+{
+    if (!status_by_search && status_shown != tr("Scan fehlgeschlagen"))
+        wlan_status_text = status_shown;
+    show_status(tr("scanning WLAN..."));
+    status_by_search = true;
+}
+
 void WlanSession::start_wlan_scan()
 {
     if (wlan_search != WlanSearch::Pausing)
@@ -131,42 +167,51 @@ void WlanSession::end_wlan_search()
     wlan_search = WlanSearch::Idle;
     wlan_scan_timer.stop();
     wlan_search_timer.stop();
-    if (status_shown == tr("scanning WLAN..."))
+    if (status_by_search)
         show_status(wlan_status_text);
-    view.enable_wlan_search(true);
+    view.enable_wlan_search(!wlan_attempt_running());
 }
 
-// Whatever the search still waits for is given up, so that no later reply is
-// taken for its answer. A listing ends with the next sentence, as always.
+// A listing ends with what came; any other step is given up, so that no
+// later reply is taken for its answer.
 void WlanSession::wlan_search_guard_expired()
 {
-    if (wlan_search != WlanSearch::Listing)
-        end_wlan_search();
-    enable_buttons();
+    if (wlan_search == WlanSearch::Listing)
+        fill_wlan_list();
+    end_wlan_search();
+}
+
+// The interface name, wherever it is asked: only a name that may become part
+// of a command.
+bool WlanSession::take_interface(const QString &reply)
+{
+    if (!is_wlan_interface(reply))
+        return false;
+    wlan_dev = reply;
+    return true;
 }
 
 void WlanSession::enable_buttons()
 {
-    if (!wlan_attempt_running() && !wlan_search_running())
-        view.enable_wlan_search(true);
-    if (status_shown == tr("scanning WLAN..."))
-        show_status(wlan_status_text);
     view.enable_wlan_list(true);
     view.show_wlan_busy(false);
-}
-
-void WlanSession::request_wlan_devs()
-{
-    if (wlan_state != WlanState::LinkSetUp)
-        return;
-    wlan_query_needs_device = wlan_dev.isEmpty();
-    view.send_device_command(u"SHELL: wlan devs"_s);
+    view.enable_wlan_search(!wlan_attempt_running() && !wlan_search_running());
 }
 
 void WlanSession::analyze_wlan_msg(const QString &reply)
 {
+    // A recording answers nothing the live device was asked.
+    if (!wlan_live())
+        return;
+    if (wlan_unanswered_add_done(reply))
+        return;
     if (wlan_search_step(reply))
         return;
+    if (wlan_query == WlanQuery::AwaitingDevice || wlan_query == WlanQuery::Reading) {
+        wlan_replies.append(reply);
+        wlan_read_query(reply);
+        return;
+    }
     // Replies that arrive while the user reads a refusal or types credentials
     // answer nothing this attempt asked.
     if (wlan_state != WlanState::Idle && !wlan_waits_for_user()) {
@@ -184,23 +229,19 @@ bool WlanSession::wlan_search_step(const QString &reply)
     case WlanSearch::Pausing:
         return false;
     case WlanSearch::AwaitingDevice:
-        if (!is_wlan_interface(reply)) {
+        if (!take_interface(reply)) {
             if (wlan_search_refused(reply))
                 return true;
             // The query after a link set-up says so itself.
-            const bool query_waits = wlan_state == WlanState::LinkSetUp && wlan_query_needs_device;
-            if (reply.contains("wlan"_L1) && !query_waits)
+            if (reply.contains("wlan"_L1) && wlan_query != WlanQuery::AwaitingDevice)
                 view.write_debug_window(tr("WLAN: unerwartete Antwort: ") + reply);
             return false;
         }
-        wlan_dev = reply;
         if (!view.send_device_command("SHELL: wlan update "_L1 + wlan_dev)) {
             end_wlan_search();
             return false;
         }
-        if (status_shown != tr("Scan fehlgeschlagen") && status_shown != tr("scanning WLAN..."))
-            wlan_status_text = status_shown;
-        show_status(tr("scanning WLAN..."));
+        show_search_text();
         wlan_search = WlanSearch::AwaitingUpdate;
         // The query after a link set-up may wait for the same name.
         return false;
@@ -215,7 +256,7 @@ bool WlanSession::wlan_search_step(const QString &reply)
         }
         return wlan_search_refused(reply);
     case WlanSearch::AwaitingScan:
-        if (reply == "bssid / frequency / signal level / flags / ssid"_L1) {
+        if (reply == scan_header) {
             wlan_search = WlanSearch::Listing;
             return true;
         }
@@ -228,7 +269,8 @@ bool WlanSession::wlan_search_step(const QString &reply)
     case WlanSearch::Listing:
         if (reply == "ERR"_L1)
             break;
-        if (wlan_scan.size() < max_wlan_scan_lines)
+        // A header again names no network.
+        if (reply != scan_header && wlan_scan.size() < max_wlan_scan_lines)
             wlan_scan.append(reply);
         // Scan lines name networks; they are never read as a status.
         return true;
@@ -256,7 +298,6 @@ void WlanSession::wlan_output_interrupted(bool continuation)
 {
     // The first sentence that is no WLAN reply ends a scan listing.
     if (wlan_search == WlanSearch::Listing && !continuation) {
-        wlan_search = WlanSearch::Idle;
         fill_wlan_list();
         end_wlan_search();
     }
@@ -281,14 +322,18 @@ void WlanSession::wlan_orphan_continuation(const QString &text)
 
 void WlanSession::status_sentence_handled()
 {
+    if (!wlan_live())
+        return;
+    // A device reached again may be owed a remove.
+    if (const QString peer = view.wlan_peer(); peer != live_peer) {
+        live_peer = peer;
+        send_pending_removes();
+    }
     // The first status sentence after a link set-up asks for the WLAN devices,
     // once no attempt or search keeps the device busy: the query would take
     // their replies, and they its.
-    if (!wlan_query_pending || wlan_attempt_running() || wlan_search_running())
-        return;
-    wlan_query_pending = false;
-    wlan_state = WlanState::LinkSetUp;
-    request_wlan_devs();
+    if (wlan_query == WlanQuery::Pending && !wlan_attempt_running() && !wlan_search_running())
+        wlan_start_query();
 }
 
 void WlanSession::fill_wlan_list()
@@ -306,8 +351,10 @@ void WlanSession::fill_wlan_list()
         tick_box(i, connected);
         connected_shown = connected_shown || connected;
     }
-    // An empty list leaves the state and the status as they are.
+    // An empty list leaves the state and the status as they are; a list
+    // ends the query after a link set-up, and watches the connected network.
     if (shown > 0) {
+        wlan_end_query();
         if (wlan_state != WlanState::Connected)
             wlan_state = WlanState::Idle;
         show_status(wlan_status_text);
@@ -316,11 +363,73 @@ void WlanSession::fill_wlan_list()
             wlan_request_status();
         }
     }
-    view.enable_wlan_search(true);
 
     qDebug() << "wlan list size at end: " << wlan_scan.size();
     for (qsizetype i = 0; i < wlan_scan.size(); ++i)
         qDebug() << "item " << i << ": " << wlan_scan.at(i);
+}
+
+// --- the query after a link set-up --------------------------------------------
+
+void WlanSession::wlan_start_query()
+{
+    // It takes over the watch of a connected network.
+    if (wlan_state == WlanState::Connected)
+        wlan_state = WlanState::Idle;
+    request_wlan_devs();
+}
+
+void WlanSession::request_wlan_devs()
+{
+    if (wlan_query == WlanQuery::Idle)
+        return;
+    wlan_query = wlan_dev.isEmpty() ? WlanQuery::AwaitingDevice : WlanQuery::Reading;
+    view.send_device_command(u"SHELL: wlan devs"_s);
+}
+
+// A query that reads no more; one that waits for its status sentence stays.
+void WlanSession::wlan_end_query()
+{
+    if (wlan_query == WlanQuery::AwaitingDevice || wlan_query == WlanQuery::Reading)
+        wlan_query = WlanQuery::Idle;
+}
+
+void WlanSession::wlan_read_query(const QString &reply)
+{
+    if (wlan_query == WlanQuery::AwaitingDevice) {
+        // The answer to "wlan devs"; anything else is no interface name. A
+        // search may have taken the same answer already.
+        wlan_replies.clear();
+        if (!take_interface(reply)) {
+            view.write_debug_window(tr("WLAN: unerwartete Antwort: ") + reply);
+            return;
+        }
+        wlan_query = WlanQuery::Reading;
+        wlan_request_status();
+        return;
+    }
+    if (wlan_replies.has_key(u"ip_address"_s) && wlan_replies.completed()) {
+        QString shown = wlan_replies.text();
+        if (const std::optional<QString> ssid = wlan_replies.value(u"ssid"_s)) {
+            shown = *ssid;
+            wlan_ssid = shown;
+        }
+        show_network(shown);
+        show_address(get_wlan_ip(wlan_replies));
+        show_status(tr("verbunden"));
+        wlan_status_text = tr("verbunden");
+        wlan_replies.clear();
+    } else if (wlan_replies.other_state()) {
+        wlan_replies.clear();
+        wlan_query = WlanQuery::Idle;
+    } else if (wlan_replies.any_contains(u"wlan0FXCTL:ekfon"_s)) {
+        wlan_replies.clear();
+        request_wlan_devs();
+    } else if (wlan_replies.no_such_device()) {
+        show_network(tr("unbekannt"));
+        show_status(tr("unbekannt"));
+        wlan_replies.clear();
+    }
 }
 
 // --- connecting -------------------------------------------------------------
@@ -357,36 +466,131 @@ void WlanSession::connect_wlan(bool check)
         return;
     }
 
+    // A tick ends whatever the exchange was doing before.
+    wlan_end_query();
+    if (wlan_attempt_running())
+        wlan_end_attempt(WlanEnd::NewTick);
+    if (wlan_networks.at(i).ssid == network_shown)
+        wlan_disconnect(i);
+    else
+        wlan_begin_attempt(i);
+}
+
+// The connected network ticked again.
+void WlanSession::wlan_disconnect(int box)
+{
+    tick_box(box, false);
+    wlan_selected = -1;
+    show_network(tr("keine Verbindung"));
+    show_status(tr("inaktiv"));
+    wlan_status_text = tr("inaktiv");
+    show_address(QString());
+    wlan_ssid.clear();
+    wlan_state = WlanState::Idle;
+    release_wlan_list();
+}
+
+void WlanSession::wlan_begin_attempt(int box)
+{
     lock_wlan_list();
-    const WlanNetwork network = wlan_networks.at(i);
-    if (network.ssid == network_shown) {
-        // The connected network ticked again: disconnect it.
-        stop_wlan_attempt();
-        tick_box(i, false);
-        wlan_selected = -1;
-        show_network(tr("keine Verbindung"));
-        show_status(tr("inaktiv"));
-        wlan_status_text = tr("inaktiv");
-        show_address(QString());
-        wlan_ssid.clear();
-        wlan_state = WlanState::Idle;
-        release_wlan_list();
-        return;
-    }
-    // A new attempt: nothing of an earlier one may act on it.
-    stop_wlan_attempt();
     ++wlan_attempt;
-    wlan_ticked = i;
+    wlan_ticked = box;
     wlan_netid.clear();
     wlan_netid_added = false;
+    wlan_list_asked = false;
     wlan_list_choice = WlanListChoice();
     wlan_replies.clear();
     show_status(tr("verbinden."));
-    wlan_selected = i;
-    wlan_chosen = network;
-    wlan_ssid = network.ssid;
+    wlan_selected = box;
+    wlan_chosen = wlan_networks.at(box);
+    wlan_ssid = wlan_chosen.ssid;
     wlan_state = WlanState::Started;
     wlan_click_timer.start(wlan_click_guard);
+}
+
+// The one end of an attempt, whatever ends it: nothing of it acts or stays
+// in memory afterwards, what it added on the device goes unless it
+// succeeded, and the list and the search are given back.
+void WlanSession::wlan_end_attempt(WlanEnd why)
+{
+    wlan_click_timer.stop();
+    wlan_check_timer.stop();
+    wlan_timeout_timer.stop();
+    wlan_status_timer.stop();
+    wlan_second_check = false;
+    const bool asking = std::exchange(wlan_asking, false);
+    const QString refusal = std::exchange(wlan_refusal, QString());
+    wlan_psk.clear();
+    wlan_user.clear();
+    wlan_password.clear();
+
+    const bool succeeded = why == WlanEnd::Succeeded || why == WlanEnd::Connected;
+    if (!succeeded) {
+        // The id of an entry still being added is removed once it comes.
+        if (wlan_state == WlanState::AwaitingId)
+            wlan_unanswered_add =
+                UnansweredAdd{view.wlan_peer(), wlan_dev, QDeadlineTimer(wlan_click_guard)};
+        wlan_remove_added_entry();
+    }
+    wlan_netid_added = false;
+
+    // What the end shows; the labels of a success and of a new tick are
+    // their callers'.
+    const bool shown_idle = !succeeded && why != WlanEnd::NewTick;
+    if (shown_idle) {
+        show_status(tr("inaktiv"));
+        show_network(tr("keine Verbindung"));
+        wlan_status_text = tr("inaktiv");
+        if (why == WlanEnd::TimedOut)
+            show_address(QString());
+        untick_selected();
+    }
+    if (!succeeded) {
+        // A network that was never connected is not shown as connected later.
+        wlan_ssid.clear();
+        wlan_selected = -1;
+    }
+    if (why != WlanEnd::Connected)
+        wlan_replies.clear();
+    wlan_state = why == WlanEnd::Connected ? WlanState::Connected : WlanState::Idle;
+    release_wlan_list();
+
+    // Its dialog and its refusal box ask nothing any more.
+    if (asking)
+        view.close_wlan_dialog();
+    if (!refusal.isEmpty())
+        view.close_wlan_status_box(refusal);
+
+    switch (why) {
+    case WlanEnd::Succeeded:
+        wlan_report(WlanView::Icon::Information, connection_title(),
+                    tr("WLAN-Verbindung ist hergestellt."));
+        break;
+    case WlanEnd::Cancelled:
+        // The answer to the user's own cancel.
+        view.wlan_message_box(WlanView::Icon::Critical, connection_title(),
+                              tr("Verbindungsaufbau abgebrochen"));
+        break;
+    case WlanEnd::Aborted:
+    case WlanEnd::LinkChanged:
+        wlan_report(WlanView::Icon::Critical, connection_title(), aborted_text());
+        break;
+    case WlanEnd::AbortedAfterSsid:
+        wlan_report(WlanView::Icon::Critical, connection_title(),
+                    tr("Fehler 6:\nVerbindungsaufbau abgebrochen"));
+        break;
+    case WlanEnd::AbortedAfterKeyManagement:
+        wlan_report(WlanView::Icon::Critical, connection_title(),
+                    tr("Fehler 7:\nVerbindungsaufbau abgebrochen"));
+        break;
+    case WlanEnd::TimedOut:
+        wlan_report(WlanView::Icon::Critical, connection_title(),
+                    tr("WLAN-Verbindung konnte nicht hergestellt werden."));
+        break;
+    case WlanEnd::Connected:
+    case WlanEnd::NewTick:
+        break;
+    }
 }
 
 void WlanSession::wlan_connect_step(const QString &reply)
@@ -400,35 +604,14 @@ void WlanSession::wlan_connect_step(const QString &reply)
         wlan_add_entry();
         break;
     case WlanState::AwaitingId:
-        if (!is_wlan_network_id(reply)) {
-            // No entry to go on with: the attempt ends here.
-            wlan_idle_reset();
-            untick_selected();
-            wlan_abandon();
-            wlan_report(WlanView::Icon::Critical, connection_title(), aborted_text());
-            enable_buttons();
-            break;
-        }
-        wlan_netid = reply;
-        wlan_netid_added = true;
-        wlan_state = WlanState::SsidSet;
-        show_status(tr("verbinden."));
-        wlan_send_ssid();
+        wlan_take_id(reply);
         break;
     case WlanState::SsidSet:
         if (reply != "OK"_L1)
             break;
         wlan_state = WlanState::KeyManagementSet;
         show_status(tr("verbinden.."));
-        if (!selected_shown()) {
-            enable_buttons();
-            wlan_idle_reset();
-            wlan_report(WlanView::Icon::Critical, connection_title(),
-                        tr("Fehler 6:\nVerbindungsaufbau abgebrochen"));
-            break;
-        }
-        view.send_device_command("SHELL: wlan set "_L1 + wlan_dev + u' ' + wlan_netid +
-                                 " key_mgmt "_L1 + wlan_chosen.key_management);
+        wlan_send_key_management();
         break;
     case WlanState::KeyManagementSet:
         if (reply == "OK"_L1)
@@ -474,11 +657,9 @@ void WlanSession::wlan_connect_step(const QString &reply)
     case WlanState::Connected:
         wlan_watch_connection(reply);
         break;
-    case WlanState::LinkSetUp:
-        wlan_read_link_status(reply);
-        break;
     case WlanState::Idle:
     case WlanState::Unused:
+    case WlanState::LinkSetUp:
         break;
     }
 }
@@ -510,7 +691,38 @@ void WlanSession::wlan_add_entry()
 {
     wlan_state = WlanState::AwaitingId;
     show_status(tr("verbinden..."));
+    // From now on a number answers this add; an earlier one's cannot be told
+    // from it.
+    wlan_unanswered_add.reset();
     view.send_device_command("SHELL: wlan add "_L1 + wlan_dev);
+}
+
+// Only a number answers "add"; the device's failure ends the attempt, and any
+// other reply (a listing asked twice, a status) is no answer to it.
+void WlanSession::wlan_take_id(const QString &reply)
+{
+    if (is_wlan_network_id(reply)) {
+        wlan_netid = reply;
+        wlan_netid_added = true;
+        wlan_state = WlanState::SsidSet;
+        show_status(tr("verbinden."));
+        wlan_send_ssid();
+        return;
+    }
+    if (reply == "ERR"_L1 || is_wlan_failure(reply))
+        wlan_end_attempt(WlanEnd::Aborted);
+}
+
+// The id of an entry whose attempt ended before it came: the entry goes.
+bool WlanSession::wlan_unanswered_add_done(const QString &reply)
+{
+    if (!wlan_unanswered_add || !is_wlan_network_id(reply))
+        return false;
+    const UnansweredAdd add = *std::exchange(wlan_unanswered_add, std::nullopt);
+    if (add.until.hasExpired() || add.peer != view.wlan_peer())
+        return false;
+    wlan_send_remove(add.peer, "SHELL: wlan remove "_L1 + add.dev + u' ' + reply);
+    return true;
 }
 
 void WlanSession::wlan_select_entry()
@@ -532,17 +744,20 @@ void WlanSession::wlan_await_start()
 void WlanSession::wlan_read_list(const QString &reply)
 {
     show_status(tr("verbinden.."));
-    if (reply == "OK"_L1)
+    // The list is asked once: a second OK (the answer to a remove, or one
+    // repeated) would bring a second listing that later steps took for theirs.
+    if (reply == "OK"_L1 && !wlan_list_asked) {
+        wlan_list_asked = true;
         view.send_device_command("SHELL: wlan list "_L1 + wlan_dev);
-    if (reply == "network id / ssid / bssid / flags"_L1) {
+    }
+    if (reply == list_header) {
         wlan_state = WlanState::ReadingList;
         wlan_list_choice = WlanListChoice();
         wlan_next_state = WlanState(wlan_list_choice.next_state);
         return;
     }
     if (!selected_shown()) {
-        wlan_idle_reset();
-        wlan_report(WlanView::Icon::Critical, connection_title(), aborted_text());
+        wlan_end_attempt(WlanEnd::Aborted);
         return;
     }
     wlan_list_choice.read(reply, wlan_chosen.ssid);
@@ -558,13 +773,20 @@ void WlanSession::wlan_send_ssid()
     view.send_device_command(wlan_set_command(wlan_dev, wlan_netid, u"ssid"_s, wlan_chosen.ssid));
 }
 
+void WlanSession::wlan_send_key_management()
+{
+    if (!selected_shown()) {
+        wlan_end_attempt(WlanEnd::AbortedAfterSsid);
+        return;
+    }
+    view.send_device_command("SHELL: wlan set "_L1 + wlan_dev + u' ' + wlan_netid +
+                             " key_mgmt "_L1 + wlan_chosen.key_management);
+}
+
 void WlanSession::wlan_ask_credentials()
 {
     if (!selected_shown()) {
-        enable_buttons();
-        wlan_idle_reset();
-        wlan_report(WlanView::Icon::Critical, connection_title(),
-                    tr("Fehler 7:\nVerbindungsaufbau abgebrochen"));
+        wlan_end_attempt(WlanEnd::AbortedAfterKeyManagement);
         return;
     }
     const QString &key_management = wlan_chosen.key_management;
@@ -594,12 +816,12 @@ void WlanSession::wlan_ask_credentials()
 void WlanSession::wlan_credentials_refused(const QString &text)
 {
     wlan_state = WlanState::KeyManagementSet;
-    wlan_refusal_open = true;
+    wlan_refusal = text;
     const bool shown =
         view.wlan_status_box(WlanView::Icon::Critical, connection_title(), text,
                              [this, attempt = wlan_attempt] { wlan_refusal_closed(attempt); });
     if (!shown) {
-        wlan_refusal_open = false;
+        wlan_refusal.clear();
         wlan_ask_credentials();
     }
 }
@@ -607,16 +829,16 @@ void WlanSession::wlan_credentials_refused(const QString &text)
 // The box of an ended attempt asks nothing of a later one.
 void WlanSession::wlan_refusal_closed(quint64 attempt)
 {
-    if (attempt != wlan_attempt || !wlan_refusal_open)
+    if (attempt != wlan_attempt || wlan_refusal.isEmpty())
         return;
-    wlan_refusal_open = false;
+    wlan_refusal.clear();
     if (wlan_state == WlanState::KeyManagementSet)
         wlan_ask_credentials();
 }
 
 bool WlanSession::wlan_waits_for_user() const
 {
-    return wlan_asking || (wlan_refusal_open && wlan_state == WlanState::KeyManagementSet);
+    return wlan_asking || (!wlan_refusal.isEmpty() && wlan_state == WlanState::KeyManagementSet);
 }
 
 // --- credentials --------------------------------------------------------------
@@ -634,7 +856,13 @@ void WlanSession::return_unpw(const QString &un, const QString &pw)
 
 void WlanSession::wlan_credentials_done()
 {
-    wlan_asking = false;
+    // The attempt ended already and closed its dialog.
+    if (!std::exchange(wlan_asking, false)) {
+        wlan_psk.clear();
+        wlan_user.clear();
+        wlan_password.clear();
+        return;
+    }
     if (wlan_state == WlanState::PskSet && !wlan_psk.isEmpty()) {
         lock_wlan_list();
         show_status(tr("verbinden."));
@@ -650,19 +878,8 @@ void WlanSession::wlan_credentials_done()
         wlan_click_timer.start(wlan_click_guard);
         return;
     }
-    const bool asked = wlan_state == WlanState::PskSet || wlan_state == WlanState::IdentitySet;
-    wlan_forget_secrets();
-    // Something else (a DHCPCON record, a new link) took the attempt over.
-    if (!asked)
-        return;
-
     // Cancelled, or nothing typed.
-    wlan_idle_reset();
-    untick_selected();
-    view.enable_wlan_list(true);
-    wlan_abandon();
-    view.wlan_message_box(WlanView::Icon::Critical, connection_title(),
-                          tr("Verbindungsaufbau abgebrochen"));
+    wlan_end_attempt(WlanEnd::Cancelled);
 }
 
 // --- waiting for the connection ----------------------------------------------
@@ -674,7 +891,7 @@ void WlanSession::wlan_await_connection(const QString &reply)
         qDebug() << "verbunden mit MobileIP";
         wlan_status_text = tr("verbunden");
         show_address(QString());
-        wlan_connection_made();
+        wlan_end_attempt(WlanEnd::Succeeded);
         return;
     }
 
@@ -705,21 +922,11 @@ void WlanSession::wlan_await_connection(const QString &reply)
         show_status(tr("verbunden"));
         wlan_status_text = tr("verbunden");
         show_address(ip);
-        wlan_connection_made();
+        wlan_end_attempt(WlanEnd::Succeeded);
         return;
     }
     wlan_replies.clear();
     wlan_request_status_soon();
-}
-
-void WlanSession::wlan_connection_made()
-{
-    stop_wlan_attempt();
-    release_wlan_list();
-    wlan_replies.clear();
-    wlan_state = WlanState::Idle;
-    wlan_report(WlanView::Icon::Information, connection_title(),
-                tr("WLAN-Verbindung ist hergestellt."));
 }
 
 void WlanSession::wlan_watch_connection(const QString &reply)
@@ -752,46 +959,6 @@ void WlanSession::wlan_watch_connection(const QString &reply)
     show_address(ip);
     show_status(tr("verbunden"));
     wlan_status_text = tr("verbunden");
-}
-
-void WlanSession::wlan_read_link_status(const QString &reply)
-{
-    if (wlan_query_needs_device) {
-        // The answer to "wlan devs"; anything else is no interface name. A
-        // search may have taken the same answer already.
-        wlan_replies.clear();
-        if (!is_wlan_interface(reply)) {
-            view.write_debug_window(tr("WLAN: unerwartete Antwort: ") + reply);
-            return;
-        }
-        wlan_query_needs_device = false;
-        wlan_dev = reply;
-        wlan_request_status();
-        return;
-    }
-    if (wlan_replies.has_key(u"ip_address"_s) && wlan_replies.completed()) {
-        QString shown = wlan_replies.text();
-        if (const std::optional<QString> ssid = wlan_replies.value(u"ssid"_s)) {
-            shown = *ssid;
-            wlan_ssid = shown;
-        }
-        show_network(shown);
-        show_address(get_wlan_ip(wlan_replies));
-        show_status(tr("verbunden"));
-        wlan_status_text = tr("verbunden");
-        wlan_replies.clear();
-    } else if (wlan_replies.other_state()) {
-        wlan_replies.clear();
-        wlan_state = WlanState::Idle;
-    } else if (wlan_replies.any_contains(u"wlan0FXCTL:ekfon"_s)) {
-        wlan_replies.clear();
-        wlan_query_pending = true;
-        request_wlan_devs();
-    } else if (wlan_replies.no_such_device()) {
-        show_network(tr("unbekannt"));
-        show_status(tr("unbekannt"));
-        wlan_replies.clear();
-    }
 }
 
 void WlanSession::wlan_request_status()
@@ -829,76 +996,69 @@ void WlanSession::wlan_check_connection()
 void WlanSession::wlan_connection_timeout()
 {
     qDebug() << "timer1";
-    if (wlan_state != WlanState::AwaitingConnection)
-        return;
-    stop_wlan_attempt();
-    release_wlan_list();
-    wlan_state = WlanState::Idle;
-    show_network(tr("keine Verbindung"));
-    show_status(tr("inaktiv"));
-    wlan_status_text = tr("inaktiv");
-    show_address(QString());
-    wlan_remove_added_entry();
-    untick_selected();
-    wlan_ssid.clear();
-    wlan_report(WlanView::Icon::Critical, connection_title(),
-                tr("WLAN-Verbindung konnte nicht hergestellt werden."));
+    if (wlan_state == WlanState::AwaitingConnection)
+        wlan_end_attempt(WlanEnd::TimedOut);
 }
 
 void WlanSession::wlan_click_guard_expired()
 {
     // An attempt that still waits for the device before the connection
-    // itself got no answer in time; one that waits for the user is not stuck.
-    if (wlan_state >= WlanState::Started && wlan_state <= WlanState::Selected &&
-        !wlan_waits_for_user())
-        wlan_give_up();
+    // itself got no answer in time. One that waits for the user or for the
+    // connection is not stuck: the list is freed, so that the user can give
+    // it up for another network.
+    if (wlan_attempt_running() && wlan_state != WlanState::AwaitingConnection &&
+        !wlan_waits_for_user()) {
+        wlan_end_attempt(WlanEnd::Aborted);
+        return;
+    }
     enable_buttons();
 }
 
-// A new link: what was held back goes out over it, and an attempt made over
-// the old one ends as its guard ends it, also one that waits for the user or
-// for the connection.
+// A new link: an attempt made over the old one ends (also one that waits for
+// the user or for the connection), what was held back for this device goes
+// out, and the query takes over the watch.
 void WlanSession::link_set_up()
 {
+    if (wlan_attempt_running())
+        wlan_end_attempt(WlanEnd::LinkChanged);
     send_pending_removes();
-    links_closed();
-    wlan_state = WlanState::LinkSetUp;
-    wlan_query_pending = true;
+    wlan_end_query();
+    if (wlan_state == WlanState::Connected)
+        wlan_state = WlanState::Idle;
+    wlan_query = WlanQuery::Pending;
 }
 
 void WlanSession::links_closed()
 {
-    if (!wlan_attempt_running())
-        return;
-    wlan_give_up();
-    enable_buttons();
+    if (wlan_attempt_running())
+        wlan_end_attempt(WlanEnd::LinkChanged);
+    if (wlan_search_running())
+        end_wlan_search();
+    wlan_end_query();
+    // Whatever comes next (another link, the demo) is a device reached anew.
+    live_peer.clear();
 }
 
 void WlanSession::send_pending_removes()
 {
-    QStringList left;
-    for (const QString &command : std::as_const(wlan_pending_removes)) {
-        if (!view.send_device_command(command))
-            left.append(command);
+    const QString peer = view.wlan_peer();
+    QList<HeldRemove> left;
+    for (const HeldRemove &held : std::as_const(wlan_pending_removes)) {
+        if (held.peer != peer || !view.send_device_command(held.command))
+            left.append(held);
     }
     wlan_pending_removes = left;
 }
 
-void WlanSession::wlan_give_up()
-{
-    wlan_idle_reset();
-    untick_selected();
-    wlan_abandon();
-    // Its dialog asks for nothing any more.
-    if (wlan_asking)
-        view.close_wlan_dialog();
-    wlan_report(WlanView::Icon::Critical, connection_title(), aborted_text());
-}
-
 void WlanSession::wlan_connected()
 {
-    // Connected, whatever an attempt still waited for: its waits end too.
-    stop_wlan_attempt();
+    if (!wlan_live())
+        return;
+    // Connected, whatever an attempt still waited for: it ends, and the watch
+    // takes over from it or from the query.
+    wlan_end_query();
+    if (wlan_attempt_running())
+        wlan_end_attempt(WlanEnd::Connected);
     wlan_state = WlanState::Connected;
     release_wlan_list();
     const QString ip = get_wlan_ip(wlan_replies);
@@ -936,14 +1096,6 @@ void WlanSession::mip_wlan_status(const QString &mip_status_ssid)
 
 // --- helpers ------------------------------------------------------------------
 
-void WlanSession::wlan_idle_reset()
-{
-    wlan_state = WlanState::Idle;
-    show_status(tr("inaktiv"));
-    show_network(tr("keine Verbindung"));
-    wlan_status_text = tr("inaktiv");
-}
-
 // A box is shown exactly while it has a network.
 bool WlanSession::selected_shown() const
 {
@@ -979,43 +1131,27 @@ void WlanSession::release_wlan_list()
     view.enable_wlan_search(!wlan_search_running());
 }
 
-// Nothing of an attempt acts or stays in memory once it has ended.
-void WlanSession::stop_wlan_attempt()
-{
-    wlan_check_timer.stop();
-    wlan_timeout_timer.stop();
-    wlan_status_timer.stop();
-    wlan_second_check = false;
-    wlan_refusal_open = false;
-    wlan_forget_secrets();
-}
-
-void WlanSession::wlan_forget_secrets()
-{
-    wlan_psk.clear();
-    wlan_user.clear();
-    wlan_password.clear();
-}
-
-void WlanSession::wlan_abandon()
-{
-    stop_wlan_attempt();
-    wlan_remove_added_entry();
-    // A network that was never connected is not shown as connected later.
-    wlan_ssid.clear();
-}
-
 void WlanSession::wlan_remove_added_entry()
 {
     // Only an entry this attempt added goes: one that was saved before stays.
     if (!wlan_netid_added || !is_wlan_network_id(wlan_netid))
         return;
     wlan_netid_added = false;
-    const QString command = "SHELL: wlan remove "_L1 + wlan_dev + u' ' + wlan_netid;
-    // Not forgotten when it cannot leave now.
-    if (!view.send_device_command(command) && !wlan_pending_removes.contains(command) &&
-        wlan_pending_removes.size() < max_pending_removes)
-        wlan_pending_removes.append(command);
+    wlan_send_remove(view.wlan_peer(), "SHELL: wlan remove "_L1 + wlan_dev + u' ' + wlan_netid);
+}
+
+// Not forgotten when it cannot leave now, but kept for the device that holds
+// the entry.
+void WlanSession::wlan_send_remove(const QString &peer, const QString &command)
+{
+    if (view.send_device_command(command))
+        return;
+    for (const HeldRemove &held : std::as_const(wlan_pending_removes)) {
+        if (held.peer == peer && held.command == command)
+            return;
+    }
+    if (wlan_pending_removes.size() < max_pending_removes)
+        wlan_pending_removes.append(HeldRemove{peer, command});
 }
 
 // Raised by a reply or a timer: shown without stopping the status road, and

@@ -5,41 +5,100 @@
 #include "wlanreplies.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
-// Where the exchange with the device's WLAN client stands. The numbers are
-// fixed: the tests name the states by them.
+// Where a connection attempt stands, and the watch of a connected network.
+// The numbers are the exchange's own; the tests name the states by them.
+// States 1 to 13 are the attempt. Each of them also ends at a DHCPCON record,
+// a link set-up or change, the demo start, and a new tick once the click
+// guard (30 s) has freed the list; every end goes through
+// WlanSession::wlan_end_attempt.
+//
+//  state                waits for                  moves on                         ends the
+//  attempt 0  Idle              nothing: replies pass by   a tick: 1; DHCPCON or a list      -
+//                                                  with the connected network: 14
+//  1  Started           OK to "select <dev> 0"     OK: "list" sent once;            its box gone;
+//  click guard
+//                                                  the list's header: 2
+//  2  ReadingList       lines of "list"            a sentence that is no WLAN       its box gone;
+//  click guard
+//                                                  reply: the list's choice
+//                                                  (3, 5, 10 or 12)
+//  3  AddEntry          nothing: acts at once      "add" sent: 4                    -
+//  4  AwaitingId        a number (the new entry)   the number: "ssid" sent, 5       ERR or FAIL;
+//  click guard 5  SsidSet           OK to "ssid"               OK: "key_mgmt" sent, 6           its
+//  box gone; click guard 6  KeyManagementSet  OK to "key_mgmt"; after a  OK or the box closed: the
+//  its box gone; click guard
+//                       refusal, its box closed    dialog (7 or 8), or 10 (NONE)    (not while the
+//                       box is open)
+//  7  PskSet            the key typed, then OK     OK or "timed out": 10; other     dialog
+//  cancelled or empty;
+//                       (or "timed out") to "psk"  replies: refusal box, 6          click guard
+//                       once sent
+//  8  IdentitySet       user and password typed,   OK: "password" sent, 9; other    dialog
+//  cancelled or empty;
+//                       then OK to "identity"      replies: refusal box, 6          click guard
+//                       once sent
+//  9  PasswordSet       OK to "password"           OK: 10; other: refusal box, 6    click guard
+// 10  SelectEntry       nothing: acts at once      "select <dev> <id>" sent: 12     -
+// 11  Unused            never taken                -                                -
+// 12  Selected          any reply                  13; the checks start             click guard
+// 13  AwaitingConnection  status lines             COMPLETED with an address for    time-out (120 s
+// after 12)
+//                                                  the chosen network, or mobile
+//                                                  IP over it: success, 0
+// 14  Connected         status lines (the watch)   DISCONNECTED: 0                  -
+// 15  LinkSetUp         never taken: the query after a link set-up has its own WlanQuery
 enum class WlanState
 {
-    // Replies are not passed to wlan_connect_step.
     Idle = 0,
-    // "SHELL: wlan select <dev> 0" sent to start a connection.
     Started = 1,
-    // The output of "SHELL: wlan list" is being read.
     ReadingList = 2,
-    // No usable saved entry: one is to be added.
     AddEntry = 3,
-    // "SHELL: wlan add" sent; the new entry's id is awaited.
     AwaitingId = 4,
     SsidSet = 5,
     KeyManagementSet = 6,
     PskSet = 7,
     IdentitySet = 8,
     PasswordSet = 9,
-    // The entry is to be selected.
     SelectEntry = 10,
     Unused = 11,
-    // The entry is selected (or was in use already).
     Selected = 12,
     AwaitingConnection = 13,
-    // Connected; the status is watched.
     Connected = 14,
-    // A link was just set up; the interface and its status are asked for.
     LinkSetUp = 15,
+};
+
+// Why an attempt ended; each end asks its own box, labels and ticks of
+// WlanSession::wlan_end_attempt, which does the rest alike for all.
+enum class WlanEnd
+{
+    // Connected with an address (or over mobile IP): the entry stays.
+    Succeeded,
+    // A DHCPCON record: the device is connected, the watch takes over.
+    Connected,
+    // The user cancelled the credentials, or typed none.
+    Cancelled,
+    // The device refused a step, the chosen box went, or the click guard ran
+    // out while the device still had to answer.
+    Aborted,
+    // Its box was gone when the SSID or the key management was confirmed.
+    AbortedAfterSsid,
+    AbortedAfterKeyManagement,
+    // No connection 120 s after the selection.
+    TimedOut,
+    // The user ticked a network once the guard had freed the list: another
+    // one, or the one shown as connected to disconnect it. What the tick
+    // starts shows itself.
+    NewTick,
+    // A link set-up or change, or the demo start.
+    LinkChanged,
 };
 
 // Where the search for networks stands. It shares the device's replies with
@@ -57,8 +116,25 @@ enum class WlanSearch
     // "SHELL: wlan scan" sent: the header or ERR is awaited.
     AwaitingScan,
     // The header has been seen: WLAN replies are scan lines until another
-    // sentence ends the listing.
+    // sentence (or the search's guard) ends the listing.
     Listing,
+};
+
+// Where the query after a link set-up stands: it asks for the WLAN interface
+// and shows the network the device is connected to. It takes the replies
+// while it reads; a tick, a DHCPCON record or a filled list ends it.
+enum class WlanQuery
+{
+    Idle,
+    // A link was set up: the next live status sentence asks "SHELL: wlan
+    // devs", once no attempt or search keeps the device busy.
+    Pending,
+    // "devs" asked while no interface was known: the answer is the interface,
+    // and its status is asked next.
+    AwaitingDevice,
+    // The status lines are read: a connection is shown (and the query reads
+    // on), another wpa_state ends it.
+    Reading,
 };
 
 // What the exchange shows and asks through the main window: the WLAN labels,
@@ -103,6 +179,8 @@ public:
     virtual void open_wlan_unpw_dialog() {}
     // Closes an open credential dialog as cancelled.
     virtual void close_wlan_dialog() {}
+    // Closes the box that wlan_status_box shows with this text, if it is open.
+    virtual void close_wlan_status_box(const QString & /*text*/) {}
 
     // A box raised by a reply or a timer: it never blocks the status road, and
     // one with the same text is not shown twice at a time (false then).
@@ -121,13 +199,19 @@ public:
     virtual void write_debug_window(const QString & /*text*/) {}
     // False when the command did not leave (demo, no link).
     virtual bool send_device_command(const QString & /*command*/) { return false; }
+    // The device commands go to now: its link kind and address. An entry
+    // added on one device is removed on that one only.
+    virtual QString wlan_peer() const { return {}; }
+    // The sentences come from a recording (the demo plays): none of them
+    // answers the exchange with the live device.
+    virtual bool wlan_played() const { return false; }
 };
 
 // The exchange with the device's WLAN client: the search for networks, the
-// connection state machine, the status after a link set-up and while
-// connected. It reads the replies the dispatcher hands over and shows its
-// results through a WlanView. Everything runs on the GUI thread; the waits
-// are single-shot timers, and nothing waits in a nested event loop.
+// connection attempt, the query after a link set-up and the watch of the
+// connected network. It reads the replies the dispatcher hands over and shows
+// its results through a WlanView. Everything runs on the GUI thread; the
+// waits are single-shot timers, and nothing waits in a nested event loop.
 class WlanSession : public WlanStatusHandlers
 {
     Q_DECLARE_TR_FUNCTIONS(WlanSession)
@@ -143,6 +227,8 @@ public:
     void check_wlan_devs();
     // A network box was clicked.
     void connect_wlan(bool check);
+    // The click guard's end: the list is free again (the search button only
+    // once no attempt runs).
     void enable_buttons();
     // Mobile IP runs over this network ("disconnected": over none).
     void mip_wlan_status(const QString &mip_status_ssid);
@@ -153,14 +239,13 @@ public:
 
     // --- the device -------------------------------------------------------
     // A link was set up: an attempt made over the old one ends, removes held
-    // back go out, and the next status sentence asks for the WLAN interface.
+    // back for this device go out, and the next status sentence asks for the
+    // WLAN interface.
     void link_set_up();
-    // The links were closed (the demo starts, or the link changes): an attempt
-    // made over them ends.
+    // The links are about to close (the demo starts, or the link changes):
+    // the attempt, the search and the query end while the old link still
+    // reaches the device that holds what the attempt added.
     void links_closed();
-    // Sends the removes of added entries that could not leave when their
-    // attempt ended.
-    void send_pending_removes();
     void request_wlan_devs();
     void wlan_check_connection();
     void wlan_connection_timeout();
@@ -186,9 +271,9 @@ public:
     void show_status(const QString &text);
 
     // --- state --------------------------------------------------------------
-    // An attempt runs from the tick until it succeeds, fails, is cancelled or
-    // times out; a search from the button until its list is filled or it
-    // fails. The two never run at once: their replies look alike.
+    // An attempt runs from the tick until it ends (see WlanState); a search
+    // from the button until its list is filled or it fails. The two never run
+    // at once: their replies look alike.
     bool wlan_attempt_running() const;
     bool wlan_search_running() const { return wlan_search != WlanSearch::Idle; }
     // "SHELL: wlan scan" was sent.
@@ -198,14 +283,14 @@ public:
     }
     // The scan's header line has been seen: replies are scan lines.
     bool wlan_scan_listing() const { return wlan_search == WlanSearch::Listing; }
+    // The query after a link set-up waits for its first status sentence.
+    bool wlan_query_pending() const { return wlan_query == WlanQuery::Pending; }
 
+    WlanState wlan_state = WlanState::Idle;
     WlanSearch wlan_search = WlanSearch::Idle;
-    // Ask for the WLAN interface after the next status sentence.
-    bool wlan_query_pending = true;
-    // The query after a link set-up asked for the interface while none was
-    // known: its answer is the interface, and the status is asked next.
-    bool wlan_query_needs_device = false;
-    // The device's WLAN interface, argument of every command.
+    WlanQuery wlan_query = WlanQuery::Pending;
+    // The device's WLAN interface, argument of every command; only a live
+    // reply that is an interface name sets it.
     QString wlan_dev;
     // Id of the device's entry for the network being connected.
     QString wlan_netid;
@@ -213,7 +298,6 @@ public:
     QStringList wlan_scan;
     // The kept scan lines split into words, index-aligned with wlan_scan.
     QList<QStringList> wlan_entries;
-    WlanState wlan_state = WlanState::Idle;
     // The state to take when the output of "SHELL: wlan list" ends.
     WlanState wlan_next_state = WlanState::Idle;
     bool wlan_second_check = false;
@@ -241,10 +325,27 @@ public:
     QString wlan_known_networks;
     // This attempt added the entry `wlan_netid` on the device.
     bool wlan_netid_added = false;
-    // Removes of added entries that could not leave (no link, the demo);
-    // they go out once commands leave again.
-    QStringList wlan_pending_removes;
+    // This attempt has asked for the list of saved entries.
+    bool wlan_list_asked = false;
+    // A remove that could not leave, for the device that holds the entry.
+    struct HeldRemove
+    {
+        QString peer;
+        QString command;
+    };
+    // Sent once that device is reached again (a link set-up, or its first
+    // live status sentence), never to another one.
+    QList<HeldRemove> wlan_pending_removes;
     static constexpr int max_pending_removes = 16;
+    // An attempt ended while the id of the entry its "add" made was still on
+    // its way: the id, once it comes from that device, is removed.
+    struct UnansweredAdd
+    {
+        QString peer;
+        QString dev;
+        QDeadlineTimer until;
+    };
+    std::optional<UnansweredAdd> wlan_unanswered_add;
     // Counts the attempts, so that a box of an ended attempt cannot act on a
     // later one.
     quint64 wlan_attempt = 0;
@@ -254,8 +355,9 @@ public:
     WlanListChoice wlan_list_choice;
     // A credential dialog is open.
     bool wlan_asking = false;
-    // A refusal box is open; the credentials are asked again when it closes.
-    bool wlan_refusal_open = false;
+    // The text of the refusal box this attempt has open, or empty; the
+    // credentials are asked again when it closes.
+    QString wlan_refusal;
 
     // Waits in ms; tests shorten them.
     int wlan_scan_delay = 5000;
@@ -270,22 +372,32 @@ public:
     // The pause before "scan" and the search's guard.
     QTimer wlan_scan_timer;
     QTimer wlan_search_timer;
-    // One connection attempt at a time: a new attempt restarts or stops these,
-    // so an earlier attempt's waits never act on a later one.
+    // The attempt's waits: every end of the attempt stops them all.
     QTimer wlan_click_timer;
     QTimer wlan_check_timer;
     QTimer wlan_timeout_timer;
     QTimer wlan_status_timer;
 
 private:
+    void wlan_end_attempt(WlanEnd why);
+    void wlan_begin_attempt(int box);
+    void wlan_disconnect(int box);
     bool wlan_search_step(const QString &reply);
     bool wlan_search_refused(const QString &reply);
     void start_wlan_scan();
     void end_wlan_search();
+    void show_search_text();
     void wlan_search_guard_expired();
+    bool take_interface(const QString &reply);
+    void wlan_start_query();
+    void wlan_end_query();
+    void wlan_read_query(const QString &reply);
+    bool wlan_unanswered_add_done(const QString &reply);
     void wlan_list_ended();
     void wlan_read_list(const QString &reply);
+    void wlan_take_id(const QString &reply);
     void wlan_send_ssid();
+    void wlan_send_key_management();
     void wlan_add_entry();
     void wlan_select_entry();
     void wlan_await_start();
@@ -294,30 +406,31 @@ private:
     void wlan_refusal_closed(quint64 attempt);
     bool wlan_waits_for_user() const;
     void wlan_await_connection(const QString &reply);
-    void wlan_connection_made();
     void wlan_watch_connection(const QString &reply);
-    void wlan_read_link_status(const QString &reply);
     void wlan_request_status();
     void wlan_request_status_soon();
     void wlan_repeat_status();
     void wlan_click_guard_expired();
-    void wlan_give_up();
     void tick_box(int i, bool ticked);
-    void wlan_idle_reset();
     bool selected_shown() const;
     void untick_selected();
     void lock_wlan_list();
     void release_wlan_list();
-    void stop_wlan_attempt();
-    void wlan_forget_secrets();
-    void wlan_abandon();
     void wlan_remove_added_entry();
+    void wlan_send_remove(const QString &peer, const QString &command);
+    void send_pending_removes();
+    bool wlan_live() const;
     void wlan_report(WlanView::Icon icon, const QString &title, const QString &text);
 
     WlanView &view;
     QString network_shown;
     QString address_shown;
     QString status_shown;
+    // label_wlan_status shows "scanning WLAN...", put there by the search.
+    bool status_by_search = false;
+    // The device of the last live status sentence (empty while the demo
+    // plays): a new one may be owed a held remove.
+    QString live_peer;
 };
 
 #endif

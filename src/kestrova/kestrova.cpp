@@ -445,8 +445,7 @@ void kestrova::show_tray_balloon()
 void kestrova::quit_event()
 {
     quitting = true;
-    // Nothing more is played while the event loop winds down.
-    demo_data.stopPlaying();
+    log_and_demo.hold_playback();
     write_settings();
     QCoreApplication::quit();
 }

@@ -492,9 +492,12 @@ protected:
     void open_wlan_psk_dialog() override;
     void open_wlan_unpw_dialog() override;
     void close_wlan_dialog() override;
+    void close_wlan_status_box(const QString &text) override;
     bool wlan_status_box(Icon icon, const QString &title, const QString &text,
                          std::function<void()> closed) override;
     void wlan_message_box(Icon icon, const QString &title, const QString &text) override;
+    QString wlan_peer() const override;
+    bool wlan_played() const override { return demo; }
     void wlan_credentials_done();
     QPointer<QDialog> wlan_credentials_dialog;
 

@@ -104,17 +104,19 @@ void kestrova::close_links()
     // A test waiting for its reply would take one from the demo or from
     // another device; it ends quietly.
     end_acceptance_wait();
-    // The rest of a block being played waits for the demo's next tick.
-    demo_data.stopPlaying();
-    road.close();
-    // So would a WLAN attempt; it ends as at a link set-up.
+    log_and_demo.hold_playback();
+    // So would a WLAN attempt or search; they end as at a link set-up, while
+    // the old link still reaches the device that holds what they added.
     wlan_session.links_closed();
+    road.close();
 }
 
 void kestrova::change_udp(const QString &devip, const QString &input, const QString &host,
                           int port_u, const QStringList &list_ip, const QStringList &list_udp,
                           const QStringList &list_udp_port)
 {
+    // What goes to the old device leaves before anything of the new one is set.
+    close_links();
     road.udp.renew();
     udpport = road.udp.socket();
 
@@ -126,7 +128,6 @@ void kestrova::change_udp(const QString &devip, const QString &input, const QStr
     udp_ip_list = list_udp;
     udp_port_list = list_udp_port;
 
-    close_links();
     clear_display();
     udp_connect();
 }
@@ -143,13 +144,13 @@ void kestrova::set_device_ip(const QString &address)
 void kestrova::change_tcp(const QString &input, const QString &host_tcp, int port_t,
                           const QStringList &list_ip, const QStringList &list_tcp_port)
 {
+    close_links();
     cfg.data_input = input;
     set_device_ip(host_tcp);
     cfg.tcp_port = port_t;
     ip_list = list_ip;
     tcp_port_list = list_tcp_port;
 
-    close_links();
     clear_display();
     tcp_connect();
 }
@@ -157,12 +158,12 @@ void kestrova::change_tcp(const QString &input, const QString &host_tcp, int por
 void kestrova::change_serial(const QString &devip, const QString &input, const QString &port_s,
                              const QString &baudrate)
 {
+    close_links();
     cfg.data_input = input;
     set_device_ip(devip);
     cfg.serial_port = port_s;
     cfg.baud_rate = baudrate;
 
-    close_links();
     clear_display();
     open();
 }

@@ -19,10 +19,6 @@ void kestrova::write_log_file(const QString &msg)
 void kestrova::start_demo(bool d)
 {
     log_and_demo.start_demo(d);
-    // Over the serial line commands leave again as soon as the demo ends;
-    // UDP and TCP send what was held back once they are set up.
-    if (!demo && road.kind() != LinkKind::Udp && road.kind() != LinkKind::Tcp)
-        wlan_session.send_pending_removes();
 }
 
 void kestrova::run_demo()

@@ -137,9 +137,21 @@ bool kestrova::wlan_status_box(Icon icon, const QString &title, const QString &t
     return status_box(u"wlan "_s + text, box_icon(icon), title, text, std::move(closed));
 }
 
+void kestrova::close_wlan_status_box(const QString &text)
+{
+    status_boxes.close(u"wlan "_s + text);
+}
+
 void kestrova::wlan_message_box(Icon icon, const QString &title, const QString &text)
 {
     message_box(box_icon(icon), title, text);
+}
+
+// Commands go over the chosen link to the configured device; without a link
+// (and over the serial line) as datagrams to its address.
+QString kestrova::wlan_peer() const
+{
+    return cfg.data_input + u' ' + cfg.device_ip;
 }
 
 // --- credential dialogs -----------------------------------------------------

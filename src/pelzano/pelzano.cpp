@@ -172,8 +172,7 @@ void pelzano::show_tray_balloon()
 void pelzano::quit_event()
 {
     quitting = true;
-    // Nothing more is played while the event loop winds down.
-    demo_data.stopPlaying();
+    log_and_demo.hold_playback();
     write_settings();
     QCoreApplication::quit();
 }

@@ -70,7 +70,6 @@ void pelzano::read_tcp()
 
 void pelzano::close_links()
 {
-    // The rest of a block being played waits for the demo's next tick.
-    demo_data.stopPlaying();
+    log_and_demo.hold_playback();
     road.close();
 }

@@ -36,6 +36,9 @@ public:
     // the file again from its first block; nothing while a block is still
     // being played.
     void play_next();
+    // Nothing more of the block being played is handed on (the links close,
+    // the program ends); its rest waits for the demo's next tick.
+    void hold_playback();
 
 private:
     void play_block();
@@ -91,7 +94,6 @@ template <typename Window> void LogAndDemo<Window>::start_demo(bool d)
         return;
     }
 
-    w->demo = d;
     w->up_new = w->down_new = 0;
     w->set_data_rate(QStringLiteral("0"), QStringLiteral("0"));
     // Sentences of the link must not mix with the played ones, nor the
@@ -99,6 +101,7 @@ template <typename Window> void LogAndDemo<Window>::start_demo(bool d)
     w->clear_stream();
 
     if (!d) {
+        w->demo = false;
         w->timer_demo->stop();
         w->demo_data.close();
         w->label_demo->setText(QString());
@@ -123,8 +126,11 @@ template <typename Window> void LogAndDemo<Window>::start_demo(bool d)
         return;
     }
 
+    // What the links still owe the device leaves before the demo holds
+    // every command back.
     w->close_links();
     m_links_closed = true;
+    w->demo = true;
     w->clear_display();
 
     play_block();
@@ -140,6 +146,11 @@ template <typename Window> void LogAndDemo<Window>::play_next()
         return;
     }
     play_block();
+}
+
+template <typename Window> void LogAndDemo<Window>::hold_playback()
+{
+    w->demo_data.stopPlaying();
 }
 
 template <typename Window> void LogAndDemo<Window>::play_block()

@@ -35,3 +35,9 @@ bool StatusBoxes::isOpen(const QString &kind) const
 {
     return !m_open.value(kind).isNull();
 }
+
+void StatusBoxes::close(const QString &kind)
+{
+    if (const QPointer<QMessageBox> box = m_open.value(kind))
+        box->done(QMessageBox::Ok);
+}

@@ -32,6 +32,8 @@ public:
     bool post(bool later, const QString &kind, QMessageBox::Icon icon, const QString &title,
               const QString &text, std::function<void()> closed = {});
     bool isOpen(const QString &kind) const;
+    // Closes the open box of `kind`, as its Ok button would.
+    void close(const QString &kind);
 
 private:
     QWidget *m_parent;
