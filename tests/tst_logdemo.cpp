@@ -1,3 +1,4 @@
+#include "demochecks.h"
 #include "statuslog.h"
 #include "testbed.h"
 
@@ -90,6 +91,32 @@ QByteArray blocks(int count)
         log += block(i);
     return log;
 }
+
+// Kestrova's side of the demo checks both windows pass.
+struct KestrovaDemo
+{
+    using Window = Probe;
+    static QString logName() { return QString::fromLatin1(log_name); }
+    // As recording writes it, with its time stamp.
+    static QByteArray record(const QByteArray &state)
+    {
+        return "01.01.2024 10:00:00 $GPTXT,01,01,02,MGSTC," + state + "*11\n";
+    }
+    // The sentences that reach the dispatcher.
+    static QStringList played(const QByteArray &log, const QByteArrayList &)
+    {
+        return logBlockPieces(QString::fromLatin1(log));
+    }
+    // Noted outside the window, also after it is gone.
+    static const QStringList *watch(Probe *window, QStringList *outside)
+    {
+        window->dispatched = outside;
+        return outside;
+    }
+    static constexpr bool seen_without_window = true;
+    // A link change empties the continuation queue, and what waits in it.
+    static constexpr bool link_change_drops_waiting = true;
+};
 
 } // namespace
 
@@ -598,72 +625,17 @@ void TestLogDemo::demo_stop_ends_playback()
 
 void TestLogDemo::demo_plays_a_block_without_markers_in_slices_data()
 {
-    QTest::addColumn<QString>("meanwhile");
-    QTest::newRow("nothing") << "";
-    QTest::newRow("demo stopped") << "stop";
-    QTest::newRow("link changed") << "link";
-    QTest::newRow("window closed") << "close";
+    DemoChecks::sliceRows();
 }
 
-// A device that sends no MGSMIA records one block as large as the log. It is
-// played a slice per turn of the event loop: the window answers between two
-// slices, ticks meanwhile start no other block, what is dispatched and its
-// order are those of the block played at once, and once the demo stops (or
-// the window goes) nothing more is dispatched. A link change holds the block
-// until the next tick.
 void TestLogDemo::demo_plays_a_block_without_markers_in_slices()
 {
-    QFETCH(QString, meanwhile);
-    QByteArray log;
-    for (int n = 0; n < 8000; ++n)
-        log += "01.01.2024 10:00:00 $GPTXT,01,01,02,MGSTC,state-" + QByteArray::number(n) + "*11\n";
-    writeLog(log);
-    const QStringList played = logBlockPieces(QString::fromLatin1(log));
-
-    QStringList dispatched;
     auto *window = new Probe;
-    window->dispatched = &dispatched;
     window->cfg.demo_rate = 100000;
     UdpDevice device;
-    qsizetype at_turn = -1;
-    QTimer::singleShot(0, this, [&] {
-        at_turn = dispatched.size();
-        if (meanwhile == "stop") {
-            window->actionDemo->trigger();
-        } else if (meanwhile == "link") {
-            device.useBy(*window);
-        } else if (meanwhile == "close") {
-            delete window;
-            window = nullptr;
-        }
-    });
-    window->actionDemo->trigger();
-    QVERIFY(window->demo);
-    window->run_demo();
-    window->demo_polling();
-    QTRY_VERIFY(at_turn >= 0);
-    QVERIFY2(at_turn < played.size() / 2, QByteArray::number(at_turn));
-
-    if (meanwhile.isEmpty()) {
-        // The tail piece waits in the queue for the pause after the block.
-        QTRY_COMPARE(dispatched, played);
-        window->run_demo();
-        QCOMPARE(window->debugCount("Demo Modus: Daten kommen aus der Log Datei"), 2);
-        QCOMPARE(dispatched.value(played.size()), played.first());
-    } else {
-        QTest::qWait(100);
-        QCOMPARE(dispatched.size(), at_turn);
-    }
-    if (meanwhile == "link") {
-        QVERIFY(window->demo);
-        window->run_demo();
-        // The sentence that waited in the queue went with the link change.
-        QStringList rest = played;
-        rest.removeAt(at_turn);
-        QTRY_COMPARE(dispatched, rest);
-    }
+    DemoChecks::blockWithoutMarkersPlaysInSlices<KestrovaDemo>(window, *bed, *catcher,
+                                                               [&] { device.useBy(*window); });
     delete window;
-    QVERIFY(catcher->boxes.isEmpty());
 }
 
 void TestLogDemo::demo_start_failure_leaves_demo_mode_data()

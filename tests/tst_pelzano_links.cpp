@@ -1,3 +1,4 @@
+#include "demochecks.h"
 #include "fakehandlers.h"
 #include "pelzanobed.h"
 #include "ptyfixture.h"
@@ -64,6 +65,31 @@ public:
     QList<QByteArray> datagrams;
     QList<QTcpSocket *> peers;
     QByteArray received;
+};
+
+// Pelzano's side of the demo checks both windows pass.
+struct PelzanoDemo
+{
+    using Window = PelzanoProbe;
+    static QString logName() { return QStringLiteral("pelzano_log.txt"); }
+    // The log holds the sentences without time stamps.
+    static QByteArray record(const QByteArray &state) { return "$GPTXT,MGSTC," + state + "*11\n"; }
+    // The handlers the sentences reach.
+    static QStringList played(const QByteArray &, const QByteArrayList &states)
+    {
+        QStringList calls;
+        for (const QByteArray &state : states)
+            calls << "set_state(" + QString::fromLatin1(state) + ')';
+        return calls;
+    }
+    // Noted by the window itself: they go with it.
+    static const QStringList *watch(PelzanoProbe *window, QStringList *)
+    {
+        return &window->handled.calls;
+    }
+    static constexpr bool seen_without_window = false;
+    // Pelzano joins no continuations: it has no queue a link change empties.
+    static constexpr bool link_change_drops_waiting = false;
 };
 
 } // namespace
@@ -370,76 +396,14 @@ void TestPelzanoLinks::demo_plays_blocks_and_reopens_the_link()
 
 void TestPelzanoLinks::demo_plays_a_block_without_markers_in_slices_data()
 {
-    QTest::addColumn<QString>("meanwhile");
-    QTest::newRow("nothing") << "";
-    QTest::newRow("demo stopped") << "stop";
-    QTest::newRow("link changed") << "link";
-    QTest::newRow("window closed") << "close";
+    DemoChecks::sliceRows();
 }
 
-// A device that sends no MGSMIA records one block as large as the log. It is
-// played a slice per turn of the event loop: the window answers between two
-// slices, ticks meanwhile start no other block, what is dispatched and its
-// order are those of the block played at once, and once the demo stops (or
-// the window goes) nothing more is dispatched. A link change holds the block
-// until the next tick.
 void TestPelzanoLinks::demo_plays_a_block_without_markers_in_slices()
 {
-    QFETCH(QString, meanwhile);
-    QByteArray log;
-    QStringList played;
-    for (int n = 0; n < 8000; ++n) {
-        const QByteArray state = "state-" + QByteArray::number(n);
-        log += "$GPTXT,MGSTC," + state + "*11\n";
-        played << "set_state(" + QString::fromLatin1(state) + ')';
-    }
-    {
-        QFile file(bed->filePath("pelzano_log.txt"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(log);
-    }
-
-    QStringList &calls = window->handled.calls;
-    qsizetype at_turn = -1;
-    QTimer::singleShot(0, this, [&] {
-        at_turn = calls.size();
-        if (meanwhile == "stop") {
-            window->actionDemo->trigger();
-        } else if (meanwhile == "link") {
-            window->change_udp(QStringLiteral("udp"), program_ip.toString(), device->udpPort());
-        } else if (meanwhile == "close") {
-            delete window;
-            window = nullptr;
-        }
+    DemoChecks::blockWithoutMarkersPlaysInSlices<PelzanoDemo>(window, *bed, *catcher, [this] {
+        window->change_udp(QStringLiteral("udp"), program_ip.toString(), device->udpPort());
     });
-    window->actionDemo->trigger();
-    QVERIFY(window->demo);
-    window->run_demo();
-    window->demo_polling();
-    QTRY_VERIFY(at_turn >= 0);
-    QVERIFY2(at_turn < played.size() / 2, QByteArray::number(at_turn));
-
-    if (meanwhile == "close") {
-        // Nothing is left that would play into the window that is gone.
-        QTest::qWait(100);
-        return;
-    }
-    if (meanwhile.isEmpty()) {
-        QTRY_COMPARE(calls, played);
-        window->run_demo();
-        QCOMPARE(window->debugCount(QStringLiteral("Demo Modus: Daten kommen aus der Log Datei")),
-                 2);
-        QCOMPARE(calls.value(played.size()), played.first());
-    } else {
-        QTest::qWait(100);
-        QCOMPARE(calls.size(), at_turn);
-    }
-    if (meanwhile == "link") {
-        QVERIFY(window->demo);
-        window->run_demo();
-        QTRY_COMPARE(calls, played);
-    }
-    QVERIFY(catcher->boxes.isEmpty());
 }
 
 void TestPelzanoLinks::recording_and_demo_exclude_each_other()
