@@ -70,6 +70,7 @@ private slots:
     void tcp_setup_requests_settings_and_wlan_devices();
     void tcp_commands_are_paced();
     void tcp_unsent_command_is_reported();
+    void tcp_link_change_lets_written_commands_leave();
     void tcp_watchdog_data();
     void tcp_watchdog();
     void tcp_reconnects_after_device_closes();
@@ -467,6 +468,24 @@ void TestLinks::tcp_unsent_command_is_reported()
              qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("wlan set wlan0 1 psk ***")));
     QVERIFY(!text.contains(QStringLiteral("geheim")));
+}
+
+// A command written just before the link changes reaches the device it was
+// meant for, even when the new link reuses the socket at once; one still
+// waiting for its gap is said not to have left.
+void TestLinks::tcp_link_change_lets_written_commands_leave()
+{
+    window->useTcp(*device);
+    QTRY_COMPARE(device->tcpText(), QByteArray("FXCTL:ekfsettings"));
+    QTest::qWait(TcpLink::command_gap);
+    device->received.clear();
+    window->send_device_command(QStringLiteral("SHELL: wlan remove wlan0 4"));
+    window->send_device_command(QStringLiteral("SHELL: reboot"));
+    window->useTcp(*device);
+    QTRY_COMPARE(device->peers.size(), 2);
+    QTRY_COMPARE(device->tcpText(), QByteArray("SHELL: wlan remove wlan0 4FXCTL:ekfsettings"));
+    QVERIFY(window->debugText().contains(QStringLiteral(
+        "Befehl konnte nicht gesendet werden: SHELL: reboot (keine TCP Verbindung)")));
 }
 
 void TestLinks::tcp_watchdog_data()

@@ -158,6 +158,15 @@ public:
         return true;
     }
 
+    // The user cancels the dialog left open.
+    void cancel_dialog()
+    {
+        if (!dialog_open)
+            return;
+        dialog_open = false;
+        session->wlan_credentials_done();
+    }
+
     // Whether a command leaves.
     bool sending = true;
     // The device commands go to, and whether the demo plays.
@@ -214,7 +223,8 @@ bool needs_window(const QStringList &script)
         if (line.startsWith("relink"_L1) || line == "hold box"_L1 ||
             line.startsWith("close box"_L1) || line.startsWith("shortcuts"_L1) ||
             line.startsWith("<< $GPTXT,MIP,"_L1) || line.startsWith("demo "_L1) ||
-            line.startsWith("type "_L1) || line.startsWith("gone "_L1))
+            line.startsWith("type "_L1) || line.startsWith("gone "_L1) ||
+            line.startsWith("switch "_L1))
             return true;
     }
     return false;
@@ -282,12 +292,15 @@ private:
     void expect_quiet();
     void expect_no_secret();
     QMessageBox *open_box(const QString &text) const;
-    void write_demo_log() const;
+    void write_demo_log(const QByteArrayList &sentences) const;
 
     WindowBed *bed = nullptr;
     Window *window = nullptr;
     BoxCatcher *catcher = nullptr;
     QUdpSocket *device = nullptr;
+    // Another device the window may switch to, and what it received.
+    QUdpSocket *other = nullptr;
+    QList<QByteArray> other_received;
     FakeView *view = nullptr;
     WlanSession *bare_session = nullptr;
     // The other handlers of the dispatcher, for a session without window.
@@ -422,6 +435,9 @@ void TestWlan::cleanup()
     catcher = nullptr;
     delete device;
     device = nullptr;
+    delete other;
+    other = nullptr;
+    other_received.clear();
     delete bed;
     bed = nullptr;
     delete bare_session;
@@ -622,16 +638,12 @@ QMessageBox *TestWlan::open_box(const QString &text) const
     return nullptr;
 }
 
-// A recording of a device that completes a connection to Depot and ends with
-// a signal level.
-void TestWlan::write_demo_log() const
+// A recording whose last sentence is a signal level.
+void TestWlan::write_demo_log(const QByteArrayList &sentences) const
 {
     QFile log(bed->filePath(u"Kestrova_log.txt"_s));
     QVERIFY(log.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    const QByteArrayList sentences = {
-        "$GPTXT,SHELL,WLAN,ssid=Depot", "$GPTXT,SHELL,WLAN,wpa_state=COMPLETED",
-        "$GPTXT,SHELL,WLAN,ip_address=10.9.9.9", "$GPTXT,MGSTA,-61,99,40"};
-    for (const QByteArray &sentence : sentences)
+    for (const QByteArray &sentence : sentences + QByteArrayList{"$GPTXT,MGSTA,-61,99,40"})
         QVERIFY(log.write("01.01.2024 10:00:00 " + sentence + "*00\n") > 0);
 }
 
@@ -788,8 +800,18 @@ void TestWlan::step(const QString &line)
                                   Qt::QueuedConnection);
     } else if (word == "demo"_L1) {
         QVERIFY2(window, qPrintable(u"a step for the window: "_s + line));
-        if (rest == "on"_L1) {
-            write_demo_log();
+        if (rest == "on"_L1 || rest == "scan"_L1) {
+            // A device that completes a connection to Depot, or one that
+            // answers a search of its own.
+            if (rest == "on"_L1)
+                write_demo_log({"$GPTXT,SHELL,WLAN,ssid=Depot",
+                                "$GPTXT,SHELL,WLAN,wpa_state=COMPLETED",
+                                "$GPTXT,SHELL,WLAN,ip_address=10.9.9.9"});
+            else
+                write_demo_log({"$GPTXT,SHELL,WLAN,wlan7", "$GPTXT,SHELL,WLAN,OK",
+                                "$GPTXT,SHELL,WLAN,bssid / frequency / signal level / flags / ssid",
+                                "$GPTXT,SHELL,WLAN,00:1a 2437 -40 [ESS] Aufnahme",
+                                "$GPTXT,DHCPCON,wlan7,1"});
             window->actionDemo->trigger();
             QVERIFY(window->Window::demo);
             // Played to its last sentence.
@@ -798,6 +820,28 @@ void TestWlan::step(const QString &line)
             window->actionDemo->trigger();
             QVERIFY(!window->Window::demo);
         }
+    } else if (word == "cancel"_L1) {
+        // The dialog left open is cancelled, from the event loop.
+        if (window)
+            QVERIFY2(answer_wlan_dialog(held, u"cancel"_s), qPrintable(line));
+        else
+            QTimer::singleShot(0, this, [this] { view->cancel_dialog(); });
+    } else if (word == "switch"_L1) {
+        // The connection dialog switches to another device over UDP.
+        other = new QUdpSocket;
+        QVERIFY(other->bind(QHostAddress(rest), 0));
+        connect(other, &QUdpSocket::readyRead, this, [this] {
+            while (other->hasPendingDatagrams())
+                other_received << other->receiveDatagram().data();
+        });
+        window->change_udp(rest, u"udp"_s, u"127.0.0.1"_s, other->localPort(), {}, {}, {});
+    } else if (word == "other"_L1) {
+        QTRY_COMPARE(other_received.join('|'), rest.toLatin1());
+    } else if (word == "peer"_L1) {
+        // Commands go to another device from now on (the same link kind and
+        // address as before: back to the first).
+        QVERIFY2(view, qPrintable(u"a step for the session: "_s + line));
+        view->peer = rest;
     } else if (word == "sending"_L1) {
         QVERIFY2(view, qPrintable(u"a step for the session: "_s + line));
         view->sending = true;
@@ -982,6 +1026,20 @@ void TestWlan::search_failures_data()
                        "idle scan",
                        "quiet",
                        "shows keine Verbindung|inaktiv"};
+    QTest::newRow("a header again names no network")
+        << listing + QStringList{"< 00:1a:2b:3c:4d:5e 2437 -52 [WPA2-PSK-CCMP][ESS] Depot",
+                                 "< bssid / frequency / signal level / flags / ssid", "end",
+                                 "shown Depot / -52 dBm"};
+    // The guard ends a listing that nothing else ends with what came.
+    QTest::newRow("listing cut by the guard")
+        << listing + QStringList{"< 00:1a:2b:3c:4d:5e 2437 -52 [WPA2-PSK-CCMP][ESS] Depot",
+                                 "fire search",
+                                 "shown Depot / -52 dBm",
+                                 "shows keine Verbindung|inaktiv",
+                                 "idle search",
+                                 "< 00:1a:2b:3c:4d:70 2412 -74 [ESS] Gast Netz",
+                                 "end",
+                                 "shown Depot / -52 dBm"};
     QTest::newRow("update never answered") << QStringList{"click search",
                                                           "> SHELL: wlan devs",
                                                           "< wlan0",
@@ -1059,6 +1117,8 @@ void TestWlan::connection_data()
                                    "busy no",
                                    "idle check",
                                    "idle timeout",
+                                   "idle click",
+                                   "search on",
                                    "< address=00:11:22:33:44:55"};
 
     QTest::newRow("saved entry current")
@@ -1169,10 +1229,11 @@ void TestWlan::connection_data()
     QTest::newRow("add refused")
         << search + start +
                QStringList{
-                   "end",      "> SHELL: wlan add wlan0",
-                   "< ERR",    "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
-                   "state 0",  "shows keine Verbindung|inaktiv",
-                   "ticked -", "list free"};
+                   "end",       "> SHELL: wlan add wlan0",
+                   "< ERR",     "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
+                   "state 0",   "shows keine Verbindung|inaktiv",
+                   "ticked -",  "list free",
+                   "search on", "idle click"};
     // Only a number answers "add": anything else is no answer to it, and the
     // attempt waits for its guard.
     QTest::newRow("add answered with a command")
@@ -1230,7 +1291,9 @@ void TestWlan::connection_data()
                            "state 0",
                            "shows keine Verbindung|inaktiv",
                            "ticked -",
-                           "list free"};
+                           "list free",
+                           "search on",
+                           "idle click"};
     QTest::newRow("empty key counts as cancelled")
         << search + start + depot_added +
                QStringList{"answer ", "< OK", "> SHELL: wlan remove wlan0 4",
@@ -1636,6 +1699,175 @@ void TestWlan::connection_data()
                            "close box WLAN-Verbindung|Passwort falsch",
                            "asked unpw psk psk",
                            "> SHELL: wlan set wlan0 4 psk '\"schl\u00fcssel\"'"};
+
+    // Every end of an attempt gives the search back, also one that comes
+    // after the click guard freed the list.
+    QTest::newRow("key dialog cancelled after the guard")
+        << search + start + depot_added +
+               QStringList{"answer hold",
+                           "< OK",
+                           "asked psk",
+                           "fire click",
+                           "list free",
+                           "search off",
+                           "cancel",
+                           "> SHELL: wlan remove wlan0 4",
+                           "modal WLAN-Verbindung|Verbindungsaufbau abgebrochen",
+                           "search on",
+                           "idle click",
+                           "state 0"};
+    QTest::newRow("refusal read after the guard, then cancelled")
+        << search + start + depot_added +
+               QStringList{"hold box",
+                           "answer falsch-x",
+                           "< OK",
+                           "> SHELL: wlan set wlan0 4 psk '\"falsch-x\"'",
+                           "< FAIL",
+                           "box WLAN-Verbindung|Passwort falsch",
+                           "fire click",
+                           "list free",
+                           "search off",
+                           "state 6",
+                           "answer cancel",
+                           "close box",
+                           "> SHELL: wlan remove wlan0 4",
+                           "modal WLAN-Verbindung|Verbindungsaufbau abgebrochen",
+                           "search on",
+                           "asked psk psk"};
+
+    // A new tick ends the attempt the guard has given up waiting for: the
+    // entry it added goes, before the next one is asked for.
+    QTest::newRow("a new tick after the guard removes the added entry")
+        << search + start + add + select +
+               QStringList{
+                   "fire click", "list free", "click Gast Netz", "> SHELL: wlan select wlan0 0",
+                   "> SHELL: wlan remove wlan0 4", "state 1", "idle check", "running click",
+                   "shows keine Verbindung|verbinden.", "ticked Gast Netz",
+                   // The answers to the select and to the remove.
+                   "< OK", "< OK", "> SHELL: wlan list wlan0",
+                   "< network id / ssid / bssid / flags", "< 5 Gast Netz any", "end", "state 13",
+                   // Entry 5 was saved, and entry 4 is gone already.
+                   "link set up", "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
+                   "quiet"};
+    QTest::newRow("the same network ticked again after the guard")
+        << search + start + add + select +
+               QStringList{"fire click",
+                           "list free",
+                           "click Depot",
+                           "> SHELL: wlan select wlan0 0",
+                           "> SHELL: wlan remove wlan0 4",
+                           "< OK",
+                           "< OK",
+                           "> SHELL: wlan list wlan0",
+                           "< network id / ssid / bssid / flags",
+                           "end",
+                           "> SHELL: wlan add wlan0",
+                           "< 8",
+                           "> SHELL: wlan set wlan0 8 ssid '\"Depot\"'"};
+
+    // DHCPCON ends the attempt like any other end, whatever it waits for.
+    QTest::newRow("connected while the key is typed")
+        << search + start + depot_added +
+               QStringList{"answer hold",
+                           "< OK",
+                           "asked psk",
+                           "dialog open",
+                           "<< $GPTXT,DHCPCON,wlan0,1",
+                           "dialog closed",
+                           "> SHELL: wlan status wlan0",
+                           "state 14",
+                           "< wpa_state=COMPLETED",
+                           "< ip_address=10.0.0.8",
+                           "shows Depot|verbunden",
+                           "tip 10.0.0.8",
+                           "list free",
+                           "search on",
+                           "idle click",
+                           "forgotten",
+                           "quiet"};
+
+    // "list" is asked once per attempt, and only a number answers "add": a
+    // listing asked twice is not taken for its answer.
+    QTest::newRow("a repeated OK asks for the list once")
+        << search + QStringList{"click Depot",
+                                "> SHELL: wlan select wlan0 0",
+                                "< OK",
+                                "> SHELL: wlan list wlan0",
+                                "< OK",
+                                "quiet",
+                                "< network id / ssid / bssid / flags",
+                                "end",
+                                "> SHELL: wlan add wlan0",
+                                "< network id / ssid / bssid / flags",
+                                "< 0 Halle any [CURRENT]",
+                                "<< $GPTXT,MGSTC,REGISTERED",
+                                "quiet",
+                                "state 4",
+                                "< 4",
+                                "> SHELL: wlan set wlan0 4 ssid '\"Depot\"'",
+                                "state 5"};
+
+    // The id of an entry whose attempt ended before it came is removed, on
+    // the device that made it only.
+    const QStringList add_unanswered = {
+        "end",
+        "> SHELL: wlan add wlan0",
+        "state 4",
+        "link set up",
+        "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
+        "state 0"};
+    QTest::newRow("link set up while the new id is awaited")
+        << search + start + add_unanswered +
+               QStringList{"< 4", "> SHELL: wlan remove wlan0 4",
+                           // The sentence lets the query of the set-up go.
+                           "> SHELL: wlan devs", "< 4", "quiet"};
+    QTest::newRow("an id from another device is not removed")
+        << search + start + add_unanswered +
+               QStringList{"peer udp 127.0.0.3", "< 4", "> SHELL: wlan devs", "quiet"};
+
+    // A remove that could not leave waits for the device that holds the
+    // entry: another one never gets it, however it is reached.
+    QTest::newRow("a held remove goes to its own device only")
+        << search + start + add + select + waiting +
+               QStringList{"unsent", "fire timeout",
+                           "box WLAN-Verbindung|WLAN-Verbindung konnte nicht hergestellt werden.",
+                           "sending", "peer tcp 127.0.0.3", "link set up",
+                           "<< $GPTXT,MGSTC,REGISTERED", "> SHELL: wlan devs", "quiet",
+                           "peer serial 127.0.0.2", "<< $GPTXT,MGSTC,REGISTERED", "quiet",
+                           // The first device, over the link it was reached by.
+                           "peer udp 127.0.0.2", "<< $GPTXT,MGSTC,REGISTERED",
+                           "> SHELL: wlan remove wlan0 4", "<< $GPTXT,MGSTC,REGISTERED",
+                           "link set up", "quiet"};
+
+    // The demo start ends a running search; nothing played answers it or
+    // names the interface for commands to the live device.
+    QTest::newRow("demo start during a search")
+        << search + QStringList{"click search",
+                                "> SHELL: wlan devs",
+                                "search off",
+                                "demo scan",
+                                "search on",
+                                "idle search",
+                                "idle scan",
+                                "shown Depot / -52 dBm|Werkstatt / -67 dBm|Gast Netz / -74 dBm",
+                                "state 0",
+                                "quiet",
+                                "demo off",
+                                "click Depot",
+                                "> SHELL: wlan select wlan0 0"};
+
+    // A link change removes the entry on the device that holds it, over the
+    // old link; the new device gets nothing of it.
+    QTest::newRow("switched to another device while the connection is awaited")
+        << search + start + add + select +
+               QStringList{"switch 127.0.0.3",
+                           "> SHELL: wlan remove wlan0 4",
+                           "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
+                           "other FXCTL:gpi|FXCTL:ekfsettings",
+                           "state 0",
+                           "<< $GPTXT,MGSTC,REGISTERED",
+                           "other FXCTL:gpi|FXCTL:ekfsettings|SHELL: wlan devs",
+                           "quiet"};
 }
 
 void TestWlan::connection()
