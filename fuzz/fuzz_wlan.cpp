@@ -318,6 +318,17 @@ void check_session(const QStringList &lines)
         require(session.wlan_known_networks.size() <=
                 WlanSession::max_known_networks + longest + 1);
         require(session.wlan_replies.lines().size() <= WlanStatusLines::max_lines);
+        require(session.wlan_pending_removes.size() <= WlanSession::max_pending_removes);
+        // Nothing of an attempt outlives it: no wait, no dialog, no secret.
+        if (!session.wlan_attempt_running()) {
+            for (const QTimer *wait : {&session.wlan_click_timer, &session.wlan_check_timer,
+                                       &session.wlan_timeout_timer, &session.wlan_status_timer})
+                require(!wait->isActive());
+            require(view.dialog == 0 && !session.wlan_asking);
+            require(session.wlan_psk.isEmpty() && session.wlan_password.isEmpty());
+        }
+        // A search and an attempt never run at once.
+        require(!(session.wlan_search_running() && session.wlan_attempt_running()));
     }
     // Nothing of the device's text makes a command that the device's shell
     // would read otherwise than meant.
