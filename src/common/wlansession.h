@@ -20,41 +20,33 @@
 // guard (30 s) has freed the list; every end goes through
 // WlanSession::wlan_end_attempt.
 //
-//  state                waits for                  moves on                         ends the
-//  attempt 0  Idle              nothing: replies pass by   a tick: 1; DHCPCON or a list      -
-//                                                  with the connected network: 14
-//  1  Started           OK to "select <dev> 0"     OK: "list" sent once;            its box gone;
-//  click guard
-//                                                  the list's header: 2
-//  2  ReadingList       lines of "list"            a sentence that is no WLAN       its box gone;
-//  click guard
-//                                                  reply: the list's choice
-//                                                  (3, 5, 10 or 12)
-//  3  AddEntry          nothing: acts at once      "add" sent: 4                    -
-//  4  AwaitingId        a number (the new entry)   the number: "ssid" sent, 5       ERR or FAIL;
-//  click guard 5  SsidSet           OK to "ssid"               OK: "key_mgmt" sent, 6           its
-//  box gone; click guard 6  KeyManagementSet  OK to "key_mgmt"; after a  OK or the box closed: the
-//  its box gone; click guard
-//                       refusal, its box closed    dialog (7 or 8), or 10 (NONE)    (not while the
-//                       box is open)
-//  7  PskSet            the key typed, then OK     OK or "timed out": 10; other     dialog
-//  cancelled or empty;
-//                       (or "timed out") to "psk"  replies: refusal box, 6          click guard
-//                       once sent
-//  8  IdentitySet       user and password typed,   OK: "password" sent, 9; other    dialog
-//  cancelled or empty;
-//                       then OK to "identity"      replies: refusal box, 6          click guard
-//                       once sent
-//  9  PasswordSet       OK to "password"           OK: 10; other: refusal box, 6    click guard
-// 10  SelectEntry       nothing: acts at once      "select <dev> <id>" sent: 12     -
-// 11  Unused            never taken                -                                -
-// 12  Selected          any reply                  13; the checks start             click guard
-// 13  AwaitingConnection  status lines             COMPLETED with an address for    time-out (120 s
-// after 12)
-//                                                  the chosen network, or mobile
-//                                                  IP over it: success, 0
-// 14  Connected         status lines (the watch)   DISCONNECTED: 0                  -
-// 15  LinkSetUp         never taken: the query after a link set-up has its own WlanQuery
+// clang-format off
+// state                 waits for                 moves on                       also ends it
+//  0 Idle               nothing (replies pass by) a tick: 1; DHCPCON, or a list  -
+//                                                 with the connected network: 14
+//  1 Started            OK to "select <dev> 0"    OK: "list" (once); its         box gone, guard
+//                                                 header: 2
+//  2 ReadingList        the lines of "list"       a sentence that is no WLAN     box gone, guard
+//                                                 reply: 3, 5, 10 or 12
+//  3 AddEntry           nothing: acts at once     "add" sent: 4                  -
+//  4 AwaitingId         a number (the new entry)  the number: "ssid" sent, 5     ERR, FAIL, guard
+//  5 SsidSet            OK to "ssid"              OK: "key_mgmt" sent, 6         box gone, guard
+//  6 KeyManagementSet   OK to "key_mgmt", or a    the dialog: 7 or 8; NONE: 10   box gone, guard
+//                       refusal box closed                                       (not while open)
+//  7 PskSet             the key, then OK or       10; other: refusal box, 6      cancel, guard
+//                       "timed out" to "psk"                                     (once sent)
+//  8 IdentitySet        user and password, then   "password" sent, 9; other:     cancel, guard
+//                       OK to "identity"          refusal box, 6                 (once sent)
+//  9 PasswordSet        OK to "password"          10; other: refusal box, 6      guard
+// 10 SelectEntry        nothing: acts at once     "select <dev> <id>" sent: 12   -
+// 11 Unused             never taken               -                              -
+// 12 Selected           any reply                 13, the checks start           guard
+// 13 AwaitingConnection status lines              COMPLETED and an address for   time-out 120 s
+//                                                 the network, or mobile IP      after 12
+//                                                 over it: success, 0
+// 14 Connected          status lines (the watch)  DISCONNECTED: 0                -
+// 15 LinkSetUp          never taken: the query after a link set-up has its own WlanQuery
+// clang-format on
 enum class WlanState
 {
     Idle = 0,
