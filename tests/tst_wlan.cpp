@@ -904,6 +904,8 @@ void TestWlan::search_lists_networks()
 void TestWlan::search_failures_data()
 {
     QTest::addColumn<QStringList>("script");
+    // The scan asked, its listing not begun.
+    const QStringList scan_sent = listing.mid(0, listing.size() - 1);
     QTest::newRow("device off") << QStringList{"click search", "> SHELL: wlan devs", "< ERR",
                                                "box Fehler|WLAN-Device ist nicht eingeschaltet.",
                                                "shows keine Verbindung|inaktiv"};
@@ -917,22 +919,11 @@ void TestWlan::search_failures_data()
                                                               "quiet"};
     QTest::newRow("fail") << QStringList{"click search", "> SHELL: wlan devs", "< FAIL",
                                          "shows keine Verbindung|Scan fehlgeschlagen"};
-    QTest::newRow("scan refused") << QStringList{"click search",
-                                                 "> SHELL: wlan devs",
-                                                 "< wlan0",
-                                                 "> SHELL: wlan update wlan0",
-                                                 "< OK",
-                                                 "fire scan",
-                                                 "> SHELL: wlan scan wlan0",
-                                                 "< ERR",
-                                                 "box Fehler|scan nicht möglich",
-                                                 "shows keine Verbindung|inaktiv",
-                                                 "state 0"};
+    QTest::newRow("scan refused") << scan_sent +
+                                         QStringList{"< ERR", "box Fehler|scan nicht möglich",
+                                                     "shows keine Verbindung|inaktiv", "state 0"};
     QTest::newRow("device never answers") << QStringList{
         "click search", "> SHELL: wlan devs", "fire search", "shows keine Verbindung|inaktiv"};
-    const QStringList scan_sent = {
-        "click search", "> SHELL: wlan devs",      "< wlan0", "> SHELL: wlan update wlan0", "< OK",
-        "fire scan",    "> SHELL: wlan scan wlan0"};
     // A reply that is no listing ends the scan and counts as a reply.
     QTest::newRow("scan answered without a listing")
         << scan_sent + QStringList{"< FAIL", "shows keine Verbindung|inaktiv", "state 0", "quiet"} +
@@ -1456,48 +1447,40 @@ void TestWlan::connection_data()
 
     // The device's own text, shown as it is.
     QTest::newRow("ssid with ampersands")
-        << QStringList{"click search",
-                       "> SHELL: wlan devs",
-                       "< wlan0",
-                       "> SHELL: wlan update wlan0",
-                       "< OK",
-                       "fire scan",
-                       "> SHELL: wlan scan wlan0",
-                       "< bssid / frequency / signal level / flags / ssid",
-                       "< 00:1a:2b:3c:4d:80 2437 -50 [ESS] &Zentrale",
-                       "< 00:1a:2b:3c:4d:81 2437 -60 [WPA2-PSK-CCMP][ESS] A&&B",
-                       "end",
-                       "shown &Zentrale / -50 dBm|A&&B / -60 dBm",
-                       "shortcuts -",
-                       "click &Zentrale",
-                       "> SHELL: wlan select wlan0 0",
-                       "< OK",
-                       "> SHELL: wlan list wlan0",
-                       "< network id / ssid / bssid / flags",
-                       "< 1 &Zentrale any",
-                       "end",
-                       "state 13",
-                       "fire check",
-                       "> SHELL: wlan status wlan0",
-                       "< ssid=&Zentrale",
-                       "< wpa_state=COMPLETED",
-                       "< ip_address=10.0.0.3",
-                       "box WLAN-Verbindung|WLAN-Verbindung ist hergestellt.",
-                       "shows &Zentrale|verbunden",
-                       "click &Zentrale",
-                       "> SHELL: wlan select wlan0 0",
-                       "shows keine Verbindung|inaktiv",
-                       "click A&&B",
-                       "> SHELL: wlan select wlan0 0",
-                       "< OK",
-                       "> SHELL: wlan list wlan0",
-                       "< network id / ssid / bssid / flags",
-                       "end",
-                       "> SHELL: wlan add wlan0",
-                       "< 2",
-                       "> SHELL: wlan set wlan0 2 ssid '\"A&&B\"'",
-                       "< OK",
-                       "> SHELL: wlan set wlan0 2 key_mgmt WPA-PSK"};
+        << listing + QStringList{"< 00:1a:2b:3c:4d:80 2437 -50 [ESS] &Zentrale",
+                                 "< 00:1a:2b:3c:4d:81 2437 -60 [WPA2-PSK-CCMP][ESS] A&&B",
+                                 "end",
+                                 "shown &Zentrale / -50 dBm|A&&B / -60 dBm",
+                                 "shortcuts -",
+                                 "click &Zentrale",
+                                 "> SHELL: wlan select wlan0 0",
+                                 "< OK",
+                                 "> SHELL: wlan list wlan0",
+                                 "< network id / ssid / bssid / flags",
+                                 "< 1 &Zentrale any",
+                                 "end",
+                                 "state 13",
+                                 "fire check",
+                                 "> SHELL: wlan status wlan0",
+                                 "< ssid=&Zentrale",
+                                 "< wpa_state=COMPLETED",
+                                 "< ip_address=10.0.0.3",
+                                 "box WLAN-Verbindung|WLAN-Verbindung ist hergestellt.",
+                                 "shows &Zentrale|verbunden",
+                                 "click &Zentrale",
+                                 "> SHELL: wlan select wlan0 0",
+                                 "shows keine Verbindung|inaktiv",
+                                 "click A&&B",
+                                 "> SHELL: wlan select wlan0 0",
+                                 "< OK",
+                                 "> SHELL: wlan list wlan0",
+                                 "< network id / ssid / bssid / flags",
+                                 "end",
+                                 "> SHELL: wlan add wlan0",
+                                 "< 2",
+                                 "> SHELL: wlan set wlan0 2 ssid '\"A&&B\"'",
+                                 "< OK",
+                                 "> SHELL: wlan set wlan0 2 key_mgmt WPA-PSK"};
 
     // Only the end of the list's output ends it; a reply with those words does not.
     QTest::newRow("reply end_list")
@@ -1996,36 +1979,18 @@ void TestWlan::scan_names_never_read_as_status()
     start_session();
     const QString hostile = u"< 00:1a 2437 -40 [ESS] wpa_state=COMPLETED ip_address=1.2.3.4"_s;
     // At link set-up, while the status is collected, and while connected.
-    run({"link set up",
-         "<< $GPTXT,MGSTC,REGISTERED",
-         "> SHELL: wlan devs",
-         "< wlan0",
-         "> SHELL: wlan status wlan0",
-         "query reading",
-         "click search",
-         "> SHELL: wlan devs",
-         "< wlan0",
-         "> SHELL: wlan update wlan0",
-         "< OK",
-         "fire scan",
-         "> SHELL: wlan scan wlan0",
-         "< bssid / frequency / signal level / flags / ssid",
-         hostile,
-         "< 00:1a 2437 -40 [ESS] ssid=x ip_address=1.2.3.4",
-         "end",
-         "shown wpa_state=COMPLETED ip_address=1.2.3.4 / -40 dBm|ssid=x ip_address=1.2.3.4 / -40 "
-         "dBm",
-         "shows keine Verbindung|inaktiv",
-         "tip ",
-         "state 0"});
+    run({"link set up", "<< $GPTXT,MGSTC,REGISTERED", "> SHELL: wlan devs", "< wlan0",
+         "> SHELL: wlan status wlan0", "query reading"});
+    run(listing + QStringList{hostile, "< 00:1a 2437 -40 [ESS] ssid=x ip_address=1.2.3.4", "end",
+                              "shown wpa_state=COMPLETED ip_address=1.2.3.4 / -40 dBm|ssid=x "
+                              "ip_address=1.2.3.4 / -40 "
+                              "dBm",
+                              "shows keine Verbindung|inaktiv", "tip ", "state 0"});
     QVERIFY(!session().wlan_replies.any_contains(u"ip_address"_s));
 
     // An attempt that waits for its connection ignores the scan as well.
-    run(QStringList{"<< $GPTXT,DHCPCON,wlan0,1", "> SHELL: wlan status wlan0", "state 14",
-                    "click search", "> SHELL: wlan devs", "< wlan0", "> SHELL: wlan update wlan0",
-                    "< OK", "fire scan", "> SHELL: wlan scan wlan0",
-                    "< bssid / frequency / signal level / flags / ssid", hostile, "end",
-                    "shows |hole IP-Adresse", "tip "});
+    run({"<< $GPTXT,DHCPCON,wlan0,1", "> SHELL: wlan status wlan0", "state 14"});
+    run(listing + QStringList{hostile, "end", "shows |hole IP-Adresse", "tip "});
 }
 
 void TestWlan::interface_reply_with_shell_characters()
@@ -2075,9 +2040,7 @@ void TestWlan::lists_from_the_device_are_bounded()
 {
     start_session();
     // A scan that never ends.
-    run({"click search", "> SHELL: wlan devs", "< wlan0", "> SHELL: wlan update wlan0", "< OK",
-         "fire scan", "> SHELL: wlan scan wlan0",
-         "< bssid / frequency / signal level / flags / ssid"});
+    run(listing);
     for (int i = 0; i < 2000; ++i)
         dispatch(u"$GPTXT,SHELL,WLAN,00:1a 2437 -50 [ESS] net%1"_s.arg(i));
     QCOMPARE(session().wlan_scan.size(), 512);
