@@ -59,6 +59,7 @@ class Window : public KestrovaProbe
 public:
     using kestrova::demo;
     using kestrova::wlan_credentials_dialog;
+    using kestrova::wlan_peer;
     using KestrovaProbe::KestrovaProbe;
 };
 
@@ -170,7 +171,7 @@ public:
     // Whether a command leaves.
     bool sending = true;
     // The device commands go to, and whether the demo plays.
-    QString peer = u"udp 127.0.0.2"_s;
+    QString peer = u"127.0.0.2"_s;
     bool played = false;
     QString wlan_peer() const override { return peer; }
     bool wlan_played() const override { return played; }
@@ -247,6 +248,8 @@ private slots:
     void connection();
     void link_setup_shows_connection_data();
     void link_setup_shows_connection();
+    void device_known_by_its_address_data();
+    void device_known_by_its_address();
     void connected_network_after_search_and_disconnect();
     void search_leaves_the_connected_box_alone();
     void scan_names_never_read_as_status();
@@ -375,6 +378,7 @@ void TestWlan::start_session()
     bare_session->start_showing(view->network, view->status);
     // As on a link that is up: its first sentence was dispatched long ago.
     bare_session->wlan_query = WlanQuery::Idle;
+    bare_session->wlan_device = view->peer;
     others = new FakeWindow;
 }
 
@@ -842,6 +846,9 @@ void TestWlan::step(const QString &line)
         // address as before: back to the first).
         QVERIFY2(view, qPrintable(u"a step for the session: "_s + line));
         view->peer = rest;
+    } else if (word == "dropped"_L1) {
+        // The link took the command but dropped it.
+        session().command_dropped(rest);
     } else if (word == "sending"_L1) {
         QVERIFY2(view, qPrintable(u"a step for the session: "_s + line));
         view->sending = true;
@@ -944,31 +951,19 @@ void TestWlan::search_failures_data()
     // Each step of the search takes only its own answer; the status of the
     // connected network passes on to the exchange that asked for it.
     QTest::newRow("status lines pass the search's steps")
-        << search + QStringList{"<< $GPTXT,DHCPCON,wlan0,1",
-                                "> SHELL: wlan status wlan0",
-                                "state 14",
-                                "click search",
-                                "> SHELL: wlan devs",
-                                "< wpa_state=COMPLETED",
-                                "< wlan0",
-                                "> SHELL: wlan update wlan0",
-                                "< ip_address=10.0.0.7",
-                                "tip 10.0.0.7",
-                                "idle scan",
-                                "< OK",
-                                "fire scan",
-                                "> SHELL: wlan scan wlan0",
-                                "< ssid=Depot",
+        << search + QStringList{"<< $GPTXT,DHCPCON,wlan0,1", "> SHELL: wlan status wlan0",
+                                "state 14", "click search", "> SHELL: wlan devs",
+                                "< wpa_state=COMPLETED", "< wlan0", "> SHELL: wlan update wlan0",
+                                "< ip_address=10.0.0.7", "tip 10.0.0.7", "idle scan", "< OK",
+                                "fire scan", "> SHELL: wlan scan wlan0", "< ssid=Depot",
                                 "< wpa_state=COMPLETED",
                                 "< bssid / frequency / signal level / flags / ssid",
                                 "< 00:1a:2b:3c:4d:5e 2437 -52 [WPA2-PSK-CCMP][ESS] Depot",
-                                "< 00:1a:2b:3c:4d:70 2412 -74 [ESS] Gast Netz",
-                                "end",
+                                "< 00:1a:2b:3c:4d:70 2412 -74 [ESS] Gast Netz", "end",
                                 "shown Depot / -52 dBm|Gast Netz / -74 dBm",
-                                "shows |verbunden",
-                                "state 14",
-                                "idle search",
-                                "quiet"};
+                                // The network the status named is ticked and watched.
+                                "shows Depot|verbunden", "ticked Depot",
+                                "> SHELL: wlan status wlan0", "state 14", "idle search", "quiet"};
     // The query after a link set-up and a search both ask for the interface:
     // one update goes out, the query's status is asked and shown, and the
     // list ticks the connected network.
@@ -1001,11 +996,17 @@ void TestWlan::search_failures_data()
                                                     "idle search",
                                                     "shows keine Verbindung|inaktiv"};
     QTest::newRow("scan never answered")
-        << scan_sent + QStringList{"fire search",           "shows keine Verbindung|inaktiv",
-                                   "link set up",           "<< $GPTXT,MGSTC,REGISTERED",
-                                   "> SHELL: wlan devs",    "< wlan0",
-                                   "< ssid=Depot",          "< wpa_state=COMPLETED",
-                                   "< ip_address=10.0.0.7", "shows Depot|verbunden",
+        << scan_sent + QStringList{"fire search",
+                                   "shows keine Verbindung|inaktiv",
+                                   "link set up",
+                                   "<< $GPTXT,MGSTC,REGISTERED",
+                                   "> SHELL: wlan devs",
+                                   "< wlan0",
+                                   "> SHELL: wlan status wlan0",
+                                   "< ssid=Depot",
+                                   "< wpa_state=COMPLETED",
+                                   "< ip_address=10.0.0.7",
+                                   "shows Depot|verbunden",
                                    "query reading"};
     QTest::newRow("update answered after the guard")
         << QStringList{"click search",
@@ -1219,12 +1220,12 @@ void TestWlan::connection_data()
                                              "asked unpw unpw unpw"};
     QTest::newRow("add refused")
         << search + start +
-               QStringList{
-                   "end",       "> SHELL: wlan add wlan0",
-                   "< ERR",     "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
-                   "state 0",   "shows keine Verbindung|inaktiv",
-                   "ticked -",  "list free",
-                   "search on", "idle click"};
+               QStringList{"end", "> SHELL: wlan add wlan0", "< ERR",
+                           "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen", "state 0",
+                           "shows keine Verbindung|inaktiv", "ticked -", "list free", "search on",
+                           "idle click",
+                           // Answered: a later number is no id of it.
+                           "< 5", "quiet"};
     // Only a number answers "add": anything else is no answer to it, and the
     // attempt waits for its guard.
     QTest::newRow("add answered with a command")
@@ -1348,12 +1349,13 @@ void TestWlan::connection_data()
                            "shows Depot|hole IP-Adresse",
                            "<< $GPTXT,DHCPCON,wlan0,10.0.0.8",
                            "> SHELL: wlan status wlan0",
-                           "state 14",
-                           "list free",
+                           "state 13",
                            "< wpa_state=COMPLETED",
                            "< ip_address=10.0.0.8",
+                           "box WLAN-Verbindung|WLAN-Verbindung ist hergestellt.",
                            "shows Depot|verbunden",
-                           "tip 10.0.0.8"};
+                           "tip 10.0.0.8",
+                           "list free"};
     QTest::newRow("text that is no address is no connection")
         << search + start + add + select +
                QStringList{"fire check",
@@ -1414,7 +1416,8 @@ void TestWlan::connection_data()
         << search + start + depot_added + QStringList{"answer hold", "< OK",    "asked psk",
                                                       "dialog open", "busy no", "state 7"} +
                relinked +
-               QStringList{"<< $GPTXT,MGSTC,REGISTERED", "> SHELL: wlan devs", "< wlan0", "quiet"};
+               QStringList{"<< $GPTXT,MGSTC,REGISTERED", "> SHELL: wlan devs", "< wlan0",
+                           "> SHELL: wlan status wlan0", "quiet"};
     QTest::newRow("link set up while the connection is awaited")
         << search + start + add + select + relinked;
     QTest::newRow("link set up while the identity is checked")
@@ -1440,10 +1443,53 @@ void TestWlan::connection_data()
                QStringList{"fire click",
                            "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
                            "> SHELL: wlan remove wlan0 7", "state 0", "forgotten"};
+    // A DHCPCON asks the status; only one that names the attempt's network
+    // ends it. The entry it added and never selected is not needed then.
     QTest::newRow("connected before the identity was answered")
         << search + eap_added + identity_sent +
-               QStringList{"<< $GPTXT,DHCPCON,wlan0,1", "> SHELL: wlan status wlan0", "state 14",
-                           "forgotten"};
+               QStringList{"<< $GPTXT,DHCPCON,wlan0,1",
+                           "> SHELL: wlan status wlan0",
+                           "state 8",
+                           "< ssid=Werkstatt",
+                           "< wpa_state=COMPLETED",
+                           "> SHELL: wlan remove wlan0 7",
+                           "state 14",
+                           "shows Werkstatt|hole IP-Adresse",
+                           "forgotten",
+                           "< ip_address=10.0.0.8",
+                           "shows Werkstatt|verbunden",
+                           "tip 10.0.0.8",
+                           "list free",
+                           "idle click",
+                           "< OK",
+                           "quiet"};
+    // A status that names another network lets the attempt go on; the panel
+    // names what the device is on, never the attempt's network.
+    QTest::newRow("another network joined before the identity was answered")
+        << search + eap_added + identity_sent +
+               QStringList{"<< $GPTXT,WLANCON,wlan0,CONNECTED",
+                           "shows keine Verbindung|hole IP-Adresse",
+                           "<< $GPTXT,DHCPCON,wlan0,1",
+                           "> SHELL: wlan status wlan0",
+                           "< ssid=Halle",
+                           "< wpa_state=COMPLETED",
+                           "< ip_address=10.0.0.9",
+                           "state 8",
+                           "shows Halle|hole IP-Adresse",
+                           "< OK",
+                           "> SHELL: wlan set wlan0 7 password '\"Pa55 w0rd\"'",
+                           "< OK",
+                           "> SHELL: wlan select wlan0 7",
+                           "< OK",
+                           "state 13",
+                           "fire check",
+                           "> SHELL: wlan status wlan0",
+                           "< ssid=Werkstatt",
+                           "< wpa_state=COMPLETED",
+                           "< ip_address=10.1.1.9",
+                           "box WLAN-Verbindung|WLAN-Verbindung ist hergestellt.",
+                           "shows Werkstatt|verbunden",
+                           "tip 10.1.1.9"};
 
     // The device's own text, shown as it is.
     QTest::newRow("ssid with ampersands")
@@ -1585,7 +1631,8 @@ void TestWlan::connection_data()
                            "state 13"} +
                connected.mid(0, 8) +
                // The sentence that ends the attempt lets the query go.
-               QStringList{"> SHELL: wlan devs", "query reading", "shows Depot|verbunden"};
+               QStringList{"> SHELL: wlan devs",         "query device",  "< wlan0",
+                           "> SHELL: wlan status wlan0", "query reading", "shows Depot|verbunden"};
 
     // When a command does not leave, nothing changes but the ticks put back.
     QTest::newRow("clicks whose command does not leave change nothing")
@@ -1624,16 +1671,22 @@ void TestWlan::connection_data()
                            "query pending",
                            "link set up",
                            "quiet"};
-    QTest::newRow("connected while the connection is awaited: the waits end")
+    QTest::newRow("connected while the connection is awaited: the status decides")
         << search + start + add + select +
                QStringList{"<< $GPTXT,DHCPCON,wlan0,1",
                            "> SHELL: wlan status wlan0",
-                           "state 14",
+                           "state 13",
+                           "< ssid=Depot",
+                           "< wpa_state=COMPLETED",
+                           "< ip_address=10.0.0.8",
+                           "box WLAN-Verbindung|WLAN-Verbindung ist hergestellt.",
+                           "state 0",
                            "idle check",
                            "idle timeout",
                            "idle retry",
                            "list free",
-                           "forgotten"};
+                           "forgotten",
+                           "quiet"};
 
     // Closing the dialog from outside while it shows a box of its own.
     QTest::newRow("link set up while the key's refusal is open")
@@ -1748,7 +1801,8 @@ void TestWlan::connection_data()
                            "< 8",
                            "> SHELL: wlan set wlan0 8 ssid '\"Depot\"'"};
 
-    // DHCPCON ends the attempt like any other end, whatever it waits for.
+    // A status asked at DHCPCON that names the attempt's network ends it,
+    // whatever it waits for.
     QTest::newRow("connected while the key is typed")
         << search + start + depot_added +
                QStringList{"answer hold",
@@ -1756,10 +1810,13 @@ void TestWlan::connection_data()
                            "asked psk",
                            "dialog open",
                            "<< $GPTXT,DHCPCON,wlan0,1",
-                           "dialog closed",
                            "> SHELL: wlan status wlan0",
-                           "state 14",
+                           "dialog open",
+                           "< ssid=Depot",
                            "< wpa_state=COMPLETED",
+                           "dialog closed",
+                           "> SHELL: wlan remove wlan0 4",
+                           "state 14",
                            "< ip_address=10.0.0.8",
                            "shows Depot|verbunden",
                            "tip 10.0.0.8",
@@ -1767,6 +1824,70 @@ void TestWlan::connection_data()
                            "search on",
                            "idle click",
                            "forgotten",
+                           "quiet"};
+    // The attempt's own "select wlan0 0" makes the device join its saved
+    // entry 0: that connection is no success of the attempt, which goes on.
+    const QStringList halle_joined = {"<< $GPTXT,WLANCON,wlan0,CONNECTED",
+                                      "<< $GPTXT,DHCPCON,wlan0,1",
+                                      "> SHELL: wlan status wlan0",
+                                      "< ssid=Halle",
+                                      "< wpa_state=COMPLETED",
+                                      "< ip_address=10.0.0.9",
+                                      "shows Halle|hole IP-Adresse",
+                                      "tip "};
+    QTest::newRow("another network joined while the key is typed")
+        << search + start + depot_added +
+               QStringList{"answer hold", "< OK", "asked psk", "dialog open", "state 7"} +
+               halle_joined +
+               QStringList{"dialog open",
+                           "state 7",
+                           "type schl\u00fcssel",
+                           "> SHELL: wlan set wlan0 4 psk '\"schl\u00fcssel\"'",
+                           "< OK",
+                           "> SHELL: wlan select wlan0 4",
+                           "< OK",
+                           "state 13"} +
+               connected;
+    // Before the key was asked, as the device's own records come.
+    QTest::newRow("another network joined before the key is asked")
+        << search + start +
+               QStringList{"end", "> SHELL: wlan add wlan0", "< 4",
+                           "> SHELL: wlan set wlan0 4 ssid '\"Depot\"'"} +
+               halle_joined.mid(0, 3) +
+               QStringList{"< OK", "> SHELL: wlan set wlan0 4 key_mgmt WPA-PSK"} +
+               halle_joined.mid(3, 3) + QStringList{"shows Halle|verbinden..", "tip "} +
+               QStringList{"answer Ge'heim \"1\"", "< OK", "asked psk",
+                           "> SHELL: wlan set wlan0 4 psk '\"Ge'\\''heim \"1\"\"'"} +
+               select + connected;
+    // Given up: the entry goes, and the status shows what the device is on.
+    QTest::newRow("another network joined, then the key dialog cancelled")
+        << search + start + depot_added + QStringList{"answer hold", "< OK", "asked psk"} +
+               halle_joined +
+               QStringList{"cancel",
+                           "> SHELL: wlan remove wlan0 4",
+                           "modal WLAN-Verbindung|Verbindungsaufbau abgebrochen",
+                           "> SHELL: wlan status wlan0",
+                           "shows keine Verbindung|inaktiv",
+                           "< ssid=Halle",
+                           "< wpa_state=COMPLETED",
+                           "< ip_address=10.0.0.9",
+                           "shows Halle|verbunden",
+                           "tip 10.0.0.9",
+                           "ticked -",
+                           "state 0"};
+    // The id of an add whose attempt the device's status ended is removed.
+    QTest::newRow("connected while the new id is awaited")
+        << search + start +
+               QStringList{"end",
+                           "> SHELL: wlan add wlan0",
+                           "<< $GPTXT,DHCPCON,wlan0,1",
+                           "> SHELL: wlan status wlan0",
+                           "< ssid=Depot",
+                           "< wpa_state=COMPLETED",
+                           "state 14",
+                           "shows Depot|hole IP-Adresse",
+                           "< 4",
+                           "> SHELL: wlan remove wlan0 4",
                            "quiet"};
 
     // "list" is asked once per attempt, and only a number answers "add": a
@@ -1806,7 +1927,7 @@ void TestWlan::connection_data()
                            "> SHELL: wlan devs", "< 4", "quiet"};
     QTest::newRow("an id from another device is not removed")
         << search + start + add_unanswered +
-               QStringList{"peer udp 127.0.0.3", "< 4", "> SHELL: wlan devs", "quiet"};
+               QStringList{"peer 127.0.0.3", "< 4", "> SHELL: wlan devs", "quiet"};
 
     // A remove that could not leave waits for the device that holds the
     // entry: another one never gets it, however it is reached.
@@ -1814,13 +1935,37 @@ void TestWlan::connection_data()
         << search + start + add + select + waiting +
                QStringList{"unsent", "fire timeout",
                            "box WLAN-Verbindung|WLAN-Verbindung konnte nicht hergestellt werden.",
-                           "sending", "peer tcp 127.0.0.3", "link set up",
-                           "<< $GPTXT,MGSTC,REGISTERED", "> SHELL: wlan devs", "quiet",
-                           "peer serial 127.0.0.2", "<< $GPTXT,MGSTC,REGISTERED", "quiet",
-                           // The first device, over the link it was reached by.
-                           "peer udp 127.0.0.2", "<< $GPTXT,MGSTC,REGISTERED",
+                           "sending", "peer 127.0.0.3", "link set up", "<< $GPTXT,MGSTC,REGISTERED",
+                           "> SHELL: wlan devs", "quiet", "peer serial /dev/ttyUSB0",
+                           "<< $GPTXT,MGSTC,REGISTERED", "quiet",
+                           // The first device, whatever link reaches it.
+                           "peer 127.0.0.2", "<< $GPTXT,MGSTC,REGISTERED",
                            "> SHELL: wlan remove wlan0 4", "<< $GPTXT,MGSTC,REGISTERED",
                            "link set up", "quiet"};
+    // A remove the link took but dropped (it waited for the TCP command gap
+    // when the link closed) is held like one that could not leave.
+    QTest::newRow("a remove the link drops is held for its device")
+        << search + start + add + select + waiting +
+               QStringList{"fire timeout",
+                           "> SHELL: wlan remove wlan0 4",
+                           "box WLAN-Verbindung|WLAN-Verbindung konnte nicht hergestellt werden.",
+                           "dropped SHELL: wlan remove wlan0 4",
+                           "peer 127.0.0.3",
+                           "link set up",
+                           "<< $GPTXT,MGSTC,REGISTERED",
+                           "> SHELL: wlan devs",
+                           "quiet",
+                           "peer 127.0.0.2",
+                           "link set up",
+                           "> SHELL: wlan remove wlan0 4",
+                           "dropped SHELL: wlan status wlan0",
+                           "quiet",
+                           "link set up",
+                           "quiet"};
+    // A search waits for no answer to a step the link dropped.
+    QTest::newRow("a search step the link drops ends the search") << QStringList{
+        "click search", "> SHELL: wlan devs", "search off", "dropped SHELL: wlan devs",
+        "search on",    "idle search",        "< wlan0",    "quiet"};
 
     // The demo start ends a running search; nothing played answers it or
     // names the interface for commands to the live device.
@@ -1902,20 +2047,55 @@ void TestWlan::link_setup_shows_connection_data()
                                                       "< wlan1",
                                                       "> SHELL: wlan status wlan1"}
                                        << "";
-    QTest::newRow("known interface: only collected") << QStringList{"link set up",
-                                                                    "<< $GPTXT,MGSTC,REGISTERED",
-                                                                    "> SHELL: wlan devs",
-                                                                    "< wlan0",
-                                                                    "> SHELL: wlan status wlan0",
-                                                                    "< wpa_state=DISCONNECTED",
-                                                                    "state 0",
-                                                                    "link set up",
-                                                                    "<< $GPTXT,MGSTC,REGISTERED",
-                                                                    "> SHELL: wlan devs",
-                                                                    "< wlan0",
-                                                                    "query reading",
-                                                                    "quiet"}
-                                                     << "";
+    // Every set-up shows what the device reports, asked with the interface
+    // it names now.
+    QTest::newRow("known interface: asked again") << QStringList{"link set up",
+                                                                 "<< $GPTXT,MGSTC,REGISTERED",
+                                                                 "> SHELL: wlan devs",
+                                                                 "< wlan0",
+                                                                 "> SHELL: wlan status wlan0",
+                                                                 "< wpa_state=DISCONNECTED",
+                                                                 "state 0",
+                                                                 "link set up",
+                                                                 "<< $GPTXT,MGSTC,REGISTERED",
+                                                                 "> SHELL: wlan devs",
+                                                                 "< wlan0",
+                                                                 "> SHELL: wlan status wlan0",
+                                                                 "< ssid=Werk",
+                                                                 "< wpa_state=COMPLETED",
+                                                                 "< ip_address=10.0.0.4",
+                                                                 "shows Werk|verbunden",
+                                                                 "query reading",
+                                                                 "link set up",
+                                                                 "<< $GPTXT,MGSTC,REGISTERED",
+                                                                 "> SHELL: wlan devs",
+                                                                 "< wlan1",
+                                                                 "> SHELL: wlan status wlan1",
+                                                                 "< wpa_state=SCANNING",
+                                                                 "shows keine Verbindung|inaktiv",
+                                                                 "tip ",
+                                                                 "quiet"}
+                                                  << "";
+    // Another device starts the view afresh: the old one's networks are no
+    // longer offered, and its interface is never named to the new one.
+    QTest::newRow("another device") << search + QStringList{"peer 127.0.0.3",
+                                                            "link set up",
+                                                            "shown ",
+                                                            "<< $GPTXT,MGSTC,REGISTERED",
+                                                            "> SHELL: wlan devs",
+                                                            "< wlan1",
+                                                            "> SHELL: wlan status wlan1",
+                                                            "< ssid=Werk",
+                                                            "< wpa_state=COMPLETED",
+                                                            "< ip_address=10.0.0.4",
+                                                            "shows Werk|verbunden",
+                                                            "tip 10.0.0.4",
+                                                            "click search",
+                                                            "> SHELL: wlan devs",
+                                                            "< wlan1",
+                                                            "> SHELL: wlan update wlan1",
+                                                            "quiet"}
+                                    << "Werk";
 }
 
 void TestWlan::link_setup_shows_connection()
@@ -1925,6 +2105,43 @@ void TestWlan::link_setup_shows_connection()
     start(script);
     run(script);
     QCOMPARE(session().wlan_ssid, ssid);
+}
+
+// Held removes and the view's device follow the address, whichever link
+// reaches it; over the serial line, the port.
+void TestWlan::device_known_by_its_address_data()
+{
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QStringList>("second");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("udp, then tcp to the same address")
+        << QStringList{"udp", "127.0.0.2", "/dev/ttyS0"} << QStringList{"tcp", "127.0.0.2", ""}
+        << true;
+    QTest::newRow("another address") << QStringList{"udp", "127.0.0.2", "/dev/ttyS0"}
+                                     << QStringList{"udp", "127.0.0.3", "/dev/ttyS0"} << false;
+    QTest::newRow("serial, the same port at another address")
+        << QStringList{"serial", "127.0.0.2", "/dev/ttyS0"}
+        << QStringList{"serial", "127.0.0.3", "/dev/ttyS0"} << true;
+    QTest::newRow("serial, another port")
+        << QStringList{"serial", "127.0.0.2", "/dev/ttyS0"}
+        << QStringList{"serial", "127.0.0.2", "/dev/ttyS1"} << false;
+    QTest::newRow("serial, then udp") << QStringList{"serial", "127.0.0.2", "/dev/ttyS0"}
+                                      << QStringList{"udp", "127.0.0.2", "/dev/ttyS0"} << false;
+}
+
+void TestWlan::device_known_by_its_address()
+{
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, second);
+    QFETCH(bool, same);
+    start_window();
+    const auto peer = [this](const QStringList &link) {
+        window->cfg.data_input = link.at(0);
+        window->cfg.device_ip = link.at(1);
+        window->cfg.serial_port = link.at(2);
+        return window->wlan_peer();
+    };
+    QCOMPARE(peer(first) == peer(second), same);
 }
 
 void TestWlan::connected_network_after_search_and_disconnect()
@@ -1990,7 +2207,7 @@ void TestWlan::scan_names_never_read_as_status()
 
     // An attempt that waits for its connection ignores the scan as well.
     run({"<< $GPTXT,DHCPCON,wlan0,1", "> SHELL: wlan status wlan0", "state 14"});
-    run(listing + QStringList{hostile, "end", "shows |hole IP-Adresse", "tip "});
+    run(listing + QStringList{hostile, "end", "shows keine Verbindung|hole IP-Adresse", "tip "});
 }
 
 void TestWlan::interface_reply_with_shell_characters()

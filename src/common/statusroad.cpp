@@ -31,6 +31,11 @@ void StatusReceiver::link_set_up(LinkKind kind)
 
 void StatusReceiver::serial_open_failed() {}
 
+void StatusReceiver::command_dropped(const QString &command)
+{
+    Q_UNUSED(command);
+}
+
 RoadProfile RoadProfile::kestrova()
 {
     RoadProfile profile;
@@ -68,7 +73,9 @@ StatusRoad::StatusRoad(const RoadProfile &profile, StatusReceiver &receiver,
     connect(&tcp, &TcpLink::retryDue, this, [this] { open(LinkKind::Tcp); });
     connect(&tcp, &TcpLink::sendFailed, this,
             [this](const QByteArray &command, const QString &reason) {
-                not_sent(QString::fromLatin1(command), reason);
+                const QString text = QString::fromLatin1(command);
+                not_sent(text, reason);
+                m_receiver.command_dropped(text);
             });
     tcp.set_report_every_end(profile.report_every_tcp_end);
 

@@ -44,6 +44,9 @@ public:
     virtual void link_set_up(LinkKind kind);
     // The serial port could not be opened; the link stays chosen.
     virtual void serial_open_failed();
+    // A command that send() had taken did not leave after all (the TCP link
+    // dropped it while it waited for its gap, or closed first).
+    virtual void command_dropped(const QString &command);
 };
 
 // What the two programs do differently on the road.
@@ -133,7 +136,9 @@ public:
 
     // A command as one datagram or TCP write over the configured link, or
     // the one given (serial and none: datagrams from a socket of their own).
-    // False, with a debug line, when it could not leave.
+    // False, with a debug line, when it could not leave. True for TCP means
+    // taken: a command that waits for the gap and never leaves is reported
+    // to the receiver's command_dropped().
     bool send(const QString &command);
     bool send(const QString &command, LinkKind via);
     // Whether a command reaches the device now: the TCP connection is up or

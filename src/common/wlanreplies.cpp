@@ -224,6 +224,12 @@ std::optional<QString> wlan_status_value(const QString &line, const QString &key
     return line.mid(key.size() + 1);
 }
 
+bool is_wlan_status_line(const QString &line)
+{
+    static const QRegularExpression status(u"\\A[A-Za-z][A-Za-z0-9_ ]*="_s);
+    return status.match(line).hasMatch();
+}
+
 void WlanStatusLines::append(const QString &line)
 {
     if (m_lines.size() >= max_lines)

@@ -125,6 +125,11 @@ struct WlanListChoice
 // The value of a status line "key=value", when the line is of that key.
 std::optional<QString> wlan_status_value(const QString &line, const QString &key);
 
+// A line of the status output ("wpa_state=COMPLETED", "Supplicant PAE
+// state=..."): a key of letters, digits, "_" and blanks that begins with a
+// letter, then "=". No answer to "add", "set", "select" or "list" looks so.
+bool is_wlan_status_line(const QString &line);
+
 // The status lines collected since the last status request, bounded.
 class WlanStatusLines
 {

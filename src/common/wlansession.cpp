@@ -212,6 +212,14 @@ void WlanSession::analyze_wlan_msg(const QString &reply)
         wlan_read_query(reply);
         return;
     }
+    // No step before the wait for the connection is answered by a status
+    // line; the one asked at a DHCPCON record tells which network the device
+    // has joined.
+    if (wlan_attempt_running() && wlan_state != WlanState::AwaitingConnection &&
+        is_wlan_status_line(reply)) {
+        wlan_read_claim(reply);
+        return;
+    }
     // Replies that arrive while the user reads a refusal or types credentials
     // answer nothing this attempt asked.
     if (wlan_state != WlanState::Idle && !wlan_waits_for_user()) {
@@ -383,7 +391,9 @@ void WlanSession::request_wlan_devs()
 {
     if (wlan_query == WlanQuery::Idle)
         return;
-    wlan_query = wlan_dev.isEmpty() ? WlanQuery::AwaitingDevice : WlanQuery::Reading;
+    // The device names its interface, also when one is known: the answer,
+    // not the name from before, goes into the status request that follows.
+    wlan_query = WlanQuery::AwaitingDevice;
     view.send_device_command(u"SHELL: wlan devs"_s);
 }
 
@@ -409,17 +419,18 @@ void WlanSession::wlan_read_query(const QString &reply)
         return;
     }
     if (wlan_replies.has_key(u"ip_address"_s) && wlan_replies.completed()) {
-        QString shown = wlan_replies.text();
-        if (const std::optional<QString> ssid = wlan_replies.value(u"ssid"_s)) {
-            shown = *ssid;
-            wlan_ssid = shown;
-        }
-        show_network(shown);
+        if (const std::optional<QString> ssid = wlan_replies.value(u"ssid"_s))
+            wlan_show_joined(*ssid);
+        else
+            show_network(wlan_replies.text());
         show_address(get_wlan_ip(wlan_replies));
         show_status(tr("verbunden"));
         wlan_status_text = tr("verbunden");
         wlan_replies.clear();
     } else if (wlan_replies.other_state()) {
+        // Whatever was shown before (another link, the demo), the device is
+        // on no network.
+        wlan_show_not_joined();
         wlan_replies.clear();
         wlan_query = WlanQuery::Idle;
     } else if (wlan_replies.any_contains(u"wlan0FXCTL:ekfon"_s)) {
@@ -498,12 +509,16 @@ void WlanSession::wlan_begin_attempt(int box)
     wlan_netid.clear();
     wlan_netid_added = false;
     wlan_list_asked = false;
+    wlan_add_pending = false;
+    wlan_connection_seen = false;
+    wlan_claim_asked = false;
+    wlan_claim.clear();
     wlan_list_choice = WlanListChoice();
     wlan_replies.clear();
     show_status(tr("verbinden."));
     wlan_selected = box;
+    // Shown as connected only once the device's status names it.
     wlan_chosen = wlan_networks.at(box);
-    wlan_ssid = wlan_chosen.ssid;
     wlan_state = WlanState::Started;
     wlan_click_timer.start(wlan_click_guard);
 }
@@ -525,14 +540,23 @@ void WlanSession::wlan_end_attempt(WlanEnd why)
     wlan_password.clear();
 
     const bool succeeded = why == WlanEnd::Succeeded || why == WlanEnd::Connected;
-    if (!succeeded) {
-        // The id of an entry still being added is removed once it comes.
-        if (wlan_state == WlanState::AwaitingId)
-            wlan_unanswered_add =
-                UnansweredAdd{view.wlan_peer(), wlan_dev, QDeadlineTimer(wlan_click_guard)};
+    // The id of an entry still being added is removed once it comes.
+    if (std::exchange(wlan_add_pending, false))
+        wlan_unanswered_add =
+            UnansweredAdd{view.wlan_peer(), wlan_dev, QDeadlineTimer(wlan_click_guard)};
+    // The entry stays only where it made the connection: once it was
+    // selected. A connection made another way needs none of it.
+    const bool entry_in_use = succeeded && (wlan_state == WlanState::Selected ||
+                                            wlan_state == WlanState::AwaitingConnection);
+    if (!entry_in_use)
         wlan_remove_added_entry();
-    }
     wlan_netid_added = false;
+    // A connection reported during the attempt, and none of it: the status
+    // shows afterwards what the device is on.
+    const bool ask_status = std::exchange(wlan_connection_seen, false) && !succeeded &&
+                            why != WlanEnd::NewTick && why != WlanEnd::LinkChanged;
+    wlan_claim_asked = false;
+    wlan_claim.clear();
 
     // What the end shows; the labels of a success and of a new tick are
     // their callers'.
@@ -545,7 +569,9 @@ void WlanSession::wlan_end_attempt(WlanEnd why)
             show_address(QString());
         untick_selected();
     }
-    if (!succeeded) {
+    if (succeeded) {
+        wlan_ssid = wlan_chosen.ssid;
+    } else {
         // A network that was never connected is not shown as connected later.
         wlan_ssid.clear();
         wlan_selected = -1;
@@ -590,6 +616,11 @@ void WlanSession::wlan_end_attempt(WlanEnd why)
     case WlanEnd::Connected:
     case WlanEnd::NewTick:
         break;
+    }
+
+    if (ask_status) {
+        wlan_query = WlanQuery::Reading;
+        wlan_request_status();
     }
 }
 
@@ -694,7 +725,7 @@ void WlanSession::wlan_add_entry()
     // From now on a number answers this add; an earlier one's cannot be told
     // from it.
     wlan_unanswered_add.reset();
-    view.send_device_command("SHELL: wlan add "_L1 + wlan_dev);
+    wlan_add_pending = view.send_device_command("SHELL: wlan add "_L1 + wlan_dev);
 }
 
 // Only a number answers "add"; the device's failure ends the attempt, and any
@@ -702,6 +733,7 @@ void WlanSession::wlan_add_entry()
 void WlanSession::wlan_take_id(const QString &reply)
 {
     if (is_wlan_network_id(reply)) {
+        wlan_add_pending = false;
         wlan_netid = reply;
         wlan_netid_added = true;
         wlan_state = WlanState::SsidSet;
@@ -709,8 +741,11 @@ void WlanSession::wlan_take_id(const QString &reply)
         wlan_send_ssid();
         return;
     }
-    if (reply == "ERR"_L1 || is_wlan_failure(reply))
+    // Refused: answered, so no id of it is awaited any more.
+    if (reply == "ERR"_L1 || is_wlan_failure(reply)) {
+        wlan_add_pending = false;
         wlan_end_attempt(WlanEnd::Aborted);
+    }
 }
 
 // The id of an entry whose attempt ended before it came: the entry goes.
@@ -929,9 +964,54 @@ void WlanSession::wlan_await_connection(const QString &reply)
     wlan_request_status_soon();
 }
 
+// The device reported a connection while the attempt is on its way: which
+// network it is, only its status says.
+void WlanSession::wlan_ask_claim()
+{
+    if (wlan_claim_asked)
+        return;
+    wlan_claim.clear();
+    wlan_claim_asked = view.send_device_command("SHELL: wlan status "_L1 + wlan_dev);
+}
+
+void WlanSession::wlan_read_claim(const QString &reply)
+{
+    if (!wlan_claim_asked)
+        return;
+    wlan_claim.append(reply);
+    const std::optional<QString> state = wlan_status_value(reply, u"wpa_state"_s);
+    if (!state)
+        return;
+    wlan_claim_asked = false;
+    const std::optional<QString> ssid = wlan_claim.value(u"ssid"_s);
+    if (*state != "COMPLETED"_L1 || !ssid)
+        return;
+    if (*ssid != wlan_chosen.ssid) {
+        // Another network, joined by the attempt's own "select <dev> 0" or
+        // by the device itself: the attempt goes on, and the panel names
+        // what the device is on.
+        show_network(*ssid);
+        show_address(QString());
+        return;
+    }
+    // On the attempt's network already: the watch takes over, and reads the
+    // rest of this status.
+    wlan_replies = wlan_claim;
+    wlan_end_attempt(WlanEnd::Connected);
+    wlan_show_joined(*ssid);
+    show_status(tr("hole IP-Adresse"));
+}
+
 void WlanSession::wlan_watch_connection(const QString &reply)
 {
-    if (wlan_status_value(reply, u"wpa_state"_s) == u"DISCONNECTED"_s) {
+    const std::optional<QString> state = wlan_status_value(reply, u"wpa_state"_s);
+    if (state == u"COMPLETED"_s) {
+        // The status names the network the device is on.
+        if (const std::optional<QString> ssid = wlan_replies.value(u"ssid"_s))
+            wlan_show_joined(*ssid);
+        return;
+    }
+    if (state == u"DISCONNECTED"_s) {
         show_network(tr("keine Verbindung"));
         show_status(tr("inaktiv"));
         wlan_status_text = tr("inaktiv");
@@ -959,6 +1039,31 @@ void WlanSession::wlan_watch_connection(const QString &reply)
     show_address(ip);
     show_status(tr("verbunden"));
     wlan_status_text = tr("verbunden");
+}
+
+// The network the device's status names: shown, and its box ticked.
+void WlanSession::wlan_show_joined(const QString &ssid)
+{
+    wlan_ssid = ssid;
+    show_network(ssid);
+    const int shown = int(qMin<qsizetype>(wlan_networks.size(), view.wlan_box_count()));
+    for (int i = 0; i < shown; ++i) {
+        if (wlan_networks.at(i).ssid == ssid && !view.wlan_box_ticked(i))
+            tick_box(i, true);
+    }
+}
+
+void WlanSession::wlan_show_not_joined()
+{
+    wlan_ssid.clear();
+    show_network(tr("keine Verbindung"));
+    show_status(tr("inaktiv"));
+    wlan_status_text = tr("inaktiv");
+    show_address(QString());
+    for (int i = 0; i < view.wlan_box_count(); ++i) {
+        if (view.wlan_box_ticked(i))
+            tick_box(i, false);
+    }
 }
 
 void WlanSession::wlan_request_status()
@@ -1021,11 +1126,34 @@ void WlanSession::link_set_up()
 {
     if (wlan_attempt_running())
         wlan_end_attempt(WlanEnd::LinkChanged);
+    if (const QString peer = view.wlan_peer(); peer != wlan_device)
+        wlan_forget_device(peer);
     send_pending_removes();
     wlan_end_query();
     if (wlan_state == WlanState::Connected)
         wlan_state = WlanState::Idle;
     wlan_query = WlanQuery::Pending;
+}
+
+// Nothing of the device before is offered or named for this one: its
+// networks, its interface, its connection.
+void WlanSession::wlan_forget_device(const QString &peer)
+{
+    wlan_device = peer;
+    wlan_dev.clear();
+    wlan_ssid.clear();
+    wlan_selected = -1;
+    for (int i = 0; i < view.wlan_box_count(); ++i) {
+        if (view.wlan_box_ticked(i))
+            tick_box(i, false);
+        view.hide_wlan_box(i);
+    }
+    wlan_scan.clear();
+    wlan_entries.clear();
+    wlan_networks.clear();
+    show_address(QString());
+    wlan_first_list = true;
+    wlan_known_networks.clear();
 }
 
 void WlanSession::links_closed()
@@ -1042,23 +1170,48 @@ void WlanSession::links_closed()
 void WlanSession::send_pending_removes()
 {
     const QString peer = view.wlan_peer();
-    QList<HeldRemove> left;
-    for (const HeldRemove &held : std::as_const(wlan_pending_removes)) {
-        if (held.peer != peer || !view.send_device_command(held.command))
-            left.append(held);
+    const QList<HeldRemove> held = std::exchange(wlan_pending_removes, {});
+    for (const HeldRemove &remove : held) {
+        if (remove.peer == peer)
+            wlan_send_remove(remove.peer, remove.command);
+        else
+            wlan_pending_removes.append(remove);
     }
-    wlan_pending_removes = left;
+}
+
+void WlanSession::command_dropped(const QString &command)
+{
+    for (qsizetype i = wlan_removes_sent.size() - 1; i >= 0; --i) {
+        if (wlan_removes_sent.at(i).command == command) {
+            wlan_hold_remove(wlan_removes_sent.takeAt(i));
+            return;
+        }
+    }
+    // A search waits for no answer to a step that never reached the device.
+    const bool search_step =
+        (wlan_search == WlanSearch::AwaitingDevice && command == "SHELL: wlan devs"_L1) ||
+        (wlan_search == WlanSearch::AwaitingUpdate &&
+         command == "SHELL: wlan update "_L1 + wlan_dev) ||
+        (wlan_search == WlanSearch::AwaitingScan && command == "SHELL: wlan scan "_L1 + wlan_dev);
+    if (search_step)
+        end_wlan_search();
 }
 
 void WlanSession::wlan_connected()
 {
     if (!wlan_live())
         return;
-    // Connected, whatever an attempt still waited for: it ends, and the watch
-    // takes over from it or from the query.
+    if (wlan_attempt_running()) {
+        wlan_connection_seen = true;
+        // Waiting for its connection, the attempt reads the status itself.
+        if (wlan_state == WlanState::AwaitingConnection)
+            wlan_request_status();
+        else
+            wlan_ask_claim();
+        return;
+    }
+    // The watch takes over from the query; its status names the network.
     wlan_end_query();
-    if (wlan_attempt_running())
-        wlan_end_attempt(WlanEnd::Connected);
     wlan_state = WlanState::Connected;
     release_wlan_list();
     const QString ip = get_wlan_ip(wlan_replies);
@@ -1066,14 +1219,16 @@ void WlanSession::wlan_connected()
         show_status(tr("verbunden"));
     else
         show_status(tr("hole IP-Adresse"));
-    show_network(wlan_ssid);
     wlan_request_status();
 }
 
 void WlanSession::set_wlan_link_state(const QString &link_state)
 {
     if (link_state == "CONNECTED"_L1) {
-        show_network(wlan_ssid);
+        // The network the device last reported; an attempt's is named only
+        // once the device's status does.
+        if (!wlan_attempt_running() && !wlan_ssid.isEmpty())
+            show_network(wlan_ssid);
         show_status(tr("hole IP-Adresse"));
     } else if (link_state == "DISCONNECTED"_L1) {
         show_status(tr("Verbindung unterbrochen"));
@@ -1140,18 +1295,33 @@ void WlanSession::wlan_remove_added_entry()
     wlan_send_remove(view.wlan_peer(), "SHELL: wlan remove "_L1 + wlan_dev + u' ' + wlan_netid);
 }
 
-// Not forgotten when it cannot leave now, but kept for the device that holds
-// the entry.
+// Not forgotten when it cannot leave now, nor when the link drops it later,
+// but kept for the device that holds the entry.
 void WlanSession::wlan_send_remove(const QString &peer, const QString &command)
 {
+    // Noted before it is handed over: the link may drop it at once.
+    wlan_removes_sent.append(HeldRemove{peer, command});
+    if (wlan_removes_sent.size() > max_pending_removes)
+        wlan_removes_sent.removeFirst();
     if (view.send_device_command(command))
         return;
+    for (qsizetype i = wlan_removes_sent.size() - 1; i >= 0; --i) {
+        if (wlan_removes_sent.at(i).command == command) {
+            wlan_removes_sent.removeAt(i);
+            break;
+        }
+    }
+    wlan_hold_remove(HeldRemove{peer, command});
+}
+
+void WlanSession::wlan_hold_remove(const HeldRemove &remove)
+{
     for (const HeldRemove &held : std::as_const(wlan_pending_removes)) {
-        if (held.peer == peer && held.command == command)
+        if (held.peer == remove.peer && held.command == remove.command)
             return;
     }
     if (wlan_pending_removes.size() < max_pending_removes)
-        wlan_pending_removes.append(HeldRemove{peer, command});
+        wlan_pending_removes.append(remove);
 }
 
 // Raised by a reply or a timer: shown without stopping the status road, and

@@ -15,10 +15,12 @@
 
 // Where a connection attempt stands, and the watch of a connected network.
 // The numbers are the exchange's own; the tests name the states by them.
-// States 1 to 13 are the attempt. Each of them also ends at a DHCPCON record,
-// a link set-up or change, the demo start, and a new tick once the click
-// guard (30 s) has freed the list; every end goes through
-// WlanSession::wlan_end_attempt.
+// States 1 to 13 are the attempt. Each of them also ends at a link set-up or
+// change, the demo start, a new tick once the click guard (30 s) has freed
+// the list, and a status, asked at a DHCPCON record, that names the
+// attempt's network; every end goes through WlanSession::wlan_end_attempt.
+// A status that names another network (the attempt's own "select <dev> 0"
+// may join the saved entry 0) lets the attempt go on.
 //
 // clang-format off
 // state                 waits for                 moves on                       also ends it
@@ -40,11 +42,13 @@
 //  9 PasswordSet        OK to "password"          10; other: refusal box, 6      guard
 // 10 SelectEntry        nothing: acts at once     "select <dev> <id>" sent: 12   -
 // 11 Unused             never taken               -                              -
-// 12 Selected           any reply                 13, the checks start           guard
+// 12 Selected           any reply but a status    13, the checks start           guard
 // 13 AwaitingConnection status lines              COMPLETED and an address for   time-out 120 s
 //                                                 the network, or mobile IP      after 12
-//                                                 over it: success, 0
-// 14 Connected          status lines (the watch)  DISCONNECTED: 0                -
+//                                                 over it: success, 0; a
+//                                                 DHCPCON asks the status
+// 14 Connected          status lines (the watch): DISCONNECTED: 0                -
+//                       they name the network
 // 15 LinkSetUp          never taken: the query after a link set-up has its own WlanQuery
 // clang-format on
 enum class WlanState
@@ -73,7 +77,8 @@ enum class WlanEnd
 {
     // Connected with an address (or over mobile IP): the entry stays.
     Succeeded,
-    // A DHCPCON record: the device is connected, the watch takes over.
+    // The status asked at a DHCPCON record names the attempt's network: the
+    // watch takes over. An entry the attempt added but had not selected goes.
     Connected,
     // The user cancelled the credentials, or typed none.
     Cancelled,
@@ -191,8 +196,9 @@ public:
     virtual void write_debug_window(const QString & /*text*/) {}
     // False when the command did not leave (demo, no link).
     virtual bool send_device_command(const QString & /*command*/) { return false; }
-    // The device commands go to now: its link kind and address. An entry
-    // added on one device is removed on that one only.
+    // The device commands go to now, known by its address (serial: its
+    // port) whatever the link kind. An entry added on one device is removed
+    // on that one only, and a link set-up to another starts the view afresh.
     virtual QString wlan_peer() const { return {}; }
     // The sentences come from a recording (the demo plays): none of them
     // answers the exchange with the live device.
@@ -232,13 +238,16 @@ public:
     // --- the device -------------------------------------------------------
     // A link was set up: an attempt made over the old one ends, removes held
     // back for this device go out, and the next status sentence asks for the
-    // WLAN interface.
+    // WLAN interface and its status. Another device starts the view afresh.
     void link_set_up();
     // The links are about to close (the demo starts, or the link changes):
     // the attempt, the search and the query end while the old link still
     // reaches the device that holds what the attempt added.
     void links_closed();
     void request_wlan_devs();
+    // A command the link had taken did not leave: a remove is held for its
+    // device, a search whose step it was ends.
+    void command_dropped(const QString &command);
     void wlan_check_connection();
     void wlan_connection_timeout();
     void fill_wlan_list();
@@ -319,16 +328,30 @@ public:
     bool wlan_netid_added = false;
     // This attempt has asked for the list of saved entries.
     bool wlan_list_asked = false;
-    // A remove that could not leave, for the device that holds the entry.
+    // This attempt's "add" awaits its answer.
+    bool wlan_add_pending = false;
+    // The device reported a connection (DHCPCON) during this attempt; its
+    // status is asked, and read aside from the steps' answers.
+    bool wlan_connection_seen = false;
+    bool wlan_claim_asked = false;
+    WlanStatusLines wlan_claim;
+    // A remove for the device that holds the entry.
     struct HeldRemove
     {
         QString peer;
         QString command;
     };
-    // Sent once that device is reached again (a link set-up, or its first
-    // live status sentence), never to another one.
+    // Removes that could not leave: sent once that device is reached again
+    // (a link set-up, or its first live status sentence), never to another
+    // one.
     QList<HeldRemove> wlan_pending_removes;
+    // Removes handed to the link lately: one it drops instead of sending is
+    // held like one that could not leave.
+    QList<HeldRemove> wlan_removes_sent;
     static constexpr int max_pending_removes = 16;
+    // The device the networks, the interface and the connection shown are
+    // of (as wlan_peer() names it).
+    QString wlan_device;
     // An attempt ended while the id of the entry its "add" made was still on
     // its way: the id, once it comes from that device, is removed.
     struct UnansweredAdd
@@ -381,6 +404,7 @@ private:
     void show_search_text();
     void wlan_search_guard_expired();
     bool take_interface(const QString &reply);
+    void wlan_forget_device(const QString &peer);
     void wlan_start_query();
     void wlan_end_query();
     void wlan_read_query(const QString &reply);
@@ -398,7 +422,11 @@ private:
     void wlan_refusal_closed(quint64 attempt);
     bool wlan_waits_for_user() const;
     void wlan_await_connection(const QString &reply);
+    void wlan_ask_claim();
+    void wlan_read_claim(const QString &reply);
     void wlan_watch_connection(const QString &reply);
+    void wlan_show_joined(const QString &ssid);
+    void wlan_show_not_joined();
     void wlan_request_status();
     void wlan_request_status_soon();
     void wlan_repeat_status();
@@ -410,6 +438,7 @@ private:
     void release_wlan_list();
     void wlan_remove_added_entry();
     void wlan_send_remove(const QString &peer, const QString &command);
+    void wlan_hold_remove(const HeldRemove &remove);
     void send_pending_removes();
     bool wlan_live() const;
     void wlan_report(WlanView::Icon icon, const QString &title, const QString &text);

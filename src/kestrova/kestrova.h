@@ -381,6 +381,7 @@ protected:
     void log_sentence(const QString &line) override;
     void link_set_up(LinkKind kind) override;
     void serial_open_failed() override;
+    void command_dropped(const QString &command) override;
     void udp_connect();
     void tcp_connect();
     void open();

@@ -21,6 +21,12 @@ void kestrova::link_set_up(LinkKind kind)
     request_ekf_settings();
 }
 
+// What the WLAN exchange handed over but the link dropped is its to keep.
+void kestrova::command_dropped(const QString &command)
+{
+    wlan_session.command_dropped(command);
+}
+
 void kestrova::serial_open_failed()
 {
     message_box(QMessageBox::Critical, tr("Fehler"),

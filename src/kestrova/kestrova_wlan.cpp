@@ -147,11 +147,13 @@ void kestrova::wlan_message_box(Icon icon, const QString &title, const QString &
     message_box(box_icon(icon), title, text);
 }
 
-// Commands go over the chosen link to the configured device; without a link
-// (and over the serial line) as datagrams to its address.
+// The device is the one at the configured address, whichever link reaches
+// it; over the serial line, the one at that port.
 QString kestrova::wlan_peer() const
 {
-    return cfg.data_input + u' ' + cfg.device_ip;
+    if (road.kind() == LinkKind::Serial)
+        return u"serial "_s + cfg.serial_port;
+    return cfg.device_ip;
 }
 
 // --- credential dialogs -----------------------------------------------------
