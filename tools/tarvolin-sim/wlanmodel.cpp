@@ -101,6 +101,23 @@ bool WlanModel::load(const QString &fileName, QString *error)
                           [this](const QByteArray &line) { return readLine(line); });
 }
 
+bool WlanModel::loadText(const QByteArray &text, QString *error)
+{
+    int lineNumber = 0;
+    for (QByteArray line : text.split('\n')) {
+        ++lineNumber;
+        while (line.endsWith('\r'))
+            line.chop(1);
+        if (line.trimmed().isEmpty() || line.startsWith('#'))
+            continue;
+        if (!readLine(line)) {
+            *error = QStringLiteral("line %1: expected a model line").arg(lineNumber);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool WlanModel::readLine(const QByteArray &line)
 {
     const QList<QByteArray> f = line.split('\t');
@@ -114,7 +131,9 @@ bool WlanModel::readLine(const QByteArray &line)
         e.ssid = f.value(2);
         e.disabled = f.value(3) == "DISABLED";
         e.saved = true;
+        e.preset = true;
         if (f.value(3) == "CURRENT") {
+            e.joined = true;
             current = e.id;
             wpaState = "COMPLETED";
             ipAddress = address;
@@ -269,6 +288,20 @@ void WlanModel::select(Entry *target)
     // Selecting one entry disables all others.
     for (Entry &e : entries)
         e.disabled = target == nullptr || e.id != target->id;
+    associate(target);
+}
+
+bool WlanModel::join(int id)
+{
+    Entry *target = entry(QByteArray::number(id));
+    if (!target)
+        return false;
+    associate(target);
+    return true;
+}
+
+void WlanModel::associate(Entry *target)
+{
     if (target && current == target->id && wpaState == "COMPLETED")
         return;
     disconnectNow();
@@ -280,15 +313,21 @@ void WlanModel::select(Entry *target)
     const int mine = generation;
     if (!network(target->ssid) || !credentialsRight(*target))
         return;
+    ++waits;
     QTimer::singleShot(associateMs, this, [this, id, mine] {
+        --waits;
         if (generation != mine)
             return;
         wpaState = result;
         if (result != "COMPLETED")
             return;
+        if (Entry *e = entry(QByteArray::number(id)))
+            e->joined = true;
         emit report("WLAN connected " + QByteArray::number(id));
         record("$GPTXT,WLANCON," + interface + ",CONNECTED");
+        ++waits;
         QTimer::singleShot(dhcpMs, this, [this, mine] {
+            --waits;
             if (generation != mine)
                 return;
             ipAddress = address;
@@ -296,6 +335,30 @@ void WlanModel::select(Entry *target)
             record("$GPTXT,DHCPCON," + interface + ',' + address);
         });
     });
+}
+
+QList<WlanModel::EntryState> WlanModel::entryStates() const
+{
+    QList<EntryState> states;
+    for (const Entry &e : entries)
+        states.append({e.id, e.ssid, e.preset, e.joined});
+    return states;
+}
+
+QByteArray WlanModel::joinedSsid() const
+{
+    if (wpaState != "COMPLETED")
+        return {};
+    for (const Entry &e : entries) {
+        if (e.id == current)
+            return e.ssid;
+    }
+    return {};
+}
+
+bool WlanModel::settled() const
+{
+    return waits == 0 && pending.isEmpty() && !lineTimer->isActive();
 }
 
 QList<QByteArray> WlanModel::statusLines() const

@@ -23,9 +23,34 @@ public:
 
     // Model file: tab-separated lines, see the help text of --wlan.
     bool load(const QString &fileName, QString *error);
+    // The same lines as text, read the way a file's are.
+    bool loadText(const QByteArray &text, QString *error);
 
     // Takes a command that begins "SHELL: wlan "; false for any other.
     bool handle(const QByteArray &command);
+
+    // What the device does by itself: a roaming router joins one of its
+    // entries (the others stay as they are), and any connection may drop.
+    // False when there is no such entry.
+    bool join(int id);
+    void disconnectNow();
+
+    // What a test reads of the device.
+    struct EntryState
+    {
+        int id = 0;
+        QByteArray ssid;
+        // From the model's lines, not added by a command.
+        bool savedBeforeRun = false;
+        // The client has completed joining with it.
+        bool joined = false;
+    };
+    QList<EntryState> entryStates() const;
+    // The network of wpa_state COMPLETED, or empty.
+    QByteArray joinedSsid() const;
+    const QByteArray &interfaceName() const { return interface; }
+    // No association or address is on its way, and no line waits to be sent.
+    bool settled() const;
 
 signals:
     // Complete sentences, in order: replies and the WLANCON/DHCPCON records.
@@ -45,6 +70,10 @@ private:
         QByteArray password;
         // Saved before the run: its credentials are right.
         bool saved = false;
+        // Read from the model's lines; stays so whatever is set on it.
+        bool preset = false;
+        // The client has completed joining with it.
+        bool joined = false;
     };
     struct Network
     {
@@ -68,7 +97,7 @@ private:
     bool wrongCredential(const QList<QList<QByteArray>> &known, const QByteArray &ssid, int column,
                          const QByteArray &value) const;
     void select(Entry *target);
-    void disconnectNow();
+    void associate(Entry *target);
     QList<QByteArray> statusLines() const;
     QList<QByteArray> setField(Entry &entry, const QByteArray &field, const QByteArray &value);
 
@@ -89,6 +118,8 @@ private:
     QByteArray wpaState = "DISCONNECTED";
     QByteArray ipAddress;
     int generation = 0;
+    // Association and address timers still to fire.
+    int waits = 0;
 
     // Reply lines and records still to send, each as its sentences.
     QList<QList<QByteArray>> pending;
