@@ -1,7 +1,10 @@
 // WLAN management end to end: the window in extended mode against the
 // simulator's WLAN client over UDP and TCP. The technician searches, ticks a
 // network, types the key, and the device connects; the simulator's command
-// log and its saved entries show what reached it.
+// log and its saved entries show what reached it. What the panel says comes
+// from the device's reports, also when the device joins another network
+// than the one ticked, after every link set-up, and after a switch to
+// another device.
 
 #include "simfixture.h"
 #include "wlanfixture.h"
@@ -10,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextEdit>
@@ -59,12 +63,25 @@ private slots:
     void connect_with_user_and_password();
     void time_out_data();
     void time_out();
+    void another_network_joined_data();
+    void another_network_joined();
+    void link_set_up_shows_the_connection();
+    void switch_to_another_device_data();
+    void switch_to_another_device();
 
 private:
     // Starts the simulator with `model_text` on `kind` and builds the window
-    // in extended mode with the WLAN panel in view.
-    void start(const QString &kind, const QByteArray &model_text);
-    void search();
+    // in extended mode with the WLAN panel in view; the set-up's status shows
+    // `status`.
+    void start(const QString &kind, const QByteArray &model_text,
+               const QString &status = u"inaktiv"_s);
+    // Starts a simulator for `device` on its own ports, with its model and
+    // command log named after `name`.
+    bool start_device(Simulator *device_sim, const QString &kind, const QString &device,
+                      const QByteArray &model_text, const QString &name, quint16 *udp_port,
+                      quint16 *tcp_port);
+    // Searches; the model's networks are listed, and `extra` after them.
+    void search(const QStringList &extra = {});
     QCheckBox *box(const QString &ssid) const;
     void tick(const QString &ssid);
     // The commands the device received after the link set-up, status
@@ -74,9 +91,15 @@ private:
 
     TestBed *bed = nullptr;
     Simulator *sim = nullptr;
+    // A second device, for switches.
+    Simulator *other_sim = nullptr;
     BoxCatcher *catcher = nullptr;
     Window *window = nullptr;
     QStringList answers;
+    // A credential dialog the test answers later ("hold").
+    QPointer<QWidget> held;
+    quint16 udp_port = 0;
+    quint16 tcp_port = 0;
 };
 
 void TestWlanEndToEnd::init()
@@ -99,7 +122,14 @@ void TestWlanEndToEnd::init()
             buttons->button(QDialogButtonBox::Ok)->click();
             return true;
         }
-        return answer_wlan_dialog(widget, answers.isEmpty() ? u"cancel"_s : answers.takeFirst());
+        if (widget == held)
+            return true;
+        const QString answer = answers.isEmpty() ? u"cancel"_s : answers.takeFirst();
+        if (answer == "hold"_L1) {
+            held = widget;
+            return true;
+        }
+        return answer_wlan_dialog(widget, answer);
     };
 }
 
@@ -111,19 +141,41 @@ void TestWlanEndToEnd::cleanup()
     window = nullptr;
     delete catcher;
     delete sim;
+    delete other_sim;
+    other_sim = nullptr;
     kestrova::tray_override.reset();
     delete bed;
     answers.clear();
 }
 
-void TestWlanEndToEnd::start(const QString &kind, const QByteArray &model_text)
+bool TestWlanEndToEnd::start_device(Simulator *device_sim, const QString &kind,
+                                    const QString &device, const QByteArray &model_text,
+                                    const QString &name, quint16 *udp, quint16 *tcp)
+{
+    QFile file(bed->filePath(name + u".model"_s));
+    if (!file.open(QIODevice::WriteOnly) || file.write(model_text) != model_text.size())
+        return false;
+    file.close();
+    *udp = free_udp_port(device);
+    *tcp = free_tcp_port(device);
+    if (!*udp || !*tcp)
+        return false;
+    return device_sim->start({"--link", kind, "--udp-port", QString::number(*udp), "--tcp-port",
+                              QString::number(*tcp), "--rate", "200", "--wlan",
+                              bed->filePath(name + u".model"_s), "--command-log",
+                              bed->filePath(u"commands-"_s + name + u".txt"_s)},
+                             device);
+}
+
+void TestWlanEndToEnd::start(const QString &kind, const QByteArray &model_text,
+                             const QString &status)
 {
     {
         QFile file(bed->filePath("wlan.model"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(model_text);
     }
-    const quint16 udp_port = free_udp_port();
+    udp_port = free_udp_port();
     QVERIFY(udp_port);
     QByteArray keys = "data_input = " + kind.toLatin1() +
                       "\nudp_port = " + QByteArray::number(udp_port) +
@@ -134,7 +186,7 @@ void TestWlanEndToEnd::start(const QString &kind, const QByteArray &model_text)
                      "--wlan",        bed->filePath("wlan.model"),
                      "--command-log", bed->filePath("commands.txt")};
     if (kind == "tcp") {
-        const quint16 tcp_port = free_tcp_port();
+        tcp_port = free_tcp_port();
         args << "--tcp-port" << QString::number(tcp_port);
         keys += "tcp_port = " + QByteArray::number(tcp_port) + "\n";
         QVERIFY(sim->start(args));
@@ -157,17 +209,17 @@ void TestWlanEndToEnd::start(const QString &kind, const QByteArray &model_text)
     QTRY_VERIFY(window->actionErweitert->isChecked());
     QTRY_VERIFY(window->ButtonWLAN->isVisible());
 
-    // The link set-up asked for the interface and its status: not connected.
+    // The link set-up asked for the interface and its status.
     QTRY_VERIFY_WITH_TIMEOUT(sim->commands().contains("SHELL: wlan status wlan0"), 5000);
     QTRY_VERIFY(window->wlan_session.wlan_state == WlanState::Idle);
-    QCOMPARE(window->label_wlan_status->text(), u"inaktiv"_s);
+    QTRY_COMPARE(window->label_wlan_status->text(), status);
     // The rest of that status has gone by: a stray line would end a search
     // that waits for the interface's name.
     QSignalSpy levels(window, &kestrova::new_data);
     QTRY_VERIFY(levels.count() >= 2);
 }
 
-void TestWlanEndToEnd::search()
+void TestWlanEndToEnd::search(const QStringList &extra)
 {
     QTest::mouseClick(window->ButtonWLAN, Qt::LeftButton);
     QTRY_COMPARE(window->ButtonWLAN->text(), u"WLAN-Liste aktualisieren"_s);
@@ -179,7 +231,7 @@ void TestWlanEndToEnd::search()
                 if (b->isVisible())
                     shown << b->text();
             }
-            return shown.size() == 5 && window->ButtonWLAN->isEnabled();
+            return shown.size() == 5 + extra.size() && window->ButtonWLAN->isEnabled();
         },
         5000);
     if (!listed)
@@ -188,7 +240,8 @@ void TestWlanEndToEnd::search()
     // The strongest first as the device listed them; WEP is never offered.
     QCOMPARE(shown, (QStringList{"Depot / -52 dBm", "Werkstatt / -67 dBm", "Gast Netz / -74 dBm",
                                  QString::fromLatin1("Bob's \"Caf\xe9\" Netz / -60 dBm"),
-                                 "wpa_state=COMPLETED ip_address=1.2.3.4 / -40 dBm"}));
+                                 "wpa_state=COMPLETED ip_address=1.2.3.4 / -40 dBm"} +
+                     extra));
     // A network's name is no connection.
     QCOMPARE(window->label_wlan_status->text(), u"inaktiv"_s);
     QCOMPARE(window->label_wlan->toolTip(), QString());
@@ -371,6 +424,161 @@ void TestWlanEndToEnd::time_out()
         QTRY_VERIFY(sim->has("WLAN removed 2"));
     else
         QVERIFY(!sim->has("WLAN removed"));
+}
+
+void TestWlanEndToEnd::another_network_joined_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("key typed, udp") << "udp" << false;
+    QTest::newRow("key typed, tcp") << "tcp" << false;
+    QTest::newRow("cancelled, udp") << "udp" << true;
+}
+
+// The device's saved entry 0 is an open network in range: the attempt's
+// first command, "select wlan0 0", makes it join that one while the user is
+// asked for Depot's key. Depot is not shown as connected for it, and the
+// attempt goes on.
+void TestWlanEndToEnd::another_network_joined()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, cancel);
+    start(kind, model("entry\t0\tHalle\n", "network\t-45\t[ESS]\tHalle\nrecords\tyes\n"));
+    search({u"Halle / -45 dBm"_s});
+    answers << u"hold"_s;
+    tick(u"Depot"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(held, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->has("WLAN address"), 5000);
+    QVERIFY(sim->has("WLAN connected 0"));
+    // The panel names what the device's status reports.
+    QTRY_COMPARE(window->label_wlan->text(), u"Halle"_s);
+    QVERIFY(held && held->isVisible());
+    QVERIFY(window->label_wlan_status->text() != u"verbunden"_s);
+    QVERIFY(!catcher->texts().contains(u"WLAN-Verbindung ist hergestellt."_s));
+    QVERIFY(box(u"Depot"_s)->isChecked());
+
+    if (cancel) {
+        QVERIFY(answer_wlan_dialog(held, u"cancel"_s));
+        // The entry made for Depot goes; the device is still on Halle.
+        QTRY_VERIFY(sim->has("WLAN removed 1"));
+        QTRY_COMPARE(window->label_wlan_status->text(), u"verbunden"_s);
+        QCOMPARE(window->label_wlan->text(), u"Halle"_s);
+        QCOMPARE(window->label_wlan->toolTip(), u"10.20.30.41"_s);
+        QVERIFY(!box(u"Depot"_s)->isChecked());
+        return;
+    }
+    QVERIFY(answer_wlan_dialog(held, QString::fromLatin1(depot_key)));
+    QTRY_VERIFY_WITH_TIMEOUT(catcher->texts().contains(u"WLAN-Verbindung ist hergestellt."_s),
+                             10000);
+    QVERIFY(sim->has("WLAN connected 1"));
+    QCOMPARE(window->label_wlan->text(), u"Depot"_s);
+    QCOMPARE(window->label_wlan_status->text(), u"verbunden"_s);
+    QVERIFY(box(u"Depot"_s)->isChecked());
+    QVERIFY(!sim->has("WLAN removed"));
+}
+
+// A device connected to Werk: every link set-up ends with the panel showing
+// that, also a set-up with nothing changed and the one after the demo.
+void TestWlanEndToEnd::link_set_up_shows_the_connection()
+{
+    start(u"udp"_s, model("entry\t0\tWerk\tCURRENT\n", "network\t-48\t[ESS]\tWerk\nrecords\tyes\n"),
+          u"verbunden"_s);
+    QCOMPARE(window->label_wlan->text(), u"Werk"_s);
+    QCOMPARE(window->label_wlan->toolTip(), u"10.20.30.41"_s);
+
+    // "OK" in the connection dialog with nothing changed.
+    window->change_udp(device_ip, u"udp"_s, program_ip, udp_port, {}, {}, {});
+    QCOMPARE(window->label_wlan->text(), u"keine Daten"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(window->label_wlan->text(), u"Werk"_s, 5000);
+    QCOMPARE(window->label_wlan_status->text(), u"verbunden"_s);
+    QCOMPARE(window->label_wlan->toolTip(), u"10.20.30.41"_s);
+
+    // A recording that says the connection dropped.
+    window->actionSpeichern->trigger();
+    QVERIFY(!window->record);
+    {
+        QFile log(bed->filePath(u"Kestrova_log.txt"_s));
+        QVERIFY(log.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (const QByteArray &sentence : {QByteArray("$GPTXT,WLANCON,wlan0,DISCONNECTED"),
+                                           QByteArray("$GPTXT,MGSTA,-61,99,40")})
+            QVERIFY(log.write("01.01.2024 10:00:00 " + sentence + "*00\n") > 0);
+    }
+    const qsizetype asked = sim->commands().count("SHELL: wlan status wlan0");
+    window->actionDemo->trigger();
+    QVERIFY(window->actionDemo->isChecked());
+    QTRY_COMPARE(window->label_wlan_status->text(), u"Verbindung unterbrochen"_s);
+    window->actionDemo->trigger();
+    QVERIFY(!window->actionDemo->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(sim->commands().count("SHELL: wlan status wlan0") > asked, 5000);
+    QTRY_COMPARE(window->label_wlan_status->text(), u"verbunden"_s);
+    QCOMPARE(window->label_wlan->text(), u"Werk"_s);
+    // Kept for the check of the log at the end.
+    window->actionSpeichern->trigger();
+}
+
+void TestWlanEndToEnd::switch_to_another_device_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("udp") << "udp";
+    QTest::newRow("tcp") << "tcp";
+}
+
+// Device A (wlan0) waits for a connection the attempt made; the user
+// switches to device B (wlan1), which is connected to Werk, and back. The
+// entry added on A is removed on A only, however the link let go of its
+// remove; B's panel is B's own, and nothing of A's is offered or named to it.
+void TestWlanEndToEnd::switch_to_another_device()
+{
+    QFETCH(QString, kind);
+    // A never lets the device in.
+    start(kind, model("entry\t1\tLager\tDISABLED\n", "result\tSCANNING\n"));
+    other_sim = new Simulator;
+    quint16 other_udp = 0;
+    quint16 other_tcp = 0;
+    QVERIFY(start_device(other_sim, kind, other_device_ip,
+                         "interface\twlan1\nentry\t0\tWerk\tCURRENT\n"
+                         "network\t-48\t[ESS]\tWerk\nrecords\tyes\n",
+                         u"b"_s, &other_udp, &other_tcp));
+    // The status is asked again as soon as it says "not yet": over TCP a
+    // command always waits for the gap behind the one before.
+    window->wlan_session.wlan_status_retry = 1;
+    search();
+    tick(u"Gast Netz"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(window->wlan_session.wlan_state == WlanState::AwaitingConnection,
+                             5000);
+    QTRY_VERIFY(sim->commands().count("SHELL: wlan status wlan0") > 3);
+    QVERIFY(sim->has("WLAN added 2"));
+
+    if (kind == "udp")
+        window->change_udp(other_device_ip, u"udp"_s, program_ip, other_udp, {}, {}, {});
+    else
+        window->change_tcp(u"tcp"_s, other_device_ip, other_tcp, {}, {});
+    QTRY_COMPARE_WITH_TIMEOUT(window->label_wlan->text(), u"Werk"_s, 5000);
+    QTRY_COMPARE(window->label_wlan_status->text(), u"verbunden"_s);
+    QTRY_VERIFY(other_sim->commands().contains("SHELL: wlan status wlan1"));
+    // A's networks are not offered for B.
+    for (QCheckBox *b : window->wlan_boxes)
+        QVERIFY2(b->isHidden(), qPrintable(b->text()));
+    if (kind == "tcp") {
+        // The remove waited for its gap when the link closed: it is held.
+        QVERIFY(window->debugText().contains(
+            u"Befehl konnte nicht gesendet werden: SHELL: wlan remove wlan0 2"_s));
+        QVERIFY(!sim->has("WLAN removed"));
+    } else {
+        QTRY_VERIFY(sim->has("WLAN removed 2"));
+    }
+
+    // Back to A: what it is owed reaches it.
+    if (kind == "udp")
+        window->change_udp(device_ip, u"udp"_s, program_ip, udp_port, {}, {}, {});
+    else
+        window->change_tcp(u"tcp"_s, device_ip, tcp_port, {}, {});
+    QTRY_VERIFY_WITH_TIMEOUT(sim->has("WLAN removed 2"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(window->label_wlan_status->text(), u"inaktiv"_s, 5000);
+    QCOMPARE(sim->count("WLAN removed"), 1);
+    for (const QByteArray &command : other_sim->commands()) {
+        QVERIFY2(!command.contains("wlan0") && !command.contains("remove"), command.constData());
+    }
 }
 
 QTEST_MAIN(TestWlanEndToEnd)
