@@ -250,8 +250,9 @@ public:
 // Each line is a reply of the WLAN client, a whole sentence when it begins
 // with "$" (a continuation, a status record), or the user's action: "!search",
 // "!tick N", "!ok" (the first line typed as key, user name and password),
-// "!cancel", "!close" (the oldest open box), "!link" (a new link), "!wait"
-// (every running wait ends). The waits before a scan are none.
+// "!cancel", "!close" (the oldest open box), "!link" (a new link), "!drop" (the
+// link drops the last command it took), "!wait" (every running wait ends). The
+// waits before a scan are none.
 void check_session(const QStringList &lines)
 {
     ScriptView view;
@@ -300,6 +301,9 @@ void check_session(const QStringList &lines)
             }
         } else if (line == "!link"_L1) {
             session.link_set_up();
+        } else if (line == "!drop"_L1) {
+            if (!view.commands.isEmpty())
+                session.command_dropped(view.commands.last());
         } else if (line == "!wait"_L1) {
             for (QTimer *wait : waits) {
                 if (wait->isActive())
@@ -319,6 +323,7 @@ void check_session(const QStringList &lines)
                 WlanSession::max_known_networks + longest + 1);
         require(session.wlan_replies.lines().size() <= WlanStatusLines::max_lines);
         require(session.wlan_pending_removes.size() <= WlanSession::max_pending_removes);
+        require(session.wlan_removes_sent.size() <= WlanSession::max_pending_removes);
         // Nothing of an attempt outlives it: no wait, no dialog, no secret.
         if (!session.wlan_attempt_running()) {
             for (const QTimer *wait : {&session.wlan_click_timer, &session.wlan_check_timer,
