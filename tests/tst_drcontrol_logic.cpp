@@ -184,16 +184,15 @@ void TestDrControlLogic::played_ekf_replies_data()
         << "GPS configuration saved" << false << true << int(EkfReply::Other);
     QTest::newRow("failed save while one is awaited")
         << "GPS configuration save failed" << false << true << int(EkfReply::Other);
+    // The orientation window shows the live device's sensor settings only.
+    QTest::newRow("single tick") << "Single Tick: 123" << false << false << int(EkfReply::Other);
+    QTest::newRow("direction") << "Direction: normal" << false << false << int(EkfReply::Other);
     // The settings are shown as the log has them.
     QTest::newRow("enabled yes") << " EKF enabled: yes" << false << false
                                  << int(EkfReply::EnabledYes);
     QTest::newRow("enabled no") << " EKF enabled: no" << false << true << int(EkfReply::EnabledNo);
     QTest::newRow("no settings") << "No EKF settings available" << false << false
                                  << int(EkfReply::NoSettings);
-    QTest::newRow("single tick") << "Single Tick: 123" << false << false
-                                 << int(EkfReply::SingleTick);
-    QTest::newRow("direction holding save while a save waits")
-        << "Direction: saved" << false << true << int(EkfReply::Direction);
 }
 
 void TestDrControlLogic::played_ekf_replies()

@@ -40,7 +40,9 @@ EkfReply classify_ekf_reply(const QString &reply, bool ekf_msg_pending, bool gps
         return EkfReply::EnabledYes;
     if (reply == " EKF enabled: no"_L1)
         return EkfReply::EnabledNo;
-    // A played reply neither starts a switch nor moves one on.
+    // A played reply neither starts nor moves on a switch, and does not fill
+    // the orientation window, which shows the live device. The settings
+    // answers above show the log's, as every display does.
     const bool live = !played;
     if (live && reply.contains("Dead Reckoning enabled"_L1))
         return EkfReply::DrEnabled;
@@ -59,9 +61,9 @@ EkfReply classify_ekf_reply(const QString &reply, bool ekf_msg_pending, bool gps
     }
     if (reply == "No EKF settings available"_L1)
         return EkfReply::NoSettings;
-    if (reply.contains("Single Tick"_L1))
+    if (live && reply.contains("Single Tick"_L1))
         return EkfReply::SingleTick;
-    if (reply.contains("Direction"_L1))
+    if (live && reply.contains("Direction"_L1))
         return EkfReply::Direction;
     return EkfReply::Other;
 }

@@ -24,8 +24,9 @@ QStringList dr_switch_commands(bool on);
 // What a reply of the control service means, given which replies a switch
 // waits for. The tests run in a fixed order and the first match counts; a
 // reply that comes out of turn falls through to the later tests. A `played`
-// reply (the demo plays the log) takes no step of a switch: the switch it
-// belonged to was another.
+// reply (the demo plays the log) answers nothing asked of the live device: it
+// takes no step of a switch and is no sensor setting; only the settings
+// answers keep their meaning, shown as the log has them.
 enum class EkfReply
 {
     EnabledYes,           // settings: dead reckoning is on

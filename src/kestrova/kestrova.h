@@ -403,6 +403,7 @@ protected:
     // start and stop).
     void clear_stream();
     void reboot_reply() override;
+    bool replies_played() const override { return demo; }
     const ContinuationQueue &msg_queue = road.queue();
 
     // --- SNMP polling (kestrova_polling.cpp)

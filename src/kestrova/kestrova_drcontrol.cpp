@@ -54,7 +54,7 @@ void kestrova::request_ekf_settings()
 
 void kestrova::analyze_ekf_reply(const QString &reply)
 {
-    switch (classify_ekf_reply(reply, ekf_msg_pending, gps_save_pending, demo)) {
+    switch (classify_ekf_reply(reply, ekf_msg_pending, gps_save_pending, replies_played())) {
     case EkfReply::EnabledYes:
         dr_on = true;
         send_device_command(EkfOnCommand);
