@@ -8,7 +8,9 @@
 #include "gyrodialog.h"
 #include "orientation.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -34,6 +36,7 @@ public:
     using kestrova::ori_form;
     using kestrova::ori_timer;
     using kestrova::orientation_dialog;
+    using kestrova::reboot_guard_interval;
     using KestrovaProbe::KestrovaProbe;
 
     QString status_message() const { return Ui_Form::statusBar->currentMessage(); }
@@ -143,6 +146,29 @@ public:
             return;
         }
         device.reply(bodies + QList<QByteArray>{"GPTXT,NOOP"});
+    }
+
+    // Starts the demo on a log of one block that holds `bodies` as recording
+    // writes them, and waits until the block has been played.
+    void play_log(const QList<QByteArray> &bodies)
+    {
+        const QByteArray stamp = "01.01.2024 10:00:00 ";
+        QByteArray log;
+        // The state shows that the block has been played; the cell record
+        // closes it.
+        for (const QByteArray &body :
+             bodies + QList<QByteArray>{"GPTXT,MGSTC,PLAYED", "GPTXT,MGSMIA,228,01,3E8F12A,1B2C"})
+            log += stamp + DeviceFixture::sentence(body).trimmed() + '\n';
+        log += "\n\r***end of data***\n\r";
+        QFile file(bed.filePath(QStringLiteral("Kestrova_log.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(log), log.size());
+        file.close();
+        // The one block stays on the screen while the test looks.
+        window.cfg.demo_rate = 100000;
+        window.actionDemo->trigger();
+        QVERIFY(window.demo);
+        QTRY_COMPARE(window.label_state->text(), QStringLiteral("PLAYED"));
     }
 
     QStringList boxes() const { return shown_boxes(catcher); }

@@ -18,6 +18,7 @@ public:
     QStringList calls;
     bool wlan_steps = false;
     QString ac_orientation;
+    bool played = false;
 
     void analyze_msg_new(const QString &msg) override
     {
@@ -76,6 +77,7 @@ public:
         note("collect_ac_data", {positions});
     }
     void reboot_reply() override { note("reboot_reply", {}); }
+    bool replies_played() const override { return played; }
     void analyze_wlan_msg(const QString &r) override { note("analyze_wlan_msg", {r}); }
     void set_wlan_link_state(const QString &s) override { note("set_wlan_link_state", {s}); }
     void wlan_connected() override { note("wlan_connected", {}); }

@@ -420,8 +420,8 @@ void TestAcceptance::waiting_ends_with_the_link_data()
 }
 
 // A test waiting for the mounting position stops waiting, without its box,
-// once the link it asked over is gone: what comes next is from the demo or
-// another link and goes to the orientation panel.
+// once the link it asked over is gone: what another link brings goes to the
+// orientation panel, and what the demo plays answers nothing.
 void TestAcceptance::waiting_ends_with_the_link()
 {
     QFETCH(QString, change);
@@ -464,7 +464,13 @@ void TestAcceptance::waiting_ends_with_the_link()
         else
             device->reply({reply, "GPTXT,NOOP"});
     }
-    QTRY_VERIFY(window->ori_widget->isVisible());
+    if (change == QLatin1String("demo")) {
+        // The block's last record shows once the block has been played.
+        QTRY_COMPARE(window->label_cellid->text(), QStringLiteral("3E8F12A"));
+        QVERIFY(!window->ori_widget->isVisible());
+    } else {
+        QTRY_VERIFY(window->ori_widget->isVisible());
+    }
     QVERIFY(!window->ac_timer->isActive());
     QVERIFY(window->ac_orientation.isEmpty());
     QVERIFY(!window->ac_widget->isVisible());

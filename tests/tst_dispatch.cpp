@@ -20,6 +20,8 @@ private slots:
     void contRecord_data();
     void contRecord();
     void orientationForAcceptanceTest();
+    void playedReplies_data();
+    void playedReplies();
     void wlanSteps_data();
     void wlanSteps();
     void continuationIntoWlanReply();
@@ -266,6 +268,44 @@ void tst_Dispatch::orientationForAcceptanceTest()
     w.analyze_msg_new(u"$GPTXT,SHELL,orientation,4,1"_s);
     QCOMPARE(w.calls.last(), u"set_ori_panel(4|1)"_s);
     QCOMPARE(w.ac_orientation, u"2,"_s);
+}
+
+// From the demo, the replies to commands reach no handler that would take
+// them for the live device's; what the WLAN exchange and the dead-reckoning
+// reply make of one is theirs to tell, and the displays play on.
+void tst_Dispatch::playedReplies_data()
+{
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<bool>("test_waits");
+    QTest::addColumn<QStringList>("calls");
+
+    QTest::newRow("gyro") << u"$GPTXT,SHELL,GYRO,GPS configuration saved"_s << false
+                          << QStringList{};
+    QTest::newRow("orientation") << u"$GPTXT,SHELL,orientation,2,3"_s << false << QStringList{};
+    QTest::newRow("orientation while a test waits")
+        << u"$GPTXT,SHELL,orientation,2,3"_s << true << QStringList{};
+    QTest::newRow("reboot") << u"$GPTXT,SHELL,REBOOT"_s << false << QStringList{};
+    QTest::newRow("wlan") << u"$GPTXT,SHELL,WLAN,OK"_s << false
+                          << QStringList{u"analyze_wlan_msg(OK)"_s};
+    QTest::newRow("dead reckoning") << u"$GPTXT,FXCTL,GPS configuration saved"_s << false
+                                    << QStringList{u"analyze_ekf_reply(GPS configuration saved)"_s};
+    QTest::newRow("status") << u"$GPTXT,MGSTA,-67"_s << false << QStringList{u"set_rxlevel(-67)"_s};
+}
+
+void tst_Dispatch::playedReplies()
+{
+    QFETCH(QString, sentence);
+    QFETCH(bool, test_waits);
+    QFETCH(QStringList, calls);
+
+    FakeWindow w;
+    w.played = true;
+    if (test_waits)
+        w.ac_orientation = u"waiting"_s;
+    w.analyze_msg_new(sentence);
+    QCOMPARE(w.calls, calls);
+    // A test that waits goes on waiting for the live device.
+    QCOMPARE(w.ac_waiting_for_orientation(), test_waits);
 }
 
 // Around each sentence's own handlers the WLAN exchange hears of it: before

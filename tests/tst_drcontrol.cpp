@@ -33,6 +33,8 @@ private slots:
     void failed_save_ends_the_switch();
     void unanswered_switch_is_reported_data();
     void unanswered_switch_is_reported();
+    void pending_switch_ends_with_the_link_data();
+    void pending_switch_ends_with_the_link();
     void replies_out_of_turn_change_nothing();
     void settings_reply_brings_the_panel_in_line();
     void reset_goes_over_the_current_link_data();
@@ -289,6 +291,94 @@ void TestDrControl::unanswered_switch_is_reported()
     QTest::qWait(200);
     QCOMPARE(catcher->boxes.size(), 1);
     QCOMPARE(window->label_dr->text(), QStringLiteral("Aus"));
+}
+
+void TestDrControl::pending_switch_ends_with_the_link_data()
+{
+    QTest::addColumn<QString>("change");
+    // The replies the device gave before the change, and those that come
+    // after it: played from the log, or late over the new link.
+    QTest::addColumn<QList<QByteArray>>("answered");
+    QTest::addColumn<QList<QByteArray>>("late");
+    // What the device's next settings answer says.
+    QTest::addColumn<bool>("device_on");
+
+    const QByteArray enabled = "GPTXT,FXCTL,Dead Reckoning enabled";
+    const QByteArray message = "GPTXT,FXCTL,EKF status message enabled.";
+    const QByteArray saved = "GPTXT,FXCTL,GPS configuration saved";
+
+    QTest::newRow("demo plays the rest of the switch")
+        << "demo" << QList<QByteArray>{enabled} << QList<QByteArray>{message, saved} << true;
+    QTest::newRow("demo plays a whole switch")
+        << "demo" << QList<QByteArray>{} << QList<QByteArray>{enabled, message, saved} << false;
+    QTest::newRow("demo plays the awaited save")
+        << "demo" << QList<QByteArray>{enabled, message} << QList<QByteArray>{saved} << true;
+    QTest::newRow("tcp set up again")
+        << "tcp" << QList<QByteArray>{enabled} << QList<QByteArray>{message, saved} << true;
+    QTest::newRow("switched to udp while the save is awaited")
+        << "udp" << QList<QByteArray>{enabled, message} << QList<QByteArray>{saved} << true;
+}
+
+// A switch still waiting for the device ends without a box when the demo
+// starts or the link changes: neither a played reply nor a late one finishes
+// it, its guard is stopped, and the panel follows the device's next settings
+// answer.
+void TestDrControl::pending_switch_ends_with_the_link()
+{
+    QFETCH(QString, change);
+    QFETCH(QList<QByteArray>, answered);
+    QFETCH(QList<QByteArray>, late);
+    QFETCH(bool, device_on);
+
+    use_link(QStringLiteral("tcp"));
+    // Long enough for the steps and the change, short enough to wait out.
+    window->dr_switch_guard_interval = 1000;
+    window->dr_on = false;
+    window->set_dr_inactive(QStringLiteral("Aus"));
+    window->dr_onoff->click();
+    QTRY_COMPARE(device->commands().size(), 1);
+    reply(answered);
+    QTRY_COMPARE(device->commands().size(), 1 + answered.size());
+    QVERIFY(window->switch_pending());
+
+    if (change == QLatin1String("demo")) {
+        device->forget();
+        f->play_log(late);
+    } else {
+        use_link(change);
+        reply(late + QList<QByteArray>{"GPTXT,MGSTC,LATE"});
+        QTRY_COMPARE(window->label_state->text(), QStringLiteral("LATE"));
+    }
+    // As long as the guard would have run on.
+    QTest::qWait(window->dr_switch_guard_interval);
+    QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(u'/')));
+    QVERIFY(!window->switch_pending());
+    // Unconfirmed, the switch counts for nothing.
+    QVERIFY(!window->dr_on);
+    QVERIFY(!window->dr_onoff->isChecked());
+    QCOMPARE(window->label_dr->text(), QStringLiteral("keine Daten"));
+    // No further step of the switch was taken, sent or held back.
+    const QString text = window->debugText();
+    for (const QByteArray step : {"FXCTL:ekfon", "FXCTL:gps_save"}) {
+        QVERIFY2(!device->commands().contains(step), step.constData());
+        QVERIFY2(!text.contains(QStringLiteral("nicht gesendet: ") + QLatin1String(step)),
+                 step.constData());
+    }
+
+    // The demo ends; the link's set-up asks how the device stands.
+    if (change == QLatin1String("demo")) {
+        device->forget();
+        window->actionDemo->trigger();
+        QVERIFY(!window->demo);
+        QTRY_VERIFY(device->commands().contains("FXCTL:ekfsettings"));
+    }
+    reply({device_on ? QByteArray("GPTXT,FXCTL, EKF enabled: yes")
+                     : QByteArray("GPTXT,FXCTL, EKF enabled: no")});
+    QTRY_COMPARE(window->label_dr->text(),
+                 device_on ? QStringLiteral("Ein") : QStringLiteral("Aus"));
+    QCOMPARE(window->dr_on, device_on);
+    QCOMPARE(window->dr_onoff->isChecked(), device_on);
+    QCOMPARE(boxes(), QStringList{});
 }
 
 void TestDrControl::replies_out_of_turn_change_nothing()

@@ -19,6 +19,8 @@ private slots:
     void gyro_replies();
     void ekf_replies_data();
     void ekf_replies();
+    void played_ekf_replies_data();
+    void played_ekf_replies();
     void setting_value_data();
     void setting_value();
     void switch_commands();
@@ -160,7 +162,46 @@ void TestDrControlLogic::ekf_replies()
     QFETCH(bool, msg_pending);
     QFETCH(bool, save_pending);
     QFETCH(int, meaning);
-    QCOMPARE(int(classify_ekf_reply(reply, msg_pending, save_pending)), meaning);
+    QCOMPARE(int(classify_ekf_reply(reply, msg_pending, save_pending, false)), meaning);
+}
+
+// Replayed from the log, a reply belonged to another switch than the one that
+// may wait now.
+void TestDrControlLogic::played_ekf_replies_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("msg_pending");
+    QTest::addColumn<bool>("save_pending");
+    QTest::addColumn<int>("meaning");
+
+    QTest::newRow("dr enabled") << "Dead Reckoning enabled" << false << false
+                                << int(EkfReply::Other);
+    QTest::newRow("dr disabled") << "Dead Reckoning disabled" << false << false
+                                 << int(EkfReply::Other);
+    QTest::newRow("status message while one is awaited")
+        << "EKF status message enabled." << true << true << int(EkfReply::Other);
+    QTest::newRow("save while one is awaited")
+        << "GPS configuration saved" << false << true << int(EkfReply::Other);
+    QTest::newRow("failed save while one is awaited")
+        << "GPS configuration save failed" << false << true << int(EkfReply::Other);
+    // The orientation window shows the live device's sensor settings only.
+    QTest::newRow("single tick") << "Single Tick: 123" << false << false << int(EkfReply::Other);
+    QTest::newRow("direction") << "Direction: normal" << false << false << int(EkfReply::Other);
+    // The settings are shown as the log has them.
+    QTest::newRow("enabled yes") << " EKF enabled: yes" << false << false
+                                 << int(EkfReply::EnabledYes);
+    QTest::newRow("enabled no") << " EKF enabled: no" << false << true << int(EkfReply::EnabledNo);
+    QTest::newRow("no settings") << "No EKF settings available" << false << false
+                                 << int(EkfReply::NoSettings);
+}
+
+void TestDrControlLogic::played_ekf_replies()
+{
+    QFETCH(QString, reply);
+    QFETCH(bool, msg_pending);
+    QFETCH(bool, save_pending);
+    QFETCH(int, meaning);
+    QCOMPARE(int(classify_ekf_reply(reply, msg_pending, save_pending, true)), meaning);
 }
 
 void TestDrControlLogic::setting_value_data()

@@ -56,6 +56,8 @@ private slots:
     void gyro_replies();
     void result_dialog_shows_the_last_position();
     void reply_boxes_leave_the_road_running();
+    void played_replies_answer_nothing_live_data();
+    void played_replies_answer_nothing_live();
 
 private:
     void use_udp() { f->use_link(QStringLiteral("udp")); }
@@ -493,6 +495,77 @@ void TestOrientation::reply_boxes_leave_the_road_running()
     catcher->answerStatusBoxes();
     dispatch("$GPTXT,SHELL,GYRO,calibration error");
     QCOMPARE(catcher->boxes.size(), 4);
+}
+
+void TestOrientation::played_replies_answer_nothing_live_data()
+{
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QList<QByteArray>>("played");
+
+    QTest::newRow("calibration result")
+        << "gyro"
+        << QList<QByteArray>{"GPTXT,SHELL,GYRO,calibration done: position 2",
+                             "GPTXT,SHELL,GYRO,GPS configuration saved"};
+    QTest::newRow("calibration refused")
+        << "gyro"
+        << QList<QByteArray>{"GPTXT,SHELL,GYRO,calibration error",
+                             "GPTXT,SHELL,GYRO,v2: no gyrocontrol"};
+    QTest::newRow("positions") << "orientation" << QList<QByteArray>{"GPTXT,SHELL,orientation,2,3"};
+    QTest::newRow("no sensor") << "orientation"
+                               << QList<QByteArray>{
+                                      "GPTXT,SHELL,orientation,1,no acceleration sensor"};
+    QTest::newRow("sensor settings")
+        << "sensor settings"
+        << QList<QByteArray>{"GPTXT,FXCTL,Single Tick: 0.0300", "GPTXT,FXCTL,Direction: backward"};
+    QTest::newRow("reboot notice") << "reboot" << QList<QByteArray>{"GPTXT,SHELL,REBOOT,rebooting"};
+}
+
+// While the demo plays, a reply from the log answers nothing asked of the
+// live device: the calibration notice stays, the orientation window shows
+// only what the device itself reported, and the reboot guard runs on until
+// the device's silence is reported.
+void TestOrientation::played_replies_answer_nothing_live()
+{
+    QFETCH(QString, asked);
+    QFETCH(QList<QByteArray>, played);
+
+    use_udp();
+    if (asked == QLatin1String("gyro")) {
+        catcher->handler = answer_gyro_dialog();
+        window->actionGyrocontrol->trigger();
+        QCOMPARE(window->status_message(), gyro_notice);
+    } else if (asked == QLatin1String("orientation")) {
+        window->actionLage->trigger();
+    } else if (asked == QLatin1String("sensor settings")) {
+        // The window as the device's own replies left it.
+        dispatch("$GPTXT,SHELL,orientation,1,1");
+        dispatch("$GPTXT,FXCTL,Single Tick: 0.0254");
+        dispatch("$GPTXT,FXCTL,Direction: forward");
+    } else {
+        window->reboot_guard_interval = 2000;
+        window->actionReboot->trigger();
+    }
+    QTRY_COMPARE(device->commands().size(), asked == QLatin1String("sensor settings") ? 0 : 1);
+    const QStringList shown = boxes();
+    const bool panel_open = asked == QLatin1String("sensor settings");
+    QCOMPARE(window->ori_widget->isVisible(), panel_open);
+
+    f->play_log(played);
+    QVERIFY2(boxes() == shown, qPrintable(boxes().join(u'/')));
+    QCOMPARE(window->status_message(), asked == QLatin1String("gyro") ? gyro_notice : QString());
+    QCOMPARE(window->gyro_position, QString());
+    QVERIFY(!window->orientation_dialog);
+    QCOMPARE(window->ori_widget->isVisible(), panel_open);
+    QCOMPARE(window->ori_form.label_ticks->text(),
+             panel_open ? QStringLiteral("0.0254") : QStringLiteral("keine Daten"));
+    QCOMPARE(window->ori_form.label_dir->text(),
+             panel_open ? QStringLiteral("forward") : QStringLiteral("keine Daten"));
+    QCOMPARE(window->reboot_timer->isActive(), asked == QLatin1String("reboot"));
+    if (asked == QLatin1String("reboot")) {
+        QTRY_COMPARE(boxes(), QStringList{QString::fromUtf8(
+                                  "Reboot|Der Reboot kann nicht durchgeführt werden\nKeine "
+                                  "Verbindung zum Tarvolin vorhanden.")});
+    }
 }
 
 QTEST_MAIN(TestOrientation)

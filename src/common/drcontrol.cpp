@@ -33,19 +33,24 @@ QStringList dr_switch_commands(bool on)
     return {EkfDisableCommand, GpsSaveCommand};
 }
 
-EkfReply classify_ekf_reply(const QString &reply, bool ekf_msg_pending, bool gps_save_pending)
+EkfReply classify_ekf_reply(const QString &reply, bool ekf_msg_pending, bool gps_save_pending,
+                            bool played)
 {
     if (reply == " EKF enabled: yes"_L1)
         return EkfReply::EnabledYes;
     if (reply == " EKF enabled: no"_L1)
         return EkfReply::EnabledNo;
-    if (reply.contains("Dead Reckoning enabled"_L1))
+    // A played reply neither starts nor moves on a switch, and does not fill
+    // the orientation window, which shows the live device. The settings
+    // answers above show the log's, as every display does.
+    const bool live = !played;
+    if (live && reply.contains("Dead Reckoning enabled"_L1))
         return EkfReply::DrEnabled;
-    if (reply == "EKF status message enabled."_L1 && ekf_msg_pending)
+    if (live && ekf_msg_pending && reply == "EKF status message enabled."_L1)
         return EkfReply::StatusMessageEnabled;
-    if (reply.contains("Dead Reckoning disabled"_L1))
+    if (live && reply.contains("Dead Reckoning disabled"_L1))
         return EkfReply::DrDisabled;
-    if (reply.contains("save"_L1) && gps_save_pending) {
+    if (live && gps_save_pending && reply.contains("save"_L1)) {
         // "save failed" and the like must not count as saved, however the
         // device writes them.
         for (const QLatin1StringView word : {"fail"_L1, "error"_L1, "ERR"_L1}) {
@@ -56,9 +61,9 @@ EkfReply classify_ekf_reply(const QString &reply, bool ekf_msg_pending, bool gps
     }
     if (reply == "No EKF settings available"_L1)
         return EkfReply::NoSettings;
-    if (reply.contains("Single Tick"_L1))
+    if (live && reply.contains("Single Tick"_L1))
         return EkfReply::SingleTick;
-    if (reply.contains("Direction"_L1))
+    if (live && reply.contains("Direction"_L1))
         return EkfReply::Direction;
     return EkfReply::Other;
 }

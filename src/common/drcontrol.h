@@ -23,7 +23,10 @@ QStringList dr_switch_commands(bool on);
 
 // What a reply of the control service means, given which replies a switch
 // waits for. The tests run in a fixed order and the first match counts; a
-// reply that comes out of turn falls through to the later tests.
+// reply that comes out of turn falls through to the later tests. A `played`
+// reply (the demo plays the log) answers nothing asked of the live device: it
+// takes no step of a switch and is no sensor setting; only the settings
+// answers keep their meaning, shown as the log has them.
 enum class EkfReply
 {
     EnabledYes,           // settings: dead reckoning is on
@@ -39,7 +42,8 @@ enum class EkfReply
     Other
 };
 
-EkfReply classify_ekf_reply(const QString &reply, bool ekf_msg_pending, bool gps_save_pending);
+EkfReply classify_ekf_reply(const QString &reply, bool ekf_msg_pending, bool gps_save_pending,
+                            bool played);
 
 // A sensor-settings line's value: everything after its first ":" and the one
 // character after it ("Single Tick: 123" gives "123").

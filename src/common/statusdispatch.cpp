@@ -61,6 +61,11 @@ static void dispatchShellReply(const Fields &e, KestrovaStatusHandlers &h, WlanS
             wlan.analyze_wlan_msg(reply);
         } else if (n > 3)
             wlan.analyze_wlan_msg(e.at(3));
+    } else if (h.replies_played()) {
+        // A recorded calibration result, mounting position or reboot notice
+        // would stand for the live device's; the WLAN exchange tells played
+        // replies apart itself.
+        return;
     } else if (what == "GYRO"_L1) {
         if (n > 3)
             h.handle_gyro_reply(e.at(3));

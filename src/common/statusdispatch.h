@@ -56,6 +56,9 @@ public:
     virtual void collect_ac_data(const QString & /*positions*/) {}
     // The device confirmed "SHELL: reboot": stop the reboot guard, tell the user.
     virtual void reboot_reply() {}
+    // The sentences come from a recording (the demo plays): a reply in them
+    // answers nothing asked of the live device.
+    virtual bool replies_played() const { return false; }
 };
 
 // What Kestrova's dispatcher hands to the exchange with the device's WLAN

@@ -404,6 +404,7 @@ protected:
     // start and stop).
     void clear_stream();
     void reboot_reply() override;
+    bool replies_played() const override { return demo; }
     const ContinuationQueue &msg_queue = road.queue();
 
     // --- SNMP polling (kestrova_polling.cpp)
@@ -552,9 +553,15 @@ protected:
     bool device_link_up() const;
     void refuse_without_link();
     void end_dr_switch();
+    // A switch waits (again) for the device's reply, under its guard.
+    void await_dr_switch_reply();
+    // A switch still waiting for the device ends, without a box.
+    void end_dr_switch_wait();
     // Runs while a switch waits for the device; its end reports no answer.
     QTimer *dr_switch_timer = nullptr;
     int dr_switch_guard_interval = 20000;
+    // dr_on when the waiting switch began.
+    bool dr_on_before_switch = true;
 
     template <typename> friend class LogAndDemo;
 };

@@ -24,10 +24,10 @@ void kestrova::set_dr_onoff(bool check)
         dr_onoff->setChecked(!check);
         return;
     }
+    await_dr_switch_reply();
     dr_on = check;
     for (qsizetype i = 1; i < commands.size(); ++i)
         send_device_command(commands.at(i));
-    dr_switch_timer->start(dr_switch_guard_interval);
 }
 
 void kestrova::write_tcp_ekfon()
@@ -54,7 +54,7 @@ void kestrova::request_ekf_settings()
 
 void kestrova::analyze_ekf_reply(const QString &reply)
 {
-    switch (classify_ekf_reply(reply, ekf_msg_pending, gps_save_pending)) {
+    switch (classify_ekf_reply(reply, ekf_msg_pending, gps_save_pending, replies_played())) {
     case EkfReply::EnabledYes:
         dr_on = true;
         send_device_command(EkfOnCommand);
@@ -67,17 +67,17 @@ void kestrova::analyze_ekf_reply(const QString &reply)
     case EkfReply::DrEnabled:
         gps_save_pending = true;
         ekf_msg_pending = true;
-        dr_switch_timer->start(dr_switch_guard_interval);
+        await_dr_switch_reply();
         emit tcp_ekfon();
         break;
     case EkfReply::StatusMessageEnabled:
         ekf_msg_pending = false;
-        dr_switch_timer->start(dr_switch_guard_interval);
+        await_dr_switch_reply();
         emit tcp_gps_save();
         break;
     case EkfReply::DrDisabled:
         gps_save_pending = true;
-        dr_switch_timer->start(dr_switch_guard_interval);
+        await_dr_switch_reply();
         emit tcp_gps_save();
         break;
     case EkfReply::Saved:
@@ -132,6 +132,25 @@ void kestrova::end_dr_switch()
     dr_switch_timer->stop();
     ekf_msg_pending = false;
     gps_save_pending = false;
+}
+
+void kestrova::await_dr_switch_reply()
+{
+    if (!dr_switch_timer->isActive())
+        dr_on_before_switch = dr_on;
+    dr_switch_timer->start(dr_switch_guard_interval);
+}
+
+void kestrova::end_dr_switch_wait()
+{
+    if (!dr_switch_timer->isActive())
+        return;
+    end_dr_switch();
+    // Unconfirmed, the switch changed nothing that is known: dr_on and the
+    // box show what they did before it, until the device's next settings
+    // answer.
+    dr_on = dr_on_before_switch;
+    dr_onoff->setChecked(dr_on);
 }
 
 void kestrova::update_tick_speed()

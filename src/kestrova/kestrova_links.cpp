@@ -110,6 +110,9 @@ void kestrova::close_links()
     // A test waiting for its reply would take one from the demo or from
     // another device; it ends quietly.
     end_acceptance_wait();
+    // So would a dead-reckoning switch; the panel then follows the device's
+    // next settings answer, which the link's set-up asks for.
+    end_dr_switch_wait();
     log_and_demo.hold_playback();
     // So would a WLAN attempt or search; they end as at a link set-up, while
     // the old link still reaches the device that holds what they added.
