@@ -987,6 +987,39 @@ void TestWlan::search_failures_data()
                scan_depot +
                QStringList{"ticked Depot", "> SHELL: wlan status wlan0", "state 14",
                            "shows Depot|verbunden", "tip 10.0.0.7"};
+    // What the device says during a search is what shows after it; a status
+    // that is not COMPLETED ends the watch of a network it has left.
+    QTest::newRow("connection dropped during a search")
+        << search + QStringList{"<< $GPTXT,DHCPCON,wlan0,1",
+                                "> SHELL: wlan status wlan0",
+                                "< ssid=Depot",
+                                "< wpa_state=COMPLETED",
+                                "< ip_address=10.0.0.7",
+                                "shows Depot|verbunden",
+                                "state 14"} +
+               QStringList{"click search",
+                           "> SHELL: wlan devs",
+                           "< wlan0",
+                           "> SHELL: wlan update wlan0",
+                           "shows Depot|scanning WLAN...",
+                           "< OK",
+                           "<< $GPTXT,WLANCON,wlan0,DISCONNECTED",
+                           "shows Depot|Verbindung unterbrochen",
+                           "fire scan",
+                           "> SHELL: wlan scan wlan0",
+                           "< bssid / frequency / signal level / flags / ssid",
+                           "< 00:1a:2b:3c:4d:5e 2437 -52 [WPA2-PSK-CCMP][ESS] Depot",
+                           "end",
+                           "shows Depot|Verbindung unterbrochen",
+                           "ticked Depot",
+                           "> SHELL: wlan status wlan0",
+                           "< wpa_state=SCANNING",
+                           "shows keine Verbindung|inaktiv",
+                           "tip ",
+                           "ticked -",
+                           "state 0",
+                           "shown Depot / -52 dBm",
+                           "quiet"};
     // A search that cannot go on ends, and brings the status back.
     QTest::newRow("update not sent") << QStringList{"click search",
                                                     "> SHELL: wlan devs",
@@ -2076,6 +2109,22 @@ void TestWlan::link_setup_shows_connection_data()
                                                                  "tip ",
                                                                  "quiet"}
                                                   << "";
+    // A connection reported while the set-up asks for the interface: the
+    // status that follows shows it, asked with the interface the device names.
+    QTest::newRow("connected while the interface is asked")
+        << QStringList{"peer 127.0.0.3",
+                       "link set up",
+                       "<< $GPTXT,MGSTC,REGISTERED",
+                       "> SHELL: wlan devs",
+                       "<< $GPTXT,DHCPCON,wlan1,1",
+                       "quiet",
+                       "< wlan1",
+                       "> SHELL: wlan status wlan1",
+                       "< ssid=Werk",
+                       "< wpa_state=COMPLETED",
+                       "< ip_address=10.0.0.4",
+                       "shows Werk|verbunden"}
+        << "Werk";
     // Another device starts the view afresh: the old one's networks are no
     // longer offered, and its interface is never named to the new one.
     QTest::newRow("another device") << search + QStringList{"peer 127.0.0.3",

@@ -1027,6 +1027,13 @@ void WlanSession::wlan_watch_connection(const QString &reply)
         wlan_state = WlanState::Idle;
         return;
     }
+    if (state) {
+        // Scanning, associating...: on no network now. The watch ends until
+        // the device reports the next connection.
+        wlan_show_not_joined();
+        wlan_state = WlanState::Idle;
+        return;
+    }
     if (!wlan_status_value(reply, u"ip_address"_s))
         return;
     const QString ip = get_wlan_ip(wlan_replies);
@@ -1210,6 +1217,14 @@ void WlanSession::wlan_connected()
             wlan_ask_claim();
         return;
     }
+    // The interface is being asked: the status that follows shows the
+    // connection. Without one known, it is asked first.
+    if (wlan_query == WlanQuery::AwaitingDevice)
+        return;
+    if (wlan_dev.isEmpty()) {
+        wlan_query = WlanQuery::Pending;
+        return;
+    }
     // The watch takes over from the query; its status names the network.
     wlan_end_query();
     wlan_state = WlanState::Connected;
@@ -1233,6 +1248,10 @@ void WlanSession::set_wlan_link_state(const QString &link_state)
     } else if (link_state == "DISCONNECTED"_L1) {
         show_status(tr("Verbindung unterbrochen"));
     }
+    // What the device said, not the status from before, comes back after a
+    // search.
+    if (wlan_search_running() && !status_by_search)
+        wlan_status_text = status_shown;
 }
 
 void WlanSession::mip_wlan_status(const QString &mip_status_ssid)
