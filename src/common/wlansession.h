@@ -47,8 +47,9 @@
 //                                                 the network, or mobile IP      after 12
 //                                                 over it: success, 0; a
 //                                                 DHCPCON asks the status
-// 14 Connected          status lines (the watch): DISCONNECTED: 0                -
-//                       they name the network
+// 14 Connected          status lines (the watch): another wpa_state: 0;        -
+//                       they name the network     DISCONNECTED also hides the
+//                                                 list
 // 15 LinkSetUp          never taken: the query after a link set-up has its own WlanQuery
 // clang-format on
 enum class WlanState
