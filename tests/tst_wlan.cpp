@@ -2125,6 +2125,16 @@ void TestWlan::link_setup_shows_connection_data()
                        "< ip_address=10.0.0.4",
                        "shows Werk|verbunden"}
         << "Werk";
+    // ... and before it is asked: no status goes out without an interface.
+    QTest::newRow("connected before the interface is asked")
+        << QStringList{"peer 127.0.0.3",
+                       "link set up",
+                       "<< $GPTXT,DHCPCON,wlan1,1",
+                       "> SHELL: wlan devs",
+                       "quiet",
+                       "< wlan1",
+                       "> SHELL: wlan status wlan1"}
+        << "";
     // Another device starts the view afresh: the old one's networks are no
     // longer offered, and its interface is never named to the new one.
     QTest::newRow("another device") << search + QStringList{"peer 127.0.0.3",

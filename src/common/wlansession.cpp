@@ -509,10 +509,6 @@ void WlanSession::wlan_begin_attempt(int box)
     wlan_netid.clear();
     wlan_netid_added = false;
     wlan_list_asked = false;
-    wlan_add_pending = false;
-    wlan_connection_seen = false;
-    wlan_claim_asked = false;
-    wlan_claim.clear();
     wlan_list_choice = WlanListChoice();
     wlan_replies.clear();
     show_status(tr("verbinden."));
@@ -1011,26 +1007,13 @@ void WlanSession::wlan_watch_connection(const QString &reply)
             wlan_show_joined(*ssid);
         return;
     }
-    if (state == u"DISCONNECTED"_s) {
-        show_network(tr("keine Verbindung"));
-        show_status(tr("inaktiv"));
-        wlan_status_text = tr("inaktiv");
-        show_address(QString());
-        wlan_ssid.clear();
-        for (int i = 0; i < view.wlan_box_count(); ++i) {
-            tick_box(i, false);
-            view.hide_wlan_box(i);
-        }
-        wlan_scan.clear();
-        wlan_entries.clear();
-        wlan_networks.clear();
-        wlan_state = WlanState::Idle;
-        return;
-    }
     if (state) {
         // Scanning, associating...: on no network now. The watch ends until
-        // the device reports the next connection.
+        // the device reports the next connection; a disconnected device
+        // offers no list either.
         wlan_show_not_joined();
+        if (*state == "DISCONNECTED"_L1)
+            wlan_drop_list();
         wlan_state = WlanState::Idle;
         return;
     }
@@ -1071,6 +1054,19 @@ void WlanSession::wlan_show_not_joined()
         if (view.wlan_box_ticked(i))
             tick_box(i, false);
     }
+}
+
+// The networks found are offered no more: every box unticked and hidden.
+void WlanSession::wlan_drop_list()
+{
+    for (int i = 0; i < view.wlan_box_count(); ++i) {
+        if (view.wlan_box_ticked(i))
+            tick_box(i, false);
+        view.hide_wlan_box(i);
+    }
+    wlan_scan.clear();
+    wlan_entries.clear();
+    wlan_networks.clear();
 }
 
 void WlanSession::wlan_request_status()
@@ -1150,14 +1146,7 @@ void WlanSession::wlan_forget_device(const QString &peer)
     wlan_dev.clear();
     wlan_ssid.clear();
     wlan_selected = -1;
-    for (int i = 0; i < view.wlan_box_count(); ++i) {
-        if (view.wlan_box_ticked(i))
-            tick_box(i, false);
-        view.hide_wlan_box(i);
-    }
-    wlan_scan.clear();
-    wlan_entries.clear();
-    wlan_networks.clear();
+    wlan_drop_list();
     show_address(QString());
     wlan_first_list = true;
     wlan_known_networks.clear();
@@ -1188,11 +1177,9 @@ void WlanSession::send_pending_removes()
 
 void WlanSession::command_dropped(const QString &command)
 {
-    for (qsizetype i = wlan_removes_sent.size() - 1; i >= 0; --i) {
-        if (wlan_removes_sent.at(i).command == command) {
-            wlan_hold_remove(wlan_removes_sent.takeAt(i));
-            return;
-        }
+    if (const std::optional<HeldRemove> remove = wlan_take_sent_remove(command)) {
+        wlan_hold_remove(*remove);
+        return;
     }
     // A search waits for no answer to a step that never reached the device.
     const bool search_step =
@@ -1324,13 +1311,19 @@ void WlanSession::wlan_send_remove(const QString &peer, const QString &command)
         wlan_removes_sent.removeFirst();
     if (view.send_device_command(command))
         return;
-    for (qsizetype i = wlan_removes_sent.size() - 1; i >= 0; --i) {
-        if (wlan_removes_sent.at(i).command == command) {
-            wlan_removes_sent.removeAt(i);
-            break;
-        }
-    }
+    wlan_take_sent_remove(command);
     wlan_hold_remove(HeldRemove{peer, command});
+}
+
+// The latest remove handed over with this text, if the link has not
+// dropped it already.
+std::optional<WlanSession::HeldRemove> WlanSession::wlan_take_sent_remove(const QString &command)
+{
+    for (qsizetype i = wlan_removes_sent.size() - 1; i >= 0; --i) {
+        if (wlan_removes_sent.at(i).command == command)
+            return wlan_removes_sent.takeAt(i);
+    }
+    return std::nullopt;
 }
 
 void WlanSession::wlan_hold_remove(const HeldRemove &remove)

@@ -428,6 +428,7 @@ private:
     void wlan_watch_connection(const QString &reply);
     void wlan_show_joined(const QString &ssid);
     void wlan_show_not_joined();
+    void wlan_drop_list();
     void wlan_request_status();
     void wlan_request_status_soon();
     void wlan_repeat_status();
@@ -440,6 +441,7 @@ private:
     void wlan_remove_added_entry();
     void wlan_send_remove(const QString &peer, const QString &command);
     void wlan_hold_remove(const HeldRemove &remove);
+    std::optional<HeldRemove> wlan_take_sent_remove(const QString &command);
     void send_pending_removes();
     bool wlan_live() const;
     void wlan_report(WlanView::Icon icon, const QString &title, const QString &text);
