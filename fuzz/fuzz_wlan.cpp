@@ -168,14 +168,16 @@ void check_status(const QStringList &lines)
 {
     WlanStatusLines status;
     for (const QString &line : lines) {
-        status.append(line);
-        require(status.lines().size() <= WlanStatusLines::max_lines);
-        require(status.lines().last() == line);
+        // Only the keys read are kept, one value each, the newest.
+        if (const std::optional<QString> key = status.read(line)) {
+            require(WlanStatusLines::kept_keys().contains(*key));
+            require(*key + u'=' + *status.value(*key) == line);
+        }
     }
     const QString ip = get_wlan_ip(status);
     require(ip == "no ip address"_L1 || !QHostAddress(ip).isNull());
     if (status.completed())
-        require(status.any_contains(u"wpa_state=COMPLETED"_s));
+        require(status.text().contains(u" wpa_state=COMPLETED"_s));
 }
 
 // The window as the exchange sees it: boxes, dialogs and open boxes that the
@@ -266,9 +268,11 @@ void check_session(const QStringList &lines)
     session.wlan_check_interval = never;
     session.wlan_timeout_interval = never;
     session.wlan_status_retry = never;
+    session.wlan_answer_guard = never;
     QTimer *const waits[] = {&session.wlan_scan_timer,    &session.wlan_search_timer,
                              &session.wlan_click_timer,   &session.wlan_check_timer,
-                             &session.wlan_timeout_timer, &session.wlan_status_timer};
+                             &session.wlan_timeout_timer, &session.wlan_status_timer,
+                             &session.wlan_answer_timer};
 
     qsizetype longest = 0;
     for (const QString &line : lines) {
@@ -321,7 +325,7 @@ void check_session(const QStringList &lines)
                 session.wlan_scan.last().size() <= qMax(ContinuationQueue::MaxJoined, longest));
         require(session.wlan_known_networks.size() <=
                 WlanSession::max_known_networks + longest + 1);
-        require(session.wlan_replies.lines().size() <= WlanStatusLines::max_lines);
+        require(session.wlan_replies.text().size() <= 3 * (longest + 12));
         require(session.wlan_pending_removes.size() <= WlanSession::max_pending_removes);
         require(session.wlan_removes_sent.size() <= WlanSession::max_pending_removes);
         // Nothing of an attempt outlives it: no wait, no dialog, no secret.

@@ -379,6 +379,8 @@ void TestWlan::start_session()
     // As on a link that is up: its first sentence was dispatched long ago.
     bare_session->wlan_query = WlanQuery::Idle;
     bare_session->wlan_device = view->peer;
+    // An unanswered question is asked again only where a step fires it.
+    bare_session->wlan_answer_guard = 600000;
     others = new FakeWindow;
 }
 
@@ -417,6 +419,7 @@ void TestWlan::start_window()
     window->cfg.udp_port = device->localPort();
     // As on a link that is up: its first sentence was dispatched long ago.
     window->wlan_session.wlan_query = WlanQuery::Idle;
+    window->wlan_session.wlan_answer_guard = 600000;
 }
 
 void TestWlan::start(const QStringList &script)
@@ -482,6 +485,8 @@ QTimer *TestWlan::timer(const QString &name) const
         return &s.wlan_scan_timer;
     if (name == "search"_L1)
         return &s.wlan_search_timer;
+    if (name == "answer"_L1)
+        return &s.wlan_answer_timer;
     return nullptr;
 }
 
@@ -941,7 +946,7 @@ void TestWlan::search_failures_data()
                scan_sent +
                QStringList{"< wpa_state=DISCONNECTED",
                            "state 0",
-                           "shows keine Verbindung|inaktiv",
+                           "shows keine Verbindung|scanning WLAN...",
                            "quiet",
                            "< bssid / frequency / signal level / flags / ssid",
                            "< 00:1a:2b:3c:4d:5e 2437 -52 [WPA2-PSK-CCMP][ESS] Depot",
@@ -982,13 +987,14 @@ void TestWlan::search_failures_data()
                        "< ssid=Depot",
                        "< wpa_state=COMPLETED",
                        "< ip_address=10.0.0.7",
-                       "shows Depot|verbunden",
+                       "shows Depot|scanning WLAN...",
+                       "tip 10.0.0.7",
                        "< OK"} +
                scan_depot +
                QStringList{"ticked Depot", "> SHELL: wlan status wlan0", "state 14",
                            "shows Depot|verbunden", "tip 10.0.0.7"};
-    // What the device says during a search is what shows after it; a status
-    // that is not COMPLETED ends the watch of a network it has left.
+    // What the device says during a search is what shows after it, and the
+    // list follows it: a network the device has left is not ticked.
     QTest::newRow("connection dropped during a search")
         << search + QStringList{"<< $GPTXT,DHCPCON,wlan0,1",
                                 "> SHELL: wlan status wlan0",
@@ -997,29 +1003,19 @@ void TestWlan::search_failures_data()
                                 "< ip_address=10.0.0.7",
                                 "shows Depot|verbunden",
                                 "state 14"} +
-               QStringList{"click search",
-                           "> SHELL: wlan devs",
-                           "< wlan0",
-                           "> SHELL: wlan update wlan0",
-                           "shows Depot|scanning WLAN...",
-                           "< OK",
-                           "<< $GPTXT,WLANCON,wlan0,DISCONNECTED",
-                           "shows Depot|Verbindung unterbrochen",
-                           "fire scan",
-                           "> SHELL: wlan scan wlan0",
+               QStringList{"click search", "> SHELL: wlan devs", "< wlan0",
+                           "> SHELL: wlan update wlan0", "shows Depot|scanning WLAN...", "< OK",
+                           "<< $GPTXT,WLANCON,wlan0,DISCONNECTED", "shows Depot|scanning WLAN...",
+                           "fire scan", "> SHELL: wlan scan wlan0",
                            "< bssid / frequency / signal level / flags / ssid",
-                           "< 00:1a:2b:3c:4d:5e 2437 -52 [WPA2-PSK-CCMP][ESS] Depot",
-                           "end",
-                           "shows Depot|Verbindung unterbrochen",
-                           "ticked Depot",
-                           "> SHELL: wlan status wlan0",
-                           "< wpa_state=SCANNING",
-                           "shows keine Verbindung|inaktiv",
-                           "tip ",
-                           "ticked -",
-                           "state 0",
+                           "< 00:1a:2b:3c:4d:5e 2437 -52 [WPA2-PSK-CCMP][ESS] Depot", "end",
+                           "shows Depot|Verbindung unterbrochen", "ticked -", "quiet",
                            "shown Depot / -52 dBm",
-                           "quiet"};
+                           // The device's next report brings it back.
+                           "<< $GPTXT,WLANCON,wlan0,CONNECTED", "<< $GPTXT,DHCPCON,wlan0,1",
+                           "> SHELL: wlan status wlan0", "< ssid=Depot", "< wpa_state=COMPLETED",
+                           "< ip_address=10.0.0.7", "shows Depot|verbunden", "ticked Depot",
+                           "state 14", "shown Depot / -52 dBm", "quiet"};
     // A search that cannot go on ends, and brings the status back.
     QTest::newRow("update not sent") << QStringList{"click search",
                                                     "> SHELL: wlan devs",
@@ -1036,11 +1032,12 @@ void TestWlan::search_failures_data()
                                    "> SHELL: wlan devs",
                                    "< wlan0",
                                    "> SHELL: wlan status wlan0",
+                                   "query reading",
                                    "< ssid=Depot",
                                    "< wpa_state=COMPLETED",
                                    "< ip_address=10.0.0.7",
                                    "shows Depot|verbunden",
-                                   "query reading"};
+                                   "query idle"};
     QTest::newRow("update answered after the guard")
         << QStringList{"click search",
                        "> SHELL: wlan devs",
@@ -1254,7 +1251,9 @@ void TestWlan::connection_data()
     QTest::newRow("add refused")
         << search + start +
                QStringList{"end", "> SHELL: wlan add wlan0", "< ERR",
-                           "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen", "state 0",
+                           "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
+                           // What the device is on now, its status says.
+                           "> SHELL: wlan status wlan0", "state 0",
                            "shows keine Verbindung|inaktiv", "ticked -", "list free", "search on",
                            "idle click",
                            // Answered: a later number is no id of it.
@@ -1270,6 +1269,7 @@ void TestWlan::connection_data()
                            "state 4",
                            "fire click",
                            "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
+                           "> SHELL: wlan status wlan0",
                            "state 0",
                            "quiet"};
     const QStringList abandoned = {
@@ -1280,22 +1280,22 @@ void TestWlan::connection_data()
         << search +
                QStringList{"click Depot", "> SHELL: wlan select wlan0 0", "< FAIL", "state 1",
                            "quiet"} +
-               abandoned;
-    QTest::newRow("ssid refused") << search + start +
-                                         QStringList{
-                                             "end",    "> SHELL: wlan add wlan0",
-                                             "< 4",    "> SHELL: wlan set wlan0 4 ssid '\"Depot\"'",
-                                             "< FAIL", "state 5",
-                                             "quiet"} +
-                                         abandoned + QStringList{"> SHELL: wlan remove wlan0 4"};
+               abandoned + QStringList{"> SHELL: wlan status wlan0"};
+    QTest::newRow("ssid refused")
+        << search + start + QStringList{"end",    "> SHELL: wlan add wlan0",
+                                        "< 4",    "> SHELL: wlan set wlan0 4 ssid '\"Depot\"'",
+                                        "< FAIL", "state 5",
+                                        "quiet"} +
+               abandoned +
+               QStringList{"> SHELL: wlan remove wlan0 4", "> SHELL: wlan status wlan0"};
     QTest::newRow("key management refused")
         << search + start + depot_added + QStringList{"< FAIL", "state 6", "asked "} + abandoned +
-               QStringList{"> SHELL: wlan remove wlan0 4"};
+               QStringList{"> SHELL: wlan remove wlan0 4", "> SHELL: wlan status wlan0"};
     QTest::newRow("saved entry, select never answered")
         << search + start +
                QStringList{"< 3 Depot any [DISABLED]", "end", "> SHELL: wlan select wlan0 3",
                            "state 12", "quiet"} +
-               abandoned;
+               abandoned + QStringList{"> SHELL: wlan status wlan0"};
     QTest::newRow("added entry, select never answered")
         << search + start + add +
                QStringList{"< OK",
@@ -1304,6 +1304,7 @@ void TestWlan::connection_data()
                            "fire click",
                            "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
                            "> SHELL: wlan remove wlan0 4",
+                           "> SHELL: wlan status wlan0",
                            "state 0"};
 
     // The user gives up.
@@ -1312,6 +1313,7 @@ void TestWlan::connection_data()
                QStringList{"answer cancel",
                            "< OK",
                            "> SHELL: wlan remove wlan0 4",
+                           "> SHELL: wlan status wlan0",
                            "modal WLAN-Verbindung|Verbindungsaufbau abgebrochen",
                            "state 0",
                            "shows keine Verbindung|inaktiv",
@@ -1321,9 +1323,15 @@ void TestWlan::connection_data()
                            "idle click"};
     QTest::newRow("empty key counts as cancelled")
         << search + start + depot_added +
-               QStringList{"answer ", "< OK", "> SHELL: wlan remove wlan0 4",
-                           "modal WLAN-Verbindung|Verbindungsaufbau abgebrochen", "state 0"};
-    QTest::newRow("cancelled: a saved entry stays")
+               QStringList{"answer ",
+                           "< OK",
+                           "> SHELL: wlan remove wlan0 4",
+                           "> SHELL: wlan status wlan0",
+                           "modal WLAN-Verbindung|Verbindungsaufbau abgebrochen",
+                           "state 0"};
+    // A saved entry without SSID that the attempt gave its network is the
+    // attempt's own: kept, its next attempt would select it without a key.
+    QTest::newRow("cancelled: a filled entry goes")
         << search + start +
                QStringList{"< 3 any",
                            "end",
@@ -1332,43 +1340,84 @@ void TestWlan::connection_data()
                            "> SHELL: wlan set wlan0 3 key_mgmt WPA-PSK",
                            "answer cancel",
                            "< OK",
+                           "> SHELL: wlan remove wlan0 3",
+                           "> SHELL: wlan status wlan0",
                            "modal WLAN-Verbindung|Verbindungsaufbau abgebrochen",
                            "state 0",
                            "quiet"};
+    QTest::newRow("wrong key, then a new link: a filled entry goes")
+        << search + start +
+               QStringList{"< 0 any [DISABLED]",
+                           "end",
+                           "> SHELL: wlan set wlan0 0 ssid '\"Depot\"'",
+                           "< OK",
+                           "> SHELL: wlan set wlan0 0 key_mgmt WPA-PSK",
+                           "answer falsch-x",
+                           "< OK",
+                           "> SHELL: wlan set wlan0 0 psk '\"falsch-x\"'",
+                           "answer hold",
+                           "< FAIL",
+                           "box WLAN-Verbindung|Passwort falsch",
+                           "asked psk psk",
+                           "link set up",
+                           "> SHELL: wlan remove wlan0 0",
+                           "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
+                           "state 0",
+                           "quiet"};
+    QTest::newRow("timed out: a filled entry goes")
+        << search +
+               QStringList{"click Gast Netz",
+                           "> SHELL: wlan select wlan0 0",
+                           "< OK",
+                           "> SHELL: wlan list wlan0",
+                           "< network id / ssid / bssid / flags",
+                           "< 0 any [DISABLED]",
+                           "end",
+                           "> SHELL: wlan set wlan0 0 ssid '\"Gast Netz\"'",
+                           "< OK",
+                           "> SHELL: wlan set wlan0 0 key_mgmt NONE",
+                           "< OK",
+                           "> SHELL: wlan select wlan0 0",
+                           "< OK",
+                           "state 13",
+                           "fire check",
+                           "> SHELL: wlan status wlan0",
+                           "< wpa_state=SCANNING",
+                           "fire check",
+                           "> SHELL: wlan status wlan0",
+                           "< wpa_state=SCANNING",
+                           "fire timeout",
+                           "> SHELL: wlan remove wlan0 0",
+                           "> SHELL: wlan status wlan0",
+                           "box WLAN-Verbindung|WLAN-Verbindung konnte nicht hergestellt werden.",
+                           "state 0"};
 
     // Waiting for the connection.
-    const QStringList waiting = {"fire check",
-                                 "> SHELL: wlan status wlan0",
-                                 "< wpa_state=SCANNING",
-                                 "running retry",
-                                 "< address=00:11",
-                                 "< ERR",
-                                 "quiet",
-                                 "fire retry",
-                                 "> SHELL: wlan status wlan0",
-                                 "< wpa_state=ASSOCIATING",
-                                 "fire retry",
-                                 "> SHELL: wlan status wlan0",
-                                 "fire check",
-                                 "> SHELL: wlan status wlan0",
-                                 "running timeout",
-                                 "idle check"};
+    const QStringList waiting = {
+        "fire check", "> SHELL: wlan status wlan0", "< wpa_state=SCANNING", "running retry",
+        "< address=00:11", "< ERR", "quiet", "fire retry", "> SHELL: wlan status wlan0",
+        "< wpa_state=ASSOCIATING", "fire retry", "> SHELL: wlan status wlan0",
+        // One status request waits for its answer at a time.
+        "fire check", "quiet", "running timeout", "idle check", "< wpa_state=SCANNING"};
     QTest::newRow("time-out: the added entry goes")
         << search + start + add + select + waiting +
                QStringList{"fire timeout",
                            "> SHELL: wlan remove wlan0 4",
+                           "> SHELL: wlan status wlan0",
                            "box WLAN-Verbindung|WLAN-Verbindung konnte nicht hergestellt werden.",
                            "state 0",
                            "shows keine Verbindung|inaktiv",
                            "ticked -",
                            "list free",
-                           "idle retry"};
+                           "idle retry",
+                           "< wpa_state=DISCONNECTED",
+                           "shows keine Verbindung|inaktiv"};
     QTest::newRow("time-out: a saved entry stays")
         << search + start +
                QStringList{"< 3 Depot any [DISABLED]", "end", "> SHELL: wlan select wlan0 3",
                            "< OK"} +
                waiting +
-               QStringList{"fire timeout",
+               QStringList{"fire timeout", "> SHELL: wlan status wlan0",
                            "box WLAN-Verbindung|WLAN-Verbindung konnte nicht hergestellt werden.",
                            "state 0", "quiet"};
     QTest::newRow("status without address waits for the next")
@@ -1415,7 +1464,9 @@ void TestWlan::connection_data()
                            "debug verbunden mit MobileIP",
                            "state 0",
                            "tip ",
-                           "list free"};
+                           "list free",
+                           "shows Depot|verbunden über MobileIP",
+                           "> SHELL: wlan status wlan0"};
 
     // Two networks of one access point hand out the same address.
     QTest::newRow("same address on another network")
@@ -1475,7 +1526,10 @@ void TestWlan::connection_data()
         << search + eap_added + identity_sent +
                QStringList{"fire click",
                            "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
-                           "> SHELL: wlan remove wlan0 7", "state 0", "forgotten"};
+                           "> SHELL: wlan remove wlan0 7",
+                           "> SHELL: wlan status wlan0",
+                           "state 0",
+                           "forgotten"};
     // A DHCPCON asks the status; only one that names the attempt's network
     // ends it. The entry it added and never selected is not needed then.
     QTest::newRow("connected before the identity was answered")
@@ -1501,14 +1555,15 @@ void TestWlan::connection_data()
     QTest::newRow("another network joined before the identity was answered")
         << search + eap_added + identity_sent +
                QStringList{"<< $GPTXT,WLANCON,wlan0,CONNECTED",
-                           "shows keine Verbindung|hole IP-Adresse",
+                           "shows keine Verbindung|verbinden...",
                            "<< $GPTXT,DHCPCON,wlan0,1",
                            "> SHELL: wlan status wlan0",
                            "< ssid=Halle",
                            "< wpa_state=COMPLETED",
                            "< ip_address=10.0.0.9",
                            "state 8",
-                           "shows Halle|hole IP-Adresse",
+                           "shows Halle|verbinden...",
+                           "tip 10.0.0.9",
                            "< OK",
                            "> SHELL: wlan set wlan0 7 password '\"Pa55 w0rd\"'",
                            "< OK",
@@ -1548,6 +1603,7 @@ void TestWlan::connection_data()
                                  "shows &Zentrale|verbunden",
                                  "click &Zentrale",
                                  "> SHELL: wlan select wlan0 0",
+                                 "> SHELL: wlan status wlan0",
                                  "shows keine Verbindung|inaktiv",
                                  "click A&&B",
                                  "> SHELL: wlan select wlan0 0",
@@ -1592,6 +1648,42 @@ void TestWlan::connection_data()
                            "< OK",
                            "> SHELL: wlan select wlan0 4"};
 
+    // A loss that only WLANCON reported: the list of a search afterwards
+    // ticks no network and watches none.
+    QTest::newRow("search after a loss only WLANCON reported")
+        << search + start + add + select + connected +
+               QStringList{"<< $GPTXT,WLANCON,wlan0,DISCONNECTED",
+                           "shows Depot|Verbindung unterbrochen",
+                           "click search",
+                           "> SHELL: wlan devs",
+                           "< wlan0",
+                           "> SHELL: wlan update wlan0",
+                           "< OK"} +
+               scan_depot +
+               QStringList{"ticked -",
+                           "state 0",
+                           "shows Depot|Verbindung unterbrochen",
+                           "quiet",
+                           "< wpa_state=DISCONNECTED",
+                           "shown Depot / -52 dBm",
+                           "shows keine Verbindung|inaktiv"};
+    // However many records report the connection, one status request waits
+    // for its answer at a time.
+    QStringList flood = {"<< $GPTXT,DHCPCON,wlan0,1", "> SHELL: wlan status wlan0"};
+    for (int i = 0; i < 200; ++i)
+        flood << u"<< $GPTXT,DHCPCON,wlan0,1"_s;
+    QTest::newRow("a flood of DHCPCON asks the status once")
+        << search + flood +
+               QStringList{"quiet",
+                           "< ssid=Depot",
+                           "< wpa_state=COMPLETED",
+                           "< ip_address=10.0.0.7",
+                           "shows Depot|verbunden",
+                           "<< $GPTXT,DHCPCON,wlan0,1",
+                           "> SHELL: wlan status wlan0",
+                           "<< $GPTXT,DHCPCON,wlan0,1",
+                           "quiet"};
+
     // After the connection.
     QTest::newRow("drop after connect") << search + start + add + select + connected +
                                                QStringList{"<< $GPTXT,WLANCON,wlan0,DISCONNECTED",
@@ -1620,12 +1712,31 @@ void TestWlan::connection_data()
                            "idle click",
                            "click Depot",
                            "> SHELL: wlan select wlan0 0",
+                           "> SHELL: wlan status wlan0",
                            "shows keine Verbindung|inaktiv",
                            "tip ",
                            "ticked -",
                            "state 0",
                            "list free",
-                           "idle click"};
+                           "idle click",
+                           "< wpa_state=DISCONNECTED",
+                           "shows keine Verbindung|inaktiv",
+                           "ticked -"};
+    // The network is the device's entry 0: "select <dev> 0" keeps it.
+    QTest::newRow("disconnect from the network of entry 0: the status shows it stays")
+        << search + start + QStringList{"< 0 Depot any [CURRENT]", "end", "state 13"} + connected +
+               QStringList{"click Depot",
+                           "> SHELL: wlan select wlan0 0",
+                           "> SHELL: wlan status wlan0",
+                           "shows keine Verbindung|inaktiv",
+                           "ticked -",
+                           "< ssid=Depot",
+                           "< wpa_state=COMPLETED",
+                           "< ip_address=10.20.30.41",
+                           "shows Depot|verbunden",
+                           "tip 10.20.30.41",
+                           "ticked Depot",
+                           "state 0"};
 
     // A search and an attempt never run at once: their replies look alike.
     QTest::newRow("a tick during the search is refused")
@@ -1781,6 +1892,7 @@ void TestWlan::connection_data()
                            "search off",
                            "cancel",
                            "> SHELL: wlan remove wlan0 4",
+                           "> SHELL: wlan status wlan0",
                            "modal WLAN-Verbindung|Verbindungsaufbau abgebrochen",
                            "search on",
                            "idle click",
@@ -1800,6 +1912,7 @@ void TestWlan::connection_data()
                            "answer cancel",
                            "close box",
                            "> SHELL: wlan remove wlan0 4",
+                           "> SHELL: wlan status wlan0",
                            "modal WLAN-Verbindung|Verbindungsaufbau abgebrochen",
                            "search on",
                            "asked psk psk"};
@@ -1866,8 +1979,8 @@ void TestWlan::connection_data()
                                       "< ssid=Halle",
                                       "< wpa_state=COMPLETED",
                                       "< ip_address=10.0.0.9",
-                                      "shows Halle|hole IP-Adresse",
-                                      "tip "};
+                                      "shows Halle|verbinden...",
+                                      "tip 10.0.0.9"};
     QTest::newRow("another network joined while the key is typed")
         << search + start + depot_added +
                QStringList{"answer hold", "< OK", "asked psk", "dialog open", "state 7"} +
@@ -1888,7 +2001,7 @@ void TestWlan::connection_data()
                            "> SHELL: wlan set wlan0 4 ssid '\"Depot\"'"} +
                halle_joined.mid(0, 3) +
                QStringList{"< OK", "> SHELL: wlan set wlan0 4 key_mgmt WPA-PSK"} +
-               halle_joined.mid(3, 3) + QStringList{"shows Halle|verbinden..", "tip "} +
+               halle_joined.mid(3, 3) + QStringList{"shows Halle|verbinden..", "tip 10.0.0.9"} +
                QStringList{"answer Ge'heim \"1\"", "< OK", "asked psk",
                            "> SHELL: wlan set wlan0 4 psk '\"Ge'\\''heim \"1\"\"'"} +
                select + connected;
@@ -1898,8 +2011,8 @@ void TestWlan::connection_data()
                halle_joined +
                QStringList{"cancel",
                            "> SHELL: wlan remove wlan0 4",
-                           "modal WLAN-Verbindung|Verbindungsaufbau abgebrochen",
                            "> SHELL: wlan status wlan0",
+                           "modal WLAN-Verbindung|Verbindungsaufbau abgebrochen",
                            "shows keine Verbindung|inaktiv",
                            "< ssid=Halle",
                            "< wpa_state=COMPLETED",
@@ -1981,6 +2094,7 @@ void TestWlan::connection_data()
         << search + start + add + select + waiting +
                QStringList{"fire timeout",
                            "> SHELL: wlan remove wlan0 4",
+                           "> SHELL: wlan status wlan0",
                            "box WLAN-Verbindung|WLAN-Verbindung konnte nicht hergestellt werden.",
                            "dropped SHELL: wlan remove wlan0 4",
                            "peer 127.0.0.3",
@@ -2049,27 +2163,27 @@ void TestWlan::link_setup_shows_connection_data()
     QTest::newRow("connected") << asked + QStringList{"< bssid=00:1a",
                                                       "< ssid=Depot Halle",
                                                       "< id=0",
+                                                      "query reading",
                                                       "< wpa_state=COMPLETED",
-                                                      "shows keine Verbindung|inaktiv",
+                                                      "shows Depot Halle|hole IP-Adresse",
+                                                      "query idle",
                                                       "< ip_address=10.20.30.41",
                                                       "shows Depot Halle|verbunden",
-                                                      "tip 10.20.30.41",
-                                                      "query reading"}
+                                                      "tip 10.20.30.41"}
                                << "Depot Halle";
     QTest::newRow("no ssid line")
         << asked + QStringList{"< wpa_state=COMPLETED", "< ip_address=10.20.30.41",
                                "shows  wpa_state=COMPLETED ip_address=10.20.30.41|verbunden"}
-        << "";
+        << " wpa_state=COMPLETED ip_address=10.20.30.41";
     QTest::newRow("not connected") << asked + QStringList{"< wpa_state=DISCONNECTED", "state 0",
                                                           "shows keine Verbindung|inaktiv"}
                                    << "";
     QTest::newRow("no such device")
         << asked + QStringList{"< Failed to connect: No such device", "shows unbekannt|unbekannt",
-                               "query reading"}
+                               "query idle"}
         << "";
     QTest::newRow("no such device, at the start")
-        << asked + QStringList{"< No such device", "shows unbekannt|unbekannt", "query reading"}
-        << "";
+        << asked + QStringList{"< No such device", "shows unbekannt|unbekannt", "query idle"} << "";
     QTest::newRow("no interface name") << QStringList{"link set up",
                                                       "<< $GPTXT,MGSTC,REGISTERED",
                                                       "> SHELL: wlan devs",
@@ -2098,7 +2212,7 @@ void TestWlan::link_setup_shows_connection_data()
                                                                  "< wpa_state=COMPLETED",
                                                                  "< ip_address=10.0.0.4",
                                                                  "shows Werk|verbunden",
-                                                                 "query reading",
+                                                                 "query idle",
                                                                  "link set up",
                                                                  "<< $GPTXT,MGSTC,REGISTERED",
                                                                  "> SHELL: wlan devs",
@@ -2135,6 +2249,57 @@ void TestWlan::link_setup_shows_connection_data()
                        "< wlan1",
                        "> SHELL: wlan status wlan1"}
         << "";
+    // No wait for the device lasts for good: a question it left unanswered
+    // is asked again a few times, and then by its next record.
+    const QStringList werk = {"< ssid=Werk", "< wpa_state=COMPLETED", "< ip_address=10.0.0.4",
+                              "shows Werk|verbunden", "query idle"};
+    QTest::newRow("answer to devs lost: asked again") << QStringList{"link set up",
+                                                                     "<< $GPTXT,MGSTC,REGISTERED",
+                                                                     "> SHELL: wlan devs",
+                                                                     "running answer",
+                                                                     "fire answer",
+                                                                     "> SHELL: wlan devs",
+                                                                     "query device",
+                                                                     "< wlan0",
+                                                                     "> SHELL: wlan status wlan0"} +
+                                                             werk
+                                                      << "Werk";
+    QTest::newRow("answer to devs lost: the next record asks again")
+        << QStringList{"link set up", "<< $GPTXT,MGSTC,REGISTERED", "> SHELL: wlan devs",
+                       "fire answer", "> SHELL: wlan devs", "fire answer", "> SHELL: wlan devs",
+                       "fire answer", "quiet", "idle answer",
+                       // The router joins a network by itself.
+                       "<< $GPTXT,WLANCON,wlan0,CONNECTED", "> SHELL: wlan devs",
+                       "<< $GPTXT,DHCPCON,wlan0,1", "quiet", "< wlan0",
+                       "> SHELL: wlan status wlan0"} +
+               werk
+        << "Werk";
+    QTest::newRow("answer to the status lost: asked again, then by the next record")
+        << QStringList{"link set up",
+                       "<< $GPTXT,MGSTC,REGISTERED",
+                       "> SHELL: wlan devs",
+                       "< wlan0",
+                       "> SHELL: wlan status wlan0",
+                       "fire answer",
+                       "> SHELL: wlan status wlan0",
+                       "fire answer",
+                       "> SHELL: wlan status wlan0",
+                       "fire answer",
+                       "quiet",
+                       "<< $GPTXT,DHCPCON,wlan0,1",
+                       "> SHELL: wlan status wlan0",
+                       "< ssid=Werk",
+                       "< wpa_state=COMPLETED",
+                       "< ip_address=10.0.0.4",
+                       "shows Werk|verbunden"}
+        << "Werk";
+    // The status is read by key: no number of other lines pushes out the
+    // network's name.
+    QStringList long_status = {"link set up", "<< $GPTXT,MGSTC,REGISTERED", "> SHELL: wlan devs",
+                               "< wlan0",     "> SHELL: wlan status wlan0", "< ssid=Werk"};
+    for (int i = 0; i < 100; ++i)
+        long_status << u"< key_%1=value %1"_s.arg(i);
+    QTest::newRow("a long status") << long_status + werk << "Werk";
     // Another device starts the view afresh: the old one's networks are no
     // longer offered, and its interface is never named to the new one.
     QTest::newRow("another device") << search + QStringList{"peer 127.0.0.3",
@@ -2163,7 +2328,7 @@ void TestWlan::link_setup_shows_connection()
     QFETCH(QString, ssid);
     start(script);
     run(script);
-    QCOMPARE(session().wlan_ssid, ssid);
+    QCOMPARE(session().wlan_report.network, ssid);
 }
 
 // Held removes and the view's device follow the address, whichever link
@@ -2217,8 +2382,8 @@ void TestWlan::connected_network_after_search_and_disconnect()
     run(search_again);
     run({"> SHELL: wlan status wlan0", "shows Werkstatt|verbunden", "ticked Werkstatt", "state 14",
          "< wpa_state=COMPLETED", "< ip_address=10.20.30.41", "shows Werkstatt|verbunden",
-         "click Werkstatt", "> SHELL: wlan select wlan0 0", "shows keine Verbindung|inaktiv",
-         "ticked -", "state 0"});
+         "click Werkstatt", "> SHELL: wlan select wlan0 0", "> SHELL: wlan status wlan0",
+         "shows keine Verbindung|inaktiv", "ticked -", "state 0", "< wpa_state=DISCONNECTED"});
 
     // Mobile IP names a network of the list: its box is ticked; leaving it
     // unticks every box.
@@ -2256,13 +2421,13 @@ void TestWlan::scan_names_never_read_as_status()
     const QString hostile = u"< 00:1a 2437 -40 [ESS] wpa_state=COMPLETED ip_address=1.2.3.4"_s;
     // At link set-up, while the status is collected, and while connected.
     run({"link set up", "<< $GPTXT,MGSTC,REGISTERED", "> SHELL: wlan devs", "< wlan0",
-         "> SHELL: wlan status wlan0", "query reading"});
+         "> SHELL: wlan status wlan0", "query reading", "< wpa_state=DISCONNECTED"});
     run(listing + QStringList{hostile, "< 00:1a 2437 -40 [ESS] ssid=x ip_address=1.2.3.4", "end",
                               "shown wpa_state=COMPLETED ip_address=1.2.3.4 / -40 dBm|ssid=x "
                               "ip_address=1.2.3.4 / -40 "
                               "dBm",
                               "shows keine Verbindung|inaktiv", "tip ", "state 0"});
-    QVERIFY(!session().wlan_replies.any_contains(u"ip_address"_s));
+    QVERIFY(!session().wlan_replies.has_key(u"ip_address"_s));
 
     // An attempt that waits for its connection ignores the scan as well.
     run({"<< $GPTXT,DHCPCON,wlan0,1", "> SHELL: wlan status wlan0", "state 14"});
@@ -2274,11 +2439,11 @@ void TestWlan::interface_reply_with_shell_characters()
     start_session();
     run({"click search", "> SHELL: wlan devs", "< wlan0;reboot", "quiet",
          "shows keine Verbindung|inaktiv"});
-    QVERIFY(session().wlan_dev.isEmpty());
+    QVERIFY(session().wlan_dev().isEmpty());
     QVERIFY(debug_text().contains(u"WLAN: unerwartete Antwort: wlan0;reboot"_s));
     // The search still waits for its answer.
     run({"< wlan0", "> SHELL: wlan update wlan0"});
-    QCOMPARE(session().wlan_dev, u"wlan0"_s);
+    QCOMPARE(session().wlan_dev(), u"wlan0"_s);
 }
 
 void TestWlan::attempts_have_their_own_timers()
@@ -2292,7 +2457,7 @@ void TestWlan::attempts_have_their_own_timers()
         "> SHELL: wlan set wlan0 4 psk '\"Ge'\\''heim \"1\"\"'", "< OK",
         "> SHELL: wlan select wlan0 4", "< OK", "fire check", "> SHELL: wlan status wlan0",
         "< wpa_state=SCANNING", "running retry", "fire check", "> SHELL: wlan status wlan0",
-        "running timeout", "running retry",
+        "running timeout", "running retry", "< wpa_state=SCANNING",
         // The guard of the click runs out: the list
         // is free again while the attempt waits.
         "fire click", "list free", "state 13"};
@@ -2304,8 +2469,9 @@ void TestWlan::attempts_have_their_own_timers()
          "> SHELL: wlan remove wlan0 4", "< OK", "< OK", "> SHELL: wlan list wlan0",
          "< network id / ssid / bssid / flags", "< 4 Depot any [DISABLED]",
          "< 6 Gast Netz any [DISABLED]", "end", "> SHELL: wlan select wlan0 6", "< OK", "state 13",
-         "running check", "idle timeout", "fire check", "> SHELL: wlan status wlan0", "fire check",
-         "> SHELL: wlan status wlan0", "fire timeout",
+         "running check", "idle timeout", "fire check", "> SHELL: wlan status wlan0",
+         "< wpa_state=SCANNING", "fire check", "> SHELL: wlan status wlan0", "< wpa_state=SCANNING",
+         "fire timeout", "> SHELL: wlan status wlan0",
          "box WLAN-Verbindung|WLAN-Verbindung konnte nicht hergestellt werden.",
          // Entry 6 was saved before this attempt.
          "quiet", "state 0"});
@@ -2417,7 +2583,8 @@ void TestWlan::saved_entries_collected_once()
         QStringList{"< 0 home any", "<< $GPTXT,SHELL,WLAN", "<< $GPVTG,1", "state 2"});
     QCOMPARE(session().wlan_known_networks, u"0 home any  "_s);
     run({"end", "> SHELL: wlan add wlan0", "state 4", "< ERR",
-         "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen"});
+         "box WLAN-Verbindung|Fehler:\\nVerbindungsaufbau abgebrochen",
+         "> SHELL: wlan status wlan0"});
     QVERIFY(!session().wlan_first_list);
 
     run(list + QStringList{"< 1 work any", "end", "> SHELL: wlan add wlan0"});

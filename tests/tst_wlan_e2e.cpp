@@ -382,8 +382,12 @@ void TestWlanEndToEnd::connect_with_user_and_password()
     QVERIFY(!box(u"Werkstatt"_s)->isChecked());
     QTRY_VERIFY(sim->has("WLAN disconnected"));
     QTRY_COMPARE(wlan_commands().last(), QByteArray("SHELL: wlan select wlan0 0"));
-    // Its record says so too.
-    QTRY_COMPARE(window->label_wlan_status->text(), u"Verbindung unterbrochen"_s);
+    // Its status, asked after the command, says so too; its WLANCON record
+    // came before it.
+    QTRY_COMPARE(sim->commands().last(), QByteArray("SHELL: wlan status wlan0"));
+    QTest::qWait(300);
+    QCOMPARE(window->label_wlan->text(), u"keine Verbindung"_s);
+    QCOMPARE(window->label_wlan_status->text(), u"inaktiv"_s);
 }
 
 void TestWlanEndToEnd::time_out_data()

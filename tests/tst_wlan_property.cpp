@@ -1041,7 +1041,7 @@ QString Run::describe() const
                  .arg(int(session.wlan_state))
                  .arg(int(session.wlan_search))
                  .arg(int(session.wlan_query))
-                 .arg(session.wlan_dev);
+                 .arg(session.wlan_dev());
     for (const WlanSession::HeldRemove &remove : session.wlan_pending_removes)
         lines << u"  held for "_s + remove.peer + u": "_s + remove.command;
     for (const Device *d : devices()) {

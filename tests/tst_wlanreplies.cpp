@@ -361,8 +361,9 @@ void TestWlanReplies::status_lines()
     QCOMPARE(get_wlan_ip(lines), u"no ip address"_s);
 
     // A name that holds status words is still only a name.
-    lines.append(u"ssid=wpa_state=COMPLETED ip_address=1.2.3.4"_s);
-    lines.append(u"bssid=x wpa_state=COMPLETED"_s);
+    QCOMPARE(lines.read(u"ssid=wpa_state=COMPLETED ip_address=1.2.3.4"_s),
+             std::optional<QString>(u"ssid"_s));
+    QCOMPARE(lines.read(u"bssid=x wpa_state=COMPLETED"_s), std::nullopt);
     QVERIFY(!lines.completed());
     QVERIFY(!lines.other_state());
     QCOMPARE(get_wlan_ip(lines), u"no ip address"_s);
@@ -370,48 +371,48 @@ void TestWlanReplies::status_lines()
              std::optional<QString>(u"wpa_state=COMPLETED ip_address=1.2.3.4"_s));
     QVERIFY(!lines.has_key(u"ss"_s));
 
-    lines.append(u"wpa_state=COMPLETEDX"_s);
+    lines.read(u"wpa_state=COMPLETEDX"_s);
     QVERIFY(!lines.completed());
     QVERIFY(lines.other_state());
-    lines.append(u"wpa_state=COMPLETED"_s);
+    lines.read(u"wpa_state=COMPLETED"_s);
     QVERIFY(lines.completed());
 
     // The newest address counts; one that is no address is none.
-    lines.append(u"ip_address=10.0.0.5"_s);
-    lines.append(u"ip_address=10.0.0.6 trailing"_s);
+    lines.read(u"ip_address=10.0.0.5"_s);
+    lines.read(u"ip_address=10.0.0.6 trailing"_s);
     QCOMPARE(get_wlan_ip(lines), u"10.0.0.6"_s);
-    lines.append(u"ip_address=<b>x</b>"_s);
+    lines.read(u"ip_address=<b>x</b>"_s);
     QCOMPARE(get_wlan_ip(lines), u"no ip address"_s);
-    lines.append(u"ip_address=fe80::1"_s);
+    lines.read(u"ip_address=fe80::1"_s);
     QCOMPARE(get_wlan_ip(lines), u"fe80::1"_s);
 
-    QVERIFY(lines.any_contains(u"trailing"_s));
-    QVERIFY(lines.text().startsWith(u" ssid=wpa_state"_s));
+    // The kept lines, in the order their keys came.
+    QCOMPARE(lines.text(), u" ssid=wpa_state=COMPLETED ip_address=1.2.3.4 wpa_state=COMPLETED "
+                           "ip_address=fe80::1"_s);
     lines.clear();
     QVERIFY(lines.isEmpty());
     QVERIFY(!lines.completed());
 
-    // "No such device" at the start of a line or after a blank.
-    QVERIFY(!lines.no_such_device());
-    lines.append(u"wlan0:No such device"_s);
-    QVERIFY(!lines.no_such_device());
-    lines.append(u"No such device"_s);
-    QVERIFY(lines.no_such_device());
-    lines.clear();
-    lines.append(u"Failed: No such device (19)"_s);
-    QVERIFY(lines.no_such_device());
+    // "No such device" at the start of a reply or after a blank.
+    QVERIFY(!wlan_no_such_device(u"wlan0:No such device"_s));
+    QVERIFY(wlan_no_such_device(u"No such device"_s));
+    QVERIFY(wlan_no_such_device(u"Failed: No such device (19)"_s));
 }
 
+// However long the status, the keys the exchange reads stay.
 void TestWlanReplies::status_lines_bounded()
 {
     WlanStatusLines lines;
-    lines.append(u"wpa_state=COMPLETED"_s);
+    lines.read(u"ssid=Depot"_s);
     for (int i = 0; i < 1000; ++i)
-        lines.append(u"noise=%1"_s.arg(i));
-    QCOMPARE(lines.lines().size(), WlanStatusLines::max_lines);
-    QCOMPARE(lines.lines().last(), u"noise=999"_s);
-    // The oldest went first.
-    QVERIFY(!lines.completed());
+        QCOMPARE(lines.read(u"noise%1=%1"_s.arg(i)), std::nullopt);
+    lines.read(u"wpa_state=COMPLETED"_s);
+    for (int i = 0; i < 1000; ++i)
+        lines.read(u"ip_address=10.0.0.%1"_s.arg(i % 250));
+    QCOMPARE(lines.value(u"ssid"_s), std::optional<QString>(u"Depot"_s));
+    QVERIFY(lines.completed());
+    QCOMPARE(get_wlan_ip(lines), u"10.0.0.249"_s);
+    QCOMPARE(lines.text(), u" ssid=Depot wpa_state=COMPLETED ip_address=10.0.0.249"_s);
 }
 
 QTEST_GUILESS_MAIN(TestWlanReplies)

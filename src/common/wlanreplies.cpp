@@ -230,69 +230,60 @@ bool is_wlan_status_line(const QString &line)
     return status.match(line).hasMatch();
 }
 
-void WlanStatusLines::append(const QString &line)
+bool wlan_no_such_device(const QString &reply)
 {
-    if (m_lines.size() >= max_lines)
-        m_lines.removeFirst();
-    m_lines.append(line);
+    return reply.startsWith("No such device"_L1) || reply.contains(" No such device"_L1);
 }
 
-bool WlanStatusLines::completed() const
+const QStringList &WlanStatusLines::kept_keys()
 {
-    for (const QString &line : m_lines) {
-        if (wlan_status_value(line, u"wpa_state"_s) == u"COMPLETED"_s)
-            return true;
-    }
-    return false;
+    static const QStringList keys{u"ssid"_s, u"wpa_state"_s, u"ip_address"_s};
+    return keys;
 }
 
-bool WlanStatusLines::other_state() const
+std::optional<QString> WlanStatusLines::read(const QString &line)
 {
-    for (const QString &line : m_lines) {
-        const std::optional<QString> state = wlan_status_value(line, u"wpa_state"_s);
-        if (state && *state != "COMPLETED"_L1)
-            return true;
-    }
-    return false;
-}
-
-bool WlanStatusLines::has_key(const QString &key) const
-{
-    return value(key).has_value();
-}
-
-std::optional<QString> WlanStatusLines::value(const QString &key) const
-{
-    for (qsizetype i = m_lines.size() - 1; i >= 0; --i) {
-        if (std::optional<QString> found = wlan_status_value(m_lines.at(i), key))
-            return found;
+    for (const QString &key : kept_keys()) {
+        std::optional<QString> found = wlan_status_value(line, key);
+        if (!found)
+            continue;
+        for (auto &kept : m_values) {
+            if (kept.first == key) {
+                kept.second = *std::move(found);
+                return key;
+            }
+        }
+        m_values.append({key, *std::move(found)});
+        return key;
     }
     return std::nullopt;
 }
 
-bool WlanStatusLines::any_contains(const QString &text) const
+bool WlanStatusLines::completed() const
 {
-    for (const QString &line : m_lines) {
-        if (line.contains(text))
-            return true;
-    }
-    return false;
+    return value(u"wpa_state"_s) == u"COMPLETED"_s;
 }
 
-bool WlanStatusLines::no_such_device() const
+bool WlanStatusLines::other_state() const
 {
-    for (const QString &line : m_lines) {
-        if (line.startsWith("No such device"_L1) || line.contains(" No such device"_L1))
-            return true;
+    const std::optional<QString> state = value(u"wpa_state"_s);
+    return state && *state != "COMPLETED"_L1;
+}
+
+std::optional<QString> WlanStatusLines::value(const QString &key) const
+{
+    for (const auto &kept : m_values) {
+        if (kept.first == key)
+            return kept.second;
     }
-    return false;
+    return std::nullopt;
 }
 
 QString WlanStatusLines::text() const
 {
     QString joined;
-    for (const QString &line : m_lines)
-        joined += u' ' + line;
+    for (const auto &kept : m_values)
+        joined += u' ' + kept.first + u'=' + kept.second;
     return joined;
 }
 

@@ -130,33 +130,36 @@ std::optional<QString> wlan_status_value(const QString &line, const QString &key
 // letter, then "=". No answer to "add", "set", "select" or "list" looks so.
 bool is_wlan_status_line(const QString &line);
 
-// The status lines collected since the last status request, bounded.
+// "No such device" at the start of a reply or after a blank: the device has
+// no such WLAN interface.
+bool wlan_no_such_device(const QString &reply);
+
+// A status as the exchange reads it: by key, keeping only the keys it uses
+// ("ssid", "wpa_state", "ip_address"), each with its newest value, so that no
+// number of other lines pushes one of them out.
 class WlanStatusLines
 {
 public:
-    static constexpr int max_lines = 64;
+    // Reads one line; the key when it is one that is kept.
+    std::optional<QString> read(const QString &line);
+    void clear() { m_values.clear(); }
+    bool isEmpty() const { return m_values.isEmpty(); }
 
-    void append(const QString &line);
-    void clear() { m_lines.clear(); }
-    bool isEmpty() const { return m_lines.isEmpty(); }
-    const QStringList &lines() const { return m_lines; }
-
-    // A line "wpa_state=COMPLETED".
+    // "wpa_state=COMPLETED".
     bool completed() const;
-    // A "wpa_state=" line with another value.
+    // A wpa_state with another value.
     bool other_state() const;
-    bool has_key(const QString &key) const;
-    // The newest value of `key`.
+    bool has_key(const QString &key) const { return value(key).has_value(); }
     std::optional<QString> value(const QString &key) const;
-    // Some line contains `text`.
-    bool any_contains(const QString &text) const;
-    // Some line says "No such device", at its start or after a blank.
-    bool no_such_device() const;
-    // The lines as the device's text: each preceded by one blank.
+    // The kept lines as the device's text, in the order their keys came:
+    // each preceded by one blank.
     QString text() const;
 
+    static const QStringList &kept_keys();
+
 private:
-    QStringList m_lines;
+    // At most one per kept key.
+    QList<std::pair<QString, QString>> m_values;
 };
 
 // The newest address of the "ip_address=" lines, or "no ip address".

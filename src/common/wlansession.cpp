@@ -36,6 +36,21 @@ WlanSession::WlanSession(WlanView &view) : view(view)
     single_shot(wlan_check_timer, &WlanSession::wlan_check_connection);
     single_shot(wlan_timeout_timer, &WlanSession::wlan_connection_timeout);
     single_shot(wlan_status_timer, &WlanSession::wlan_repeat_status);
+    single_shot(wlan_answer_timer, &WlanSession::wlan_answer_guard_expired);
+}
+
+bool WlanReport::connected() const
+{
+    return wpa_state == "COMPLETED"_L1 && link != "DISCONNECTED"_L1 && !no_device;
+}
+
+void WlanReport::forget_connection()
+{
+    wpa_state.clear();
+    network.clear();
+    address.clear();
+    link.clear();
+    no_device = false;
 }
 
 void WlanSession::start_showing(const QString &network, const QString &status)
@@ -43,6 +58,7 @@ void WlanSession::start_showing(const QString &network, const QString &status)
     network_shown = network;
     status_shown = status;
     wlan_status_text = status;
+    drawn = Drawn{network, QString(), status};
 }
 
 // --- labels -------------------------------------------------------------------
@@ -124,8 +140,8 @@ bool WlanSession::wlan_search_refused(const QString &reply)
 {
     if (reply == "ERR"_L1) {
         end_wlan_search();
-        wlan_report(WlanView::Icon::Critical, tr("Fehler"),
-                    tr("WLAN-Device ist nicht eingeschaltet."));
+        wlan_report_box(WlanView::Icon::Critical, tr("Fehler"),
+                        tr("WLAN-Device ist nicht eingeschaltet."));
         return true;
     }
     if (is_wlan_failure(reply)) {
@@ -149,7 +165,7 @@ void WlanSession::start_wlan_scan()
     if (wlan_search != WlanSearch::Pausing)
         return;
     qDebug() << "after sleep";
-    if (!view.send_device_command("SHELL: wlan scan "_L1 + wlan_dev)) {
+    if (!view.send_device_command("SHELL: wlan scan "_L1 + wlan_report.dev)) {
         end_wlan_search();
         return;
     }
@@ -167,8 +183,11 @@ void WlanSession::end_wlan_search()
     wlan_search = WlanSearch::Idle;
     wlan_scan_timer.stop();
     wlan_search_timer.stop();
-    if (status_by_search)
+    if (status_by_search) {
         show_status(wlan_status_text);
+        if (drawn)
+            drawn->status = wlan_status_text;
+    }
     view.enable_wlan_search(!wlan_attempt_running());
 }
 
@@ -187,7 +206,7 @@ bool WlanSession::take_interface(const QString &reply)
 {
     if (!is_wlan_interface(reply))
         return false;
-    wlan_dev = reply;
+    wlan_report.dev = reply;
     return true;
 }
 
@@ -207,25 +226,30 @@ void WlanSession::analyze_wlan_msg(const QString &reply)
         return;
     if (wlan_search_step(reply))
         return;
-    if (wlan_query == WlanQuery::AwaitingDevice || wlan_query == WlanQuery::Reading) {
-        wlan_replies.append(reply);
-        wlan_read_query(reply);
+    // Mobile IP over the network awaited ends the wait at any reply.
+    if (wlan_state == WlanState::AwaitingConnection && wlan_over_mobile_ip())
+        return;
+    // Status lines are the device's report, whoever asked; no step of an
+    // attempt is answered by one.
+    if (is_wlan_status_line(reply)) {
+        wlan_read_status(reply);
         return;
     }
-    // No step before the wait for the connection is answered by a status
-    // line; the one asked at a DHCPCON record tells which network the device
-    // has joined.
-    if (wlan_attempt_running() && wlan_state != WlanState::AwaitingConnection &&
-        is_wlan_status_line(reply)) {
-        wlan_read_claim(reply);
+    if (wlan_status_refused(reply))
+        return;
+    if (wlan_query == WlanQuery::AwaitingDevice) {
+        wlan_read_interface(reply);
+        return;
+    }
+    // The device's answer to "devs" ran into the next command.
+    if (wlan_query == WlanQuery::Reading && reply.contains("wlan0FXCTL:ekfon"_L1)) {
+        request_wlan_devs();
         return;
     }
     // Replies that arrive while the user reads a refusal or types credentials
     // answer nothing this attempt asked.
-    if (wlan_state != WlanState::Idle && !wlan_waits_for_user()) {
-        wlan_replies.append(reply);
+    if (wlan_state != WlanState::Idle && !wlan_waits_for_user())
         wlan_connect_step(reply);
-    }
 }
 
 // The search's step takes only the reply it waits for; true when the reply
@@ -245,7 +269,7 @@ bool WlanSession::wlan_search_step(const QString &reply)
                 view.write_debug_window(tr("WLAN: unerwartete Antwort: ") + reply);
             return false;
         }
-        if (!view.send_device_command("SHELL: wlan update "_L1 + wlan_dev)) {
+        if (!view.send_device_command("SHELL: wlan update "_L1 + wlan_report.dev)) {
             end_wlan_search();
             return false;
         }
@@ -285,7 +309,7 @@ bool WlanSession::wlan_search_step(const QString &reply)
     }
     // The scan was refused.
     end_wlan_search();
-    wlan_report(WlanView::Icon::Critical, tr("Fehler"), tr("scan nicht möglich"));
+    wlan_report_box(WlanView::Icon::Critical, tr("Fehler"), tr("scan nicht möglich"));
     return true;
 }
 
@@ -304,6 +328,12 @@ void WlanSession::wlan_output_line(const QString &line)
 
 void WlanSession::wlan_output_interrupted(bool continuation)
 {
+    // A status that ended without an address has none.
+    if (!continuation && wlan_replies.completed() && !wlan_replies.has_key(u"ip_address"_s) &&
+        !wlan_report.address.isEmpty() && wlan_report.wpa_state == "COMPLETED"_L1) {
+        wlan_report.address.clear();
+        wlan_status_reported(false);
+    }
     // The first sentence that is no WLAN reply ends a scan listing.
     if (wlan_search == WlanSearch::Listing && !continuation) {
         fill_wlan_list();
@@ -349,28 +379,28 @@ void WlanSession::fill_wlan_list()
     sort_out_wlan_scan(wlan_scan, wlan_entries);
     wlan_networks.clear();
     const int shown = int(qMin<qsizetype>(wlan_scan.size(), view.wlan_box_count()));
-    // One line per SSID is kept: at most one box is the connected network.
-    bool connected_shown = false;
     for (int i = 0; i < shown; ++i) {
         const WlanNetwork network = wlan_network(wlan_entries.at(i));
         wlan_networks.append(network);
         view.show_wlan_box(i, network);
-        const bool connected = network.ssid == wlan_ssid;
-        tick_box(i, connected);
-        connected_shown = connected_shown || connected;
     }
     // An empty list leaves the state and the status as they are; a list
-    // ends the query after a link set-up, and watches the connected network.
+    // ends the query after a link set-up, and watches the network the
+    // device said it is on.
     if (shown > 0) {
         wlan_end_query();
         if (wlan_state != WlanState::Connected)
             wlan_state = WlanState::Idle;
-        show_status(wlan_status_text);
+        const bool connected_shown =
+            wlan_report.connected() && wlan_status_owed == StatusOwed::No &&
+            std::any_of(wlan_networks.cbegin(), wlan_networks.cend(),
+                        [this](const WlanNetwork &n) { return n.ssid == wlan_report.network; });
         if (connected_shown) {
             wlan_state = WlanState::Connected;
             wlan_request_status();
         }
     }
+    draw();
 
     qDebug() << "wlan list size at end: " << wlan_scan.size();
     for (qsizetype i = 0; i < wlan_scan.size(); ++i)
@@ -394,7 +424,9 @@ void WlanSession::request_wlan_devs()
     // The device names its interface, also when one is known: the answer,
     // not the name from before, goes into the status request that follows.
     wlan_query = WlanQuery::AwaitingDevice;
-    view.send_device_command(u"SHELL: wlan devs"_s);
+    if (wlan_report.asked == WlanReport::Question::Interface)
+        wlan_question_answered(WlanReport::Question::Interface);
+    wlan_ask(WlanReport::Question::Interface);
 }
 
 // A query that reads no more; one that waits for its status sentence stays.
@@ -404,43 +436,17 @@ void WlanSession::wlan_end_query()
         wlan_query = WlanQuery::Idle;
 }
 
-void WlanSession::wlan_read_query(const QString &reply)
+// The answer to "wlan devs"; anything else is no interface name. A search
+// may have taken the same answer already.
+void WlanSession::wlan_read_interface(const QString &reply)
 {
-    if (wlan_query == WlanQuery::AwaitingDevice) {
-        // The answer to "wlan devs"; anything else is no interface name. A
-        // search may have taken the same answer already.
-        wlan_replies.clear();
-        if (!take_interface(reply)) {
-            view.write_debug_window(tr("WLAN: unerwartete Antwort: ") + reply);
-            return;
-        }
-        wlan_query = WlanQuery::Reading;
-        wlan_request_status();
+    if (!take_interface(reply)) {
+        view.write_debug_window(tr("WLAN: unerwartete Antwort: ") + reply);
         return;
     }
-    if (wlan_replies.has_key(u"ip_address"_s) && wlan_replies.completed()) {
-        if (const std::optional<QString> ssid = wlan_replies.value(u"ssid"_s))
-            wlan_show_joined(*ssid);
-        else
-            show_network(wlan_replies.text());
-        show_address(get_wlan_ip(wlan_replies));
-        show_status(tr("verbunden"));
-        wlan_status_text = tr("verbunden");
-        wlan_replies.clear();
-    } else if (wlan_replies.other_state()) {
-        // Whatever was shown before (another link, the demo), the device is
-        // on no network.
-        wlan_show_not_joined();
-        wlan_replies.clear();
-        wlan_query = WlanQuery::Idle;
-    } else if (wlan_replies.any_contains(u"wlan0FXCTL:ekfon"_s)) {
-        wlan_replies.clear();
-        request_wlan_devs();
-    } else if (wlan_replies.no_such_device()) {
-        show_network(tr("unbekannt"));
-        show_status(tr("unbekannt"));
-        wlan_replies.clear();
-    }
+    wlan_question_answered(WlanReport::Question::Interface);
+    wlan_query = WlanQuery::Reading;
+    wlan_request_status();
 }
 
 // --- connecting -------------------------------------------------------------
@@ -468,7 +474,7 @@ void WlanSession::connect_wlan(bool check)
         return;
     // Both a new attempt and a disconnection begin with this command; when it
     // does not leave, nothing changes but the ticks the click gave.
-    if (!view.send_device_command("SHELL: wlan select "_L1 + wlan_dev + " 0"_L1)) {
+    if (!view.send_device_command("SHELL: wlan select "_L1 + wlan_report.dev + " 0"_L1)) {
         if (i != wlan_ticked) {
             tick_box(i, false);
             if (wlan_ticked >= 0)
@@ -487,18 +493,16 @@ void WlanSession::connect_wlan(bool check)
         wlan_begin_attempt(i);
 }
 
-// The connected network ticked again.
+// The connected network ticked again: whether the device let go of it, its
+// status says (the network may be its saved entry 0).
 void WlanSession::wlan_disconnect(int box)
 {
     tick_box(box, false);
     wlan_selected = -1;
-    show_network(tr("keine Verbindung"));
-    show_status(tr("inaktiv"));
-    wlan_status_text = tr("inaktiv");
-    show_address(QString());
-    wlan_ssid.clear();
     wlan_state = WlanState::Idle;
     release_wlan_list();
+    wlan_ask_status_after_change();
+    draw();
 }
 
 void WlanSession::wlan_begin_attempt(int box)
@@ -507,21 +511,21 @@ void WlanSession::wlan_begin_attempt(int box)
     ++wlan_attempt;
     wlan_ticked = box;
     wlan_netid.clear();
-    wlan_netid_added = false;
+    wlan_netid_own = false;
     wlan_list_asked = false;
     wlan_list_choice = WlanListChoice();
-    wlan_replies.clear();
-    show_status(tr("verbinden."));
     wlan_selected = box;
     // Shown as connected only once the device's status names it.
     wlan_chosen = wlan_networks.at(box);
     wlan_state = WlanState::Started;
     wlan_click_timer.start(wlan_click_guard);
+    wlan_show_progress(tr("verbinden."));
 }
 
 // The one end of an attempt, whatever ends it: nothing of it acts or stays
-// in memory afterwards, what it added on the device goes unless it
-// succeeded, and the list and the search are given back.
+// in memory afterwards, what it added or filled on the device goes unless it
+// succeeded, the list and the search are given back, and what the device is
+// on now, its status says.
 void WlanSession::wlan_end_attempt(WlanEnd why)
 {
     wlan_click_timer.stop();
@@ -535,46 +539,23 @@ void WlanSession::wlan_end_attempt(WlanEnd why)
     wlan_user.clear();
     wlan_password.clear();
 
-    const bool succeeded = why == WlanEnd::Succeeded || why == WlanEnd::Connected;
+    const bool succeeded = why == WlanEnd::Succeeded || why == WlanEnd::SucceededOverMobileIp ||
+                           why == WlanEnd::Connected;
     // The id of an entry still being added is removed once it comes.
     if (std::exchange(wlan_add_pending, false))
         wlan_unanswered_add =
-            UnansweredAdd{view.wlan_peer(), wlan_dev, QDeadlineTimer(wlan_click_guard)};
+            UnansweredAdd{view.wlan_peer(), wlan_report.dev, QDeadlineTimer(wlan_click_guard)};
     // The entry stays only where it made the connection: once it was
     // selected. A connection made another way needs none of it.
     const bool entry_in_use = succeeded && (wlan_state == WlanState::Selected ||
                                             wlan_state == WlanState::AwaitingConnection);
     if (!entry_in_use)
-        wlan_remove_added_entry();
-    wlan_netid_added = false;
-    // A connection reported during the attempt, and none of it: the status
-    // shows afterwards what the device is on.
-    const bool ask_status = std::exchange(wlan_connection_seen, false) && !succeeded &&
-                            why != WlanEnd::NewTick && why != WlanEnd::LinkChanged;
-    wlan_claim_asked = false;
-    wlan_claim.clear();
-
-    // What the end shows; the labels of a success and of a new tick are
-    // their callers'.
-    const bool shown_idle = !succeeded && why != WlanEnd::NewTick;
-    if (shown_idle) {
-        show_status(tr("inaktiv"));
-        show_network(tr("keine Verbindung"));
-        wlan_status_text = tr("inaktiv");
-        if (why == WlanEnd::TimedOut)
-            show_address(QString());
-        untick_selected();
-    }
-    if (succeeded) {
-        wlan_ssid = wlan_chosen.ssid;
-    } else {
-        // A network that was never connected is not shown as connected later.
-        wlan_ssid.clear();
+        wlan_remove_own_entry();
+    wlan_netid_own = false;
+    if (!succeeded)
         wlan_selected = -1;
-    }
-    if (why != WlanEnd::Connected)
-        wlan_replies.clear();
     wlan_state = why == WlanEnd::Connected ? WlanState::Connected : WlanState::Idle;
+    wlan_progress.clear();
     release_wlan_list();
 
     // Its dialog and its refusal box ask nothing any more.
@@ -583,10 +564,22 @@ void WlanSession::wlan_end_attempt(WlanEnd why)
     if (!refusal.isEmpty())
         view.close_wlan_status_box(refusal);
 
+    // The attempt's "select" may have moved the device to another network,
+    // or off any: until its status says, the panel names none. A status
+    // that decided the end said it already; a new tick shows itself, and a
+    // new link asks for itself.
+    if (!succeeded && why != WlanEnd::NewTick && why != WlanEnd::LinkChanged)
+        wlan_ask_status_after_change();
+    else if (why == WlanEnd::SucceededOverMobileIp)
+        wlan_request_status();
+    if (why != WlanEnd::NewTick)
+        draw();
+
     switch (why) {
     case WlanEnd::Succeeded:
-        wlan_report(WlanView::Icon::Information, connection_title(),
-                    tr("WLAN-Verbindung ist hergestellt."));
+    case WlanEnd::SucceededOverMobileIp:
+        wlan_report_box(WlanView::Icon::Information, connection_title(),
+                        tr("WLAN-Verbindung ist hergestellt."));
         break;
     case WlanEnd::Cancelled:
         // The answer to the user's own cancel.
@@ -595,28 +588,23 @@ void WlanSession::wlan_end_attempt(WlanEnd why)
         break;
     case WlanEnd::Aborted:
     case WlanEnd::LinkChanged:
-        wlan_report(WlanView::Icon::Critical, connection_title(), aborted_text());
+        wlan_report_box(WlanView::Icon::Critical, connection_title(), aborted_text());
         break;
     case WlanEnd::AbortedAfterSsid:
-        wlan_report(WlanView::Icon::Critical, connection_title(),
-                    tr("Fehler 6:\nVerbindungsaufbau abgebrochen"));
+        wlan_report_box(WlanView::Icon::Critical, connection_title(),
+                        tr("Fehler 6:\nVerbindungsaufbau abgebrochen"));
         break;
     case WlanEnd::AbortedAfterKeyManagement:
-        wlan_report(WlanView::Icon::Critical, connection_title(),
-                    tr("Fehler 7:\nVerbindungsaufbau abgebrochen"));
+        wlan_report_box(WlanView::Icon::Critical, connection_title(),
+                        tr("Fehler 7:\nVerbindungsaufbau abgebrochen"));
         break;
     case WlanEnd::TimedOut:
-        wlan_report(WlanView::Icon::Critical, connection_title(),
-                    tr("WLAN-Verbindung konnte nicht hergestellt werden."));
+        wlan_report_box(WlanView::Icon::Critical, connection_title(),
+                        tr("WLAN-Verbindung konnte nicht hergestellt werden."));
         break;
     case WlanEnd::Connected:
     case WlanEnd::NewTick:
         break;
-    }
-
-    if (ask_status) {
-        wlan_query = WlanQuery::Reading;
-        wlan_request_status();
     }
 }
 
@@ -637,7 +625,7 @@ void WlanSession::wlan_connect_step(const QString &reply)
         if (reply != "OK"_L1)
             break;
         wlan_state = WlanState::KeyManagementSet;
-        show_status(tr("verbinden.."));
+        wlan_show_progress(tr("verbinden.."));
         wlan_send_key_management();
         break;
     case WlanState::KeyManagementSet:
@@ -645,7 +633,7 @@ void WlanSession::wlan_connect_step(const QString &reply)
             wlan_ask_credentials();
         break;
     case WlanState::PskSet:
-        show_status(tr("verbinden.."));
+        wlan_show_progress(tr("verbinden.."));
         if (reply == "OK"_L1 || reply.contains("timed out"_L1)) {
             wlan_select_entry();
             break;
@@ -653,11 +641,11 @@ void WlanSession::wlan_connect_step(const QString &reply)
         wlan_credentials_refused(tr("Passwort falsch"));
         break;
     case WlanState::IdentitySet:
-        show_status(tr("verbinden."));
+        wlan_show_progress(tr("verbinden."));
         if (reply == "OK"_L1) {
             wlan_state = WlanState::PasswordSet;
             view.send_device_command(
-                wlan_set_command(wlan_dev, wlan_netid, u"password"_s, wlan_password));
+                wlan_set_command(wlan_report.dev, wlan_netid, u"password"_s, wlan_password));
             wlan_password.clear();
             break;
         }
@@ -665,7 +653,7 @@ void WlanSession::wlan_connect_step(const QString &reply)
         wlan_credentials_refused(tr("Username falsch"));
         break;
     case WlanState::PasswordSet:
-        show_status(tr("verbinden.."));
+        wlan_show_progress(tr("verbinden.."));
         if (reply == "OK"_L1) {
             wlan_select_entry();
             break;
@@ -679,11 +667,11 @@ void WlanSession::wlan_connect_step(const QString &reply)
         wlan_await_start();
         break;
     case WlanState::AwaitingConnection:
-        wlan_await_connection(reply);
+        // The status is read as the device's report; a refusal asks again.
+        if (reply == "ERR"_L1)
+            wlan_request_status_soon();
         break;
     case WlanState::Connected:
-        wlan_watch_connection(reply);
-        break;
     case WlanState::Idle:
     case WlanState::Unused:
     case WlanState::LinkSetUp:
@@ -700,8 +688,10 @@ void WlanSession::wlan_list_ended()
         break;
     case WlanState::SsidSet:
         // An entry without SSID from the list takes it once the list has
-        // ended, so its answer cannot be mistaken for a list line.
-        wlan_send_ssid();
+        // ended, so its answer cannot be mistaken for a list line. Filled,
+        // it is the attempt's own, as an added one is.
+        if (wlan_send_ssid())
+            wlan_netid_own = true;
         break;
     case WlanState::SelectEntry:
         wlan_select_entry();
@@ -717,11 +707,11 @@ void WlanSession::wlan_list_ended()
 void WlanSession::wlan_add_entry()
 {
     wlan_state = WlanState::AwaitingId;
-    show_status(tr("verbinden..."));
+    wlan_show_progress(tr("verbinden..."));
     // From now on a number answers this add; an earlier one's cannot be told
     // from it.
     wlan_unanswered_add.reset();
-    wlan_add_pending = view.send_device_command("SHELL: wlan add "_L1 + wlan_dev);
+    wlan_add_pending = view.send_device_command("SHELL: wlan add "_L1 + wlan_report.dev);
 }
 
 // Only a number answers "add"; the device's failure ends the attempt, and any
@@ -731,9 +721,9 @@ void WlanSession::wlan_take_id(const QString &reply)
     if (is_wlan_network_id(reply)) {
         wlan_add_pending = false;
         wlan_netid = reply;
-        wlan_netid_added = true;
+        wlan_netid_own = true;
         wlan_state = WlanState::SsidSet;
-        show_status(tr("verbinden."));
+        wlan_show_progress(tr("verbinden."));
         wlan_send_ssid();
         return;
     }
@@ -758,28 +748,27 @@ bool WlanSession::wlan_unanswered_add_done(const QString &reply)
 
 void WlanSession::wlan_select_entry()
 {
-    show_status(tr("verbinden..."));
+    wlan_show_progress(tr("verbinden..."));
     wlan_state = WlanState::Selected;
-    view.send_device_command("SHELL: wlan select "_L1 + wlan_dev + u' ' + wlan_netid);
+    view.send_device_command("SHELL: wlan select "_L1 + wlan_report.dev + u' ' + wlan_netid);
 }
 
 void WlanSession::wlan_await_start()
 {
-    show_status(tr("verbinden..."));
+    wlan_show_progress(tr("verbinden..."));
     wlan_state = WlanState::AwaitingConnection;
     wlan_second_check = false;
     wlan_check_timer.start(wlan_check_interval);
-    wlan_replies.clear();
 }
 
 void WlanSession::wlan_read_list(const QString &reply)
 {
-    show_status(tr("verbinden.."));
+    wlan_show_progress(tr("verbinden.."));
     // The list is asked once: a second OK (the answer to a remove, or one
     // repeated) would bring a second listing that later steps took for theirs.
     if (reply == "OK"_L1 && !wlan_list_asked) {
         wlan_list_asked = true;
-        view.send_device_command("SHELL: wlan list "_L1 + wlan_dev);
+        view.send_device_command("SHELL: wlan list "_L1 + wlan_report.dev);
     }
     if (reply == list_header) {
         wlan_state = WlanState::ReadingList;
@@ -797,11 +786,12 @@ void WlanSession::wlan_read_list(const QString &reply)
         wlan_netid = wlan_list_choice.netid;
 }
 
-void WlanSession::wlan_send_ssid()
+bool WlanSession::wlan_send_ssid()
 {
     if (wlan_selected < 0 || !is_wlan_network_id(wlan_netid))
-        return;
-    view.send_device_command(wlan_set_command(wlan_dev, wlan_netid, u"ssid"_s, wlan_chosen.ssid));
+        return false;
+    return view.send_device_command(
+        wlan_set_command(wlan_report.dev, wlan_netid, u"ssid"_s, wlan_chosen.ssid));
 }
 
 void WlanSession::wlan_send_key_management()
@@ -810,7 +800,7 @@ void WlanSession::wlan_send_key_management()
         wlan_end_attempt(WlanEnd::AbortedAfterSsid);
         return;
     }
-    view.send_device_command("SHELL: wlan set "_L1 + wlan_dev + u' ' + wlan_netid +
+    view.send_device_command("SHELL: wlan set "_L1 + wlan_report.dev + u' ' + wlan_netid +
                              " key_mgmt "_L1 + wlan_chosen.key_management);
 }
 
@@ -825,14 +815,14 @@ void WlanSession::wlan_ask_credentials()
         wlan_select_entry();
     } else if (key_management == "WPA-PSK"_L1) {
         wlan_state = WlanState::PskSet;
-        show_status(tr("verbinden..."));
+        wlan_show_progress(tr("verbinden..."));
         view.show_wlan_busy(false);
         wlan_psk.clear();
         wlan_asking = true;
         view.open_wlan_psk_dialog();
     } else if (key_management == "WPA-EAP"_L1) {
         wlan_state = WlanState::IdentitySet;
-        show_status(tr("verbinden..."));
+        wlan_show_progress(tr("verbinden..."));
         view.show_wlan_busy(false);
         wlan_user.clear();
         wlan_password.clear();
@@ -896,8 +886,8 @@ void WlanSession::wlan_credentials_done()
     }
     if (wlan_state == WlanState::PskSet && !wlan_psk.isEmpty()) {
         lock_wlan_list();
-        show_status(tr("verbinden."));
-        view.send_device_command(wlan_set_command(wlan_dev, wlan_netid, u"psk"_s, wlan_psk));
+        wlan_show_progress(tr("verbinden."));
+        view.send_device_command(wlan_set_command(wlan_report.dev, wlan_netid, u"psk"_s, wlan_psk));
         wlan_psk.clear();
         // The device has its own 30 s to answer, however long the user typed.
         wlan_click_timer.start(wlan_click_guard);
@@ -905,7 +895,8 @@ void WlanSession::wlan_credentials_done()
     }
     if (wlan_state == WlanState::IdentitySet && !(wlan_user.isEmpty() && wlan_password.isEmpty())) {
         lock_wlan_list();
-        view.send_device_command(wlan_set_command(wlan_dev, wlan_netid, u"identity"_s, wlan_user));
+        view.send_device_command(
+            wlan_set_command(wlan_report.dev, wlan_netid, u"identity"_s, wlan_user));
         wlan_click_timer.start(wlan_click_guard);
         return;
     }
@@ -913,146 +904,205 @@ void WlanSession::wlan_credentials_done()
     wlan_end_attempt(WlanEnd::Cancelled);
 }
 
-// --- waiting for the connection ----------------------------------------------
+// --- the device's status ------------------------------------------------------
 
-void WlanSession::wlan_await_connection(const QString &reply)
+// Mobile IP names the network it runs over: the awaited one is connected.
+bool WlanSession::wlan_over_mobile_ip()
 {
-    // Mobile IP names the network it runs over.
-    if (status_shown == tr("verbunden über MobileIP") && wlan_chosen.ssid == network_shown) {
-        qDebug() << "verbunden mit MobileIP";
-        wlan_status_text = tr("verbunden");
-        show_address(QString());
-        wlan_end_attempt(WlanEnd::Succeeded);
-        return;
-    }
+    if (status_shown != tr("verbunden über MobileIP") || wlan_chosen.ssid != network_shown)
+        return false;
+    qDebug() << "verbunden mit MobileIP";
+    show_address(QString());
+    wlan_end_attempt(WlanEnd::SucceededOverMobileIp);
+    return true;
+}
 
-    if (!wlan_replies.completed()) {
-        // Not there yet: ask again in a while. Any other line waits for the
-        // rest of the status.
-        if (wlan_replies.other_state() || reply == "ERR"_L1) {
-            wlan_replies.clear();
-            wlan_request_status_soon();
-        }
+// A line of the status: what it says of the device goes into the report at
+// its wpa_state line and at its address.
+void WlanSession::wlan_read_status(const QString &line)
+{
+    const std::optional<QString> key = wlan_replies.read(line);
+    if (!key || *key == "ssid"_L1)
         return;
-    }
-    // Still the network before the selection.
-    if (const std::optional<QString> ssid = wlan_replies.value(u"ssid"_s);
-        ssid && *ssid != wlan_chosen.ssid) {
-        wlan_replies.clear();
-        wlan_request_status_soon();
-        return;
-    }
-    show_network(wlan_chosen.ssid);
-    show_status(tr("hole IP-Adresse"));
-    // Without an address this status is done; the next one is awaited.
-    if (!wlan_replies.has_key(u"ip_address"_s))
-        return;
-    // Two networks of one access point may hand out the same address.
+    WlanReport &r = wlan_report;
+    const bool state_line = *key == "wpa_state"_L1;
     const QString ip = get_wlan_ip(wlan_replies);
-    if (ip != "no ip address"_L1) {
-        show_status(tr("verbunden"));
-        wlan_status_text = tr("verbunden");
-        show_address(ip);
-        wlan_end_attempt(WlanEnd::Succeeded);
-        return;
+    const QString address = ip == "no ip address"_L1 ? QString() : ip;
+    if (state_line) {
+        r.wpa_state = *wlan_replies.value(*key);
+        r.no_device = false;
+        r.link.clear();
+        if (r.wpa_state == "COMPLETED"_L1) {
+            const QString network = wlan_named_network();
+            // The address line follows; one of the same network stays until
+            // the status has ended without one.
+            if (network != r.network || wlan_replies.has_key(u"ip_address"_s))
+                r.address = address;
+            r.network = network;
+        } else {
+            r.network.clear();
+            r.address.clear();
+        }
+    } else if (r.wpa_state == "COMPLETED"_L1) {
+        r.network = wlan_named_network();
+        r.address = address;
     }
-    wlan_replies.clear();
-    wlan_request_status_soon();
+    if (state_line)
+        wlan_question_answered(WlanReport::Question::Status);
+    wlan_status_reported(state_line);
 }
 
-// The device reported a connection while the attempt is on its way: which
-// network it is, only its status says.
-void WlanSession::wlan_ask_claim()
+// The network a COMPLETED status names: its "ssid" line. Without one, the
+// status of the entry just selected is that entry's, one of the network
+// named before is still that one's, and any other shows its own text.
+QString WlanSession::wlan_named_network() const
 {
-    if (wlan_claim_asked)
-        return;
-    wlan_claim.clear();
-    wlan_claim_asked = view.send_device_command("SHELL: wlan status "_L1 + wlan_dev);
+    if (const std::optional<QString> ssid = wlan_replies.value(u"ssid"_s))
+        return *ssid;
+    if (!wlan_replies.completed())
+        return wlan_report.network;
+    if (wlan_state == WlanState::AwaitingConnection)
+        return wlan_chosen.ssid;
+    if (!wlan_report.network.isEmpty() && !wlan_report.network.startsWith(u' '))
+        return wlan_report.network;
+    return wlan_replies.text();
 }
 
-void WlanSession::wlan_read_claim(const QString &reply)
+// A reply to "status" that is no status: "No such device", or the device's
+// refusal (which a step of an attempt before its wait for the connection
+// takes for itself). True when it was the answer.
+bool WlanSession::wlan_status_refused(const QString &reply)
 {
-    if (!wlan_claim_asked)
-        return;
-    wlan_claim.append(reply);
-    const std::optional<QString> state = wlan_status_value(reply, u"wpa_state"_s);
-    if (!state)
-        return;
-    wlan_claim_asked = false;
-    const std::optional<QString> ssid = wlan_claim.value(u"ssid"_s);
-    if (*state != "COMPLETED"_L1 || !ssid)
-        return;
-    if (*ssid != wlan_chosen.ssid) {
-        // Another network, joined by the attempt's own "select <dev> 0" or
-        // by the device itself: the attempt goes on, and the panel names
-        // what the device is on.
-        show_network(*ssid);
-        show_address(QString());
-        return;
+    if (wlan_report.asked != WlanReport::Question::Status)
+        return false;
+    if (wlan_no_such_device(reply)) {
+        wlan_report.forget_connection();
+        wlan_report.no_device = true;
+        wlan_question_answered(WlanReport::Question::Status);
+        wlan_status_reported(true);
+        return true;
     }
-    // On the attempt's network already: the watch takes over, and reads the
-    // rest of this status.
-    wlan_replies = wlan_claim;
-    wlan_end_attempt(WlanEnd::Connected);
-    wlan_show_joined(*ssid);
-    show_status(tr("hole IP-Adresse"));
+    if (reply != "ERR"_L1 && !is_wlan_failure(reply))
+        return false;
+    if (wlan_attempt_running() && wlan_state != WlanState::AwaitingConnection)
+        return false;
+    wlan_question_answered(WlanReport::Question::Status);
+    if (wlan_state == WlanState::AwaitingConnection)
+        wlan_request_status_soon();
+    return true;
 }
 
-void WlanSession::wlan_watch_connection(const QString &reply)
+// The report changed: what follows from it, and the panel.
+void WlanSession::wlan_status_reported(bool state_line)
 {
-    const std::optional<QString> state = wlan_status_value(reply, u"wpa_state"_s);
-    if (state == u"COMPLETED"_s) {
-        // The status names the network the device is on.
-        if (const std::optional<QString> ssid = wlan_replies.value(u"ssid"_s))
-            wlan_show_joined(*ssid);
+    if (wlan_state == WlanState::AwaitingConnection) {
+        wlan_await_connection(state_line);
         return;
     }
-    if (state) {
+    if (wlan_attempt_running()) {
+        // On the attempt's network already (the device joined it by itself,
+        // or the entry was in use): the watch takes over.
+        if (wlan_report.connected() && wlan_report.network == wlan_chosen.ssid &&
+            wlan_status_owed == StatusOwed::No) {
+            wlan_end_attempt(WlanEnd::Connected);
+            return;
+        }
+        // Another network, joined by the attempt's own "select <dev> 0" or by
+        // the device itself: the attempt goes on, and the panel names it.
+        draw();
+        return;
+    }
+    if (state_line) {
+        if (wlan_query == WlanQuery::Reading)
+            wlan_query = WlanQuery::Idle;
         // Scanning, associating...: on no network now. The watch ends until
         // the device reports the next connection; a disconnected device
         // offers no list either.
-        wlan_show_not_joined();
-        if (*state == "DISCONNECTED"_L1)
-            wlan_drop_list();
-        wlan_state = WlanState::Idle;
-        return;
+        if (wlan_state == WlanState::Connected && wlan_report.wpa_state != "COMPLETED"_L1) {
+            wlan_state = WlanState::Idle;
+            if (wlan_report.wpa_state == "DISCONNECTED"_L1)
+                wlan_drop_list();
+        }
     }
-    if (!wlan_status_value(reply, u"ip_address"_s))
-        return;
-    const QString ip = get_wlan_ip(wlan_replies);
-    if (ip == "no ip address"_L1) {
-        if (ip != address_shown)
-            show_status(tr("hole IP-Adresse"));
-        return;
-    }
-    // Also the address shown before: a reconnection may get it again.
-    show_address(ip);
-    show_status(tr("verbunden"));
-    wlan_status_text = tr("verbunden");
+    draw();
 }
 
-// The network the device's status names: shown, and its box ticked.
-void WlanSession::wlan_show_joined(const QString &ssid)
+void WlanSession::wlan_await_connection(bool state_line)
 {
-    wlan_ssid = ssid;
-    show_network(ssid);
+    const WlanReport &r = wlan_report;
+    if (r.wpa_state != "COMPLETED"_L1 || r.network != wlan_chosen.ssid) {
+        // Not there yet, or still the network before: asked again in a while.
+        if (state_line)
+            wlan_request_status_soon();
+        draw();
+        return;
+    }
+    wlan_progress = tr("hole IP-Adresse");
+    // Two networks of one access point may hand out the same address.
+    if (!r.address.isEmpty()) {
+        wlan_end_attempt(WlanEnd::Succeeded);
+        return;
+    }
+    // Without an address this status is done, and the next one is awaited;
+    // a text that is no address is none.
+    if (!state_line)
+        wlan_request_status_soon();
+    draw();
+}
+
+void WlanSession::wlan_show_progress(const QString &text)
+{
+    wlan_progress = text;
+    draw();
+}
+
+// What the panel says, in one place: the device's last report, and what the
+// exchange itself is doing (the attempt's progress, the search, a status
+// owed after a command that may have changed the connection). A label is
+// written only when what the exchange draws there changes.
+void WlanSession::draw()
+{
+    const WlanReport &r = wlan_report;
+    const bool owed = wlan_status_owed != StatusOwed::No;
+    const bool attempt = wlan_attempt_running();
+    Drawn now{tr("keine Verbindung"), QString(), tr("inaktiv")};
+    if (!owed && r.no_device) {
+        now.network = now.status = tr("unbekannt");
+    } else if (!owed) {
+        if (r.wpa_state == "COMPLETED"_L1) {
+            now.network = r.network;
+            now.address = r.address;
+            now.status = r.address.isEmpty() ? tr("hole IP-Adresse") : tr("verbunden");
+        }
+        if (r.link == "CONNECTED"_L1)
+            now.status = tr("hole IP-Adresse");
+        else if (r.link == "DISCONNECTED"_L1)
+            now.status = tr("Verbindung unterbrochen");
+    }
+    if (attempt)
+        now.status = wlan_progress;
+
+    if (!drawn || drawn->network != now.network)
+        show_network(now.network);
+    if (!drawn || drawn->address != now.address)
+        show_address(now.address);
+    // A search shows what it does; the device's word comes back after it.
+    if (status_by_search)
+        wlan_status_text = now.status;
+    else if (!drawn || drawn->status != now.status)
+        show_status(now.status);
+    drawn = now;
+
+    // The box of the network the device is on; the attempt's own box while
+    // it runs.
+    if (attempt)
+        return;
+    const QString on = !owed && r.connected() ? r.network : QString();
     const int shown = int(qMin<qsizetype>(wlan_networks.size(), view.wlan_box_count()));
     for (int i = 0; i < shown; ++i) {
-        if (wlan_networks.at(i).ssid == ssid && !view.wlan_box_ticked(i))
-            tick_box(i, true);
-    }
-}
-
-void WlanSession::wlan_show_not_joined()
-{
-    wlan_ssid.clear();
-    show_network(tr("keine Verbindung"));
-    show_status(tr("inaktiv"));
-    wlan_status_text = tr("inaktiv");
-    show_address(QString());
-    for (int i = 0; i < view.wlan_box_count(); ++i) {
-        if (view.wlan_box_ticked(i))
-            tick_box(i, false);
+        const bool ticked = !on.isEmpty() && wlan_networks.at(i).ssid == on;
+        if (view.wlan_box_ticked(i) != ticked)
+            tick_box(i, ticked);
     }
 }
 
@@ -1069,10 +1119,101 @@ void WlanSession::wlan_drop_list()
     wlan_networks.clear();
 }
 
-void WlanSession::wlan_request_status()
+// --- questions to the device -------------------------------------------------
+
+// Asks for the interface or the status; false when the question did not
+// leave. The answer is awaited for a while, then the question is asked again.
+bool WlanSession::wlan_ask(WlanReport::Question question)
 {
-    wlan_replies.clear();
-    view.send_device_command("SHELL: wlan status "_L1 + wlan_dev);
+    WlanReport &r = wlan_report;
+    QString command = u"SHELL: wlan devs"_s;
+    if (question == WlanReport::Question::Status) {
+        // No status without the interface the device named.
+        if (r.dev.isEmpty())
+            return false;
+        command = "SHELL: wlan status "_L1 + r.dev;
+        wlan_replies.clear();
+    }
+    if (!view.send_device_command(command)) {
+        if (r.asked == question)
+            wlan_question_answered(question);
+        return false;
+    }
+    if (r.asked != question)
+        r.tries = 0;
+    r.asked = question;
+    ++r.tries;
+    wlan_answer_timer.start(wlan_answer_guard);
+    return true;
+}
+
+void WlanSession::wlan_question_answered(WlanReport::Question question)
+{
+    WlanReport &r = wlan_report;
+    if (r.asked != question)
+        return;
+    r.asked = WlanReport::Question::None;
+    r.tries = 0;
+    wlan_answer_timer.stop();
+    if (question != WlanReport::Question::Status)
+        return;
+    // An answer to a status asked before the connection may have changed
+    // tells nothing of it: asked again.
+    if (wlan_status_owed == StatusOwed::AskAgain)
+        wlan_status_owed = wlan_ask(question) ? StatusOwed::Asked : StatusOwed::No;
+    else
+        wlan_status_owed = StatusOwed::No;
+}
+
+// The device left the question unanswered: asked again, a few times; then
+// the device's next record asks it again.
+void WlanSession::wlan_answer_guard_expired()
+{
+    WlanReport &r = wlan_report;
+    const WlanReport::Question question = r.asked;
+    if (question == WlanReport::Question::None)
+        return;
+    const bool wanted =
+        question == WlanReport::Question::Status || wlan_query == WlanQuery::AwaitingDevice;
+    if (wanted && r.tries < max_question_tries && wlan_ask(question))
+        return;
+    const bool owed = wlan_status_owed != StatusOwed::No;
+    r.asked = WlanReport::Question::None;
+    r.tries = 0;
+    wlan_status_owed = StatusOwed::No;
+    // Nothing more will come: the panel shows what the device said last.
+    if (owed)
+        draw();
+}
+
+// A WLANCON or DHCPCON record: the query that gave up on its question asks
+// it again.
+void WlanSession::wlan_report_came()
+{
+    const WlanReport::Question asked = wlan_report.asked;
+    if (wlan_query == WlanQuery::AwaitingDevice && asked != WlanReport::Question::Interface)
+        wlan_ask(WlanReport::Question::Interface);
+    else if (wlan_query == WlanQuery::Reading && asked != WlanReport::Question::Status)
+        wlan_ask(WlanReport::Question::Status);
+}
+
+// At most one status request waits for its answer: true when one does.
+bool WlanSession::wlan_request_status()
+{
+    if (wlan_report.asked == WlanReport::Question::Status)
+        return true;
+    return wlan_ask(WlanReport::Question::Status);
+}
+
+// A command that may change the connection was sent: the status asked after
+// it says what the device is on.
+void WlanSession::wlan_ask_status_after_change()
+{
+    if (wlan_report.asked == WlanReport::Question::Status) {
+        wlan_status_owed = StatusOwed::AskAgain;
+        return;
+    }
+    wlan_status_owed = wlan_ask(WlanReport::Question::Status) ? StatusOwed::Asked : StatusOwed::No;
 }
 
 // A status that would be asked again at once is asked after a pause, and
@@ -1091,7 +1232,7 @@ void WlanSession::wlan_repeat_status()
 
 void WlanSession::wlan_check_connection()
 {
-    view.send_device_command("SHELL: wlan status "_L1 + wlan_dev);
+    wlan_request_status();
     if (!wlan_second_check) {
         wlan_second_check = true;
         wlan_check_timer.start(wlan_check_interval);
@@ -1136,6 +1277,9 @@ void WlanSession::link_set_up()
     if (wlan_state == WlanState::Connected)
         wlan_state = WlanState::Idle;
     wlan_query = WlanQuery::Pending;
+    // The display was reset, or shows another link's: the set-up's status
+    // draws it anew.
+    drawn.reset();
 }
 
 // Nothing of the device before is offered or named for this one: its
@@ -1143,8 +1287,9 @@ void WlanSession::link_set_up()
 void WlanSession::wlan_forget_device(const QString &peer)
 {
     wlan_device = peer;
-    wlan_dev.clear();
-    wlan_ssid.clear();
+    wlan_report = WlanReport();
+    wlan_answer_timer.stop();
+    wlan_status_owed = StatusOwed::No;
     wlan_selected = -1;
     wlan_drop_list();
     show_address(QString());
@@ -1159,6 +1304,12 @@ void WlanSession::links_closed()
     if (wlan_search_running())
         end_wlan_search();
     wlan_end_query();
+    // No answer comes over a link that is gone.
+    wlan_report.asked = WlanReport::Question::None;
+    wlan_report.tries = 0;
+    wlan_answer_timer.stop();
+    wlan_status_owed = StatusOwed::No;
+    drawn.reset();
     // Whatever comes next (another link, the demo) is a device reached anew.
     live_peer.clear();
 }
@@ -1185,60 +1336,71 @@ void WlanSession::command_dropped(const QString &command)
     const bool search_step =
         (wlan_search == WlanSearch::AwaitingDevice && command == "SHELL: wlan devs"_L1) ||
         (wlan_search == WlanSearch::AwaitingUpdate &&
-         command == "SHELL: wlan update "_L1 + wlan_dev) ||
-        (wlan_search == WlanSearch::AwaitingScan && command == "SHELL: wlan scan "_L1 + wlan_dev);
+         command == "SHELL: wlan update "_L1 + wlan_report.dev) ||
+        (wlan_search == WlanSearch::AwaitingScan &&
+         command == "SHELL: wlan scan "_L1 + wlan_report.dev);
     if (search_step)
         end_wlan_search();
+    // A question that never reached the device awaits no answer; the next
+    // report asks it again.
+    const WlanReport::Question asked = wlan_report.asked;
+    const bool question =
+        (asked == WlanReport::Question::Interface && command == "SHELL: wlan devs"_L1) ||
+        (asked == WlanReport::Question::Status &&
+         command == "SHELL: wlan status "_L1 + wlan_report.dev);
+    if (question) {
+        const bool owed = wlan_status_owed != StatusOwed::No;
+        wlan_report.asked = WlanReport::Question::None;
+        wlan_report.tries = 0;
+        wlan_answer_timer.stop();
+        wlan_status_owed = StatusOwed::No;
+        if (owed)
+            draw();
+    }
 }
 
 void WlanSession::wlan_connected()
 {
     if (!wlan_live())
         return;
+    // An attempt reads the status itself: it may name the attempt's network.
     if (wlan_attempt_running()) {
-        wlan_connection_seen = true;
-        // Waiting for its connection, the attempt reads the status itself.
-        if (wlan_state == WlanState::AwaitingConnection)
-            wlan_request_status();
-        else
-            wlan_ask_claim();
+        wlan_request_status();
         return;
     }
     // The interface is being asked: the status that follows shows the
     // connection. Without one known, it is asked first.
-    if (wlan_query == WlanQuery::AwaitingDevice)
+    if (wlan_query == WlanQuery::AwaitingDevice) {
+        wlan_report_came();
         return;
-    if (wlan_dev.isEmpty()) {
+    }
+    if (wlan_report.dev.isEmpty()) {
         wlan_query = WlanQuery::Pending;
         return;
     }
-    // The watch takes over from the query; its status names the network.
+    // The watch takes over from the query; its status names the network,
+    // and until it comes the address is on its way.
     wlan_end_query();
     wlan_state = WlanState::Connected;
     release_wlan_list();
-    const QString ip = get_wlan_ip(wlan_replies);
-    if (ip != address_shown && ip != "no ip address"_L1)
-        show_status(tr("verbunden"));
-    else
-        show_status(tr("hole IP-Adresse"));
+    wlan_report.link = u"CONNECTED"_s;
+    draw();
     wlan_request_status();
 }
 
 void WlanSession::set_wlan_link_state(const QString &link_state)
 {
-    if (link_state == "CONNECTED"_L1) {
-        // The network the device last reported; an attempt's is named only
-        // once the device's status does.
-        if (!wlan_attempt_running() && !wlan_ssid.isEmpty())
-            show_network(wlan_ssid);
-        show_status(tr("hole IP-Adresse"));
-    } else if (link_state == "DISCONNECTED"_L1) {
-        show_status(tr("Verbindung unterbrochen"));
+    if (link_state != "CONNECTED"_L1 && link_state != "DISCONNECTED"_L1)
+        return;
+    // A recording's record only shows what was played.
+    if (!wlan_live()) {
+        show_status(link_state == "CONNECTED"_L1 ? tr("hole IP-Adresse")
+                                                 : tr("Verbindung unterbrochen"));
+        return;
     }
-    // What the device said, not the status from before, comes back after a
-    // search.
-    if (wlan_search_running() && !status_by_search)
-        wlan_status_text = status_shown;
+    wlan_report.link = link_state;
+    draw();
+    wlan_report_came();
 }
 
 void WlanSession::mip_wlan_status(const QString &mip_status_ssid)
@@ -1261,12 +1423,6 @@ void WlanSession::mip_wlan_status(const QString &mip_status_ssid)
 bool WlanSession::selected_shown() const
 {
     return wlan_selected >= 0 && wlan_selected < wlan_networks.size();
-}
-
-void WlanSession::untick_selected()
-{
-    if (wlan_selected >= 0 && wlan_selected < view.wlan_box_count())
-        tick_box(wlan_selected, false);
 }
 
 void WlanSession::tick_box(int i, bool ticked)
@@ -1292,13 +1448,15 @@ void WlanSession::release_wlan_list()
     view.enable_wlan_search(!wlan_search_running());
 }
 
-void WlanSession::wlan_remove_added_entry()
+void WlanSession::wlan_remove_own_entry()
 {
-    // Only an entry this attempt added goes: one that was saved before stays.
-    if (!wlan_netid_added || !is_wlan_network_id(wlan_netid))
+    // Only an entry this attempt added or filled goes: one that was saved
+    // with its network before stays.
+    if (!wlan_netid_own || !is_wlan_network_id(wlan_netid))
         return;
-    wlan_netid_added = false;
-    wlan_send_remove(view.wlan_peer(), "SHELL: wlan remove "_L1 + wlan_dev + u' ' + wlan_netid);
+    wlan_netid_own = false;
+    wlan_send_remove(view.wlan_peer(),
+                     "SHELL: wlan remove "_L1 + wlan_report.dev + u' ' + wlan_netid);
 }
 
 // Not forgotten when it cannot leave now, nor when the link drops it later,
@@ -1338,7 +1496,7 @@ void WlanSession::wlan_hold_remove(const HeldRemove &remove)
 
 // Raised by a reply or a timer: shown without stopping the status road, and
 // never twice the same at a time.
-void WlanSession::wlan_report(WlanView::Icon icon, const QString &title, const QString &text)
+void WlanSession::wlan_report_box(WlanView::Icon icon, const QString &title, const QString &text)
 {
     view.wlan_status_box(icon, title, text, {});
 }

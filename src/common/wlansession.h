@@ -17,10 +17,11 @@
 // The numbers are the exchange's own; the tests name the states by them.
 // States 1 to 13 are the attempt. Each of them also ends at a link set-up or
 // change, the demo start, a new tick once the click guard (30 s) has freed
-// the list, and a status, asked at a DHCPCON record, that names the
-// attempt's network; every end goes through WlanSession::wlan_end_attempt.
-// A status that names another network (the attempt's own "select <dev> 0"
-// may join the saved entry 0) lets the attempt go on.
+// the list, and a status that names the attempt's network; every end goes
+// through WlanSession::wlan_end_attempt, and every end but one decided by
+// the device's status asks for the status. A status that names another
+// network (the attempt's own "select <dev> 0" may join the saved entry 0)
+// lets the attempt go on.
 //
 // clang-format off
 // state                 waits for                 moves on                       also ends it
@@ -29,7 +30,8 @@
 //  1 Started            OK to "select <dev> 0"    OK: "list" (once); its         box gone, guard
 //                                                 header: 2
 //  2 ReadingList        the lines of "list"       a sentence that is no WLAN     box gone, guard
-//                                                 reply: 3, 5, 10 or 12
+//                                                 reply: 3, 5 (the entry without
+//                                                 SSID is filled), 10 or 12
 //  3 AddEntry           nothing: acts at once     "add" sent: 4                  -
 //  4 AwaitingId         a number (the new entry)  the number: "ssid" sent, 5     ERR, FAIL, guard
 //  5 SsidSet            OK to "ssid"              OK: "key_mgmt" sent, 6         box gone, guard
@@ -43,12 +45,12 @@
 // 10 SelectEntry        nothing: acts at once     "select <dev> <id>" sent: 12   -
 // 11 Unused             never taken               -                              -
 // 12 Selected           any reply but a status    13, the checks start           guard
-// 13 AwaitingConnection status lines              COMPLETED and an address for   time-out 120 s
+// 13 AwaitingConnection the status                COMPLETED and an address for   time-out 120 s
 //                                                 the network, or mobile IP      after 12
 //                                                 over it: success, 0; a
 //                                                 DHCPCON asks the status
-// 14 Connected          status lines (the watch): another wpa_state: 0;        -
-//                       they name the network     DISCONNECTED also hides the
+// 14 Connected          the status (the watch)    another wpa_state: 0;          -
+//                                                 DISCONNECTED also hides the
 //                                                 list
 // 15 LinkSetUp          never taken: the query after a link set-up has its own WlanQuery
 // clang-format on
@@ -76,10 +78,13 @@ enum class WlanState
 // WlanSession::wlan_end_attempt, which does the rest alike for all.
 enum class WlanEnd
 {
-    // Connected with an address (or over mobile IP): the entry stays.
+    // Connected with an address, as the status says: the entry stays.
     Succeeded,
-    // The status asked at a DHCPCON record names the attempt's network: the
-    // watch takes over. An entry the attempt added but had not selected goes.
+    // Mobile IP runs over the attempt's network: the entry stays.
+    SucceededOverMobileIp,
+    // A status names the attempt's network before its wait for the
+    // connection: the watch takes over. An entry the attempt added or filled
+    // but had not selected goes.
     Connected,
     // The user cancelled the credentials, or typed none.
     Cancelled,
@@ -119,20 +124,71 @@ enum class WlanSearch
 };
 
 // Where the query after a link set-up stands: it asks for the WLAN interface
-// and shows the network the device is connected to. It takes the replies
-// while it reads; a tick, a DHCPCON record or a filled list ends it.
+// and then the status, which shows the network the device is on. It takes
+// the replies while it waits for the interface; a tick, a DHCPCON record or
+// a filled list ends it.
 enum class WlanQuery
 {
     Idle,
     // A link was set up: the next live status sentence asks "SHELL: wlan
     // devs", once no attempt or search keeps the device busy.
     Pending,
-    // "devs" asked while no interface was known: the answer is the interface,
-    // and its status is asked next.
+    // "devs" asked: the answer is the interface, and its status is asked
+    // next. Unanswered, it is asked again; given up, the device's next
+    // WLANCON or DHCPCON record asks it again.
     AwaitingDevice,
-    // The status lines are read: a connection is shown (and the query reads
-    // on), another wpa_state ends it.
+    // The status is asked; its wpa_state line ends the query.
     Reading,
+};
+
+// What the device last reported of its WLAN client. Only its replies and
+// records change it; the WLAN panel (label_wlan, its tool tip, the status
+// word and the ticked box) is drawn from it and from the exchange's own
+// state, in WlanSession::draw.
+//
+// clang-format off
+// field       what the device said                      the panel, with no attempt running
+// dev         its answer to "devs": the interface       -
+// wpa_state   "wpa_state=" of its last status; empty:   COMPLETED: the network, "hole IP-Adresse"
+//             none since the link set-up                or, with an address, "verbunden"; any
+//                                                       other (or none): "keine Verbindung",
+//                                                       "inaktiv"
+// network     "ssid=" of that status, when COMPLETED    label_wlan, and its box ticked
+// address     "ip_address=" of that status, if one      the tool tip
+// link        WLANCON since that status: CONNECTED or   "hole IP-Adresse", or "Verbindung
+//             DISCONNECTED                              unterbrochen" with no box ticked
+// no_device   the status said "No such device"          "unbekannt", "unbekannt"
+// asked       the question out to the device: "devs",   -
+//             "status" or none, asked `tries` times
+// clang-format on
+//
+// While an attempt runs, the status word is the attempt's progress; while a
+// search runs, "scanning WLAN..." (what the device says meanwhile shows
+// after it). After a command that may change the connection (the disconnect,
+// an attempt that ended without a connection) the panel names no network
+// until the status asked after it answers.
+struct WlanReport
+{
+    enum class Question
+    {
+        None,
+        Interface,
+        Status,
+    };
+
+    QString dev;
+    QString wpa_state;
+    QString network;
+    QString address;
+    QString link;
+    bool no_device = false;
+    Question asked = Question::None;
+    int tries = 0;
+
+    // On `network`, as the device said last.
+    bool connected() const;
+    // Forgets the connection, as after a link set-up: nothing reported yet.
+    void forget_connection();
 };
 
 // What the exchange shows and asks through the main window: the WLAN labels,
@@ -208,9 +264,10 @@ public:
 
 // The exchange with the device's WLAN client: the search for networks, the
 // connection attempt, the query after a link set-up and the watch of the
-// connected network. It reads the replies the dispatcher hands over and shows
-// its results through a WlanView. Everything runs on the GUI thread; the
-// waits are single-shot timers, and nothing waits in a nested event loop.
+// connected network. It reads the replies the dispatcher hands over, keeps
+// what the device reported (WlanReport) and shows its results through a
+// WlanView. Everything runs on the GUI thread; the waits are single-shot
+// timers, and nothing waits in a nested event loop.
 class WlanSession : public WlanStatusHandlers
 {
     Q_DECLARE_TR_FUNCTIONS(WlanSession)
@@ -243,11 +300,11 @@ public:
     void link_set_up();
     // The links are about to close (the demo starts, or the link changes):
     // the attempt, the search and the query end while the old link still
-    // reaches the device that holds what the attempt added.
+    // reaches the device that holds what the attempt added or filled.
     void links_closed();
     void request_wlan_devs();
     // A command the link had taken did not leave: a remove is held for its
-    // device, a search whose step it was ends.
+    // device, a search whose step it was ends, a question is no longer out.
     void command_dropped(const QString &command);
     void wlan_check_connection();
     void wlan_connection_timeout();
@@ -265,7 +322,8 @@ public:
 
     // --- the labels -------------------------------------------------------
     // What label_wlan, its tool tip (the address) and label_wlan_status show.
-    // The mobile IP display and the display's reset write them too.
+    // The mobile IP display and the display's reset write them too; the
+    // exchange writes only what its own drawing changes.
     const QString &shown_network() const { return network_shown; }
     const QString &shown_status() const { return status_shown; }
     void show_network(const QString &text);
@@ -287,13 +345,16 @@ public:
     bool wlan_scan_listing() const { return wlan_search == WlanSearch::Listing; }
     // The query after a link set-up waits for its first status sentence.
     bool wlan_query_pending() const { return wlan_query == WlanQuery::Pending; }
+    // The device's WLAN interface, argument of every command.
+    const QString &wlan_dev() const { return wlan_report.dev; }
 
     WlanState wlan_state = WlanState::Idle;
     WlanSearch wlan_search = WlanSearch::Idle;
     WlanQuery wlan_query = WlanQuery::Pending;
-    // The device's WLAN interface, argument of every command; only a live
-    // reply that is an interface name sets it.
-    QString wlan_dev;
+    // What the device last reported.
+    WlanReport wlan_report;
+    // The status being read, since the last status request.
+    WlanStatusLines wlan_replies;
     // Id of the device's entry for the network being connected.
     QString wlan_netid;
     // Scan lines as received; after fill_wlan_list the kept lines in order.
@@ -310,32 +371,37 @@ public:
     // text, never read back from a box.
     QList<WlanNetwork> wlan_networks;
     WlanNetwork wlan_chosen;
-    // The SSID being connected or connected.
-    QString wlan_ssid;
     // Typed credentials; each is forgotten once sent and at every end of an
     // attempt.
     QString wlan_psk;
     QString wlan_user;
     QString wlan_password;
-    // The status lines since the last status request.
-    WlanStatusLines wlan_replies;
-    // The status shown again after "scanning WLAN...".
+    // The attempt's own status word ("verbinden." ...).
+    QString wlan_progress;
+    // The status word shown again after "scanning WLAN...".
     QString wlan_status_text;
     // No "wlan list" output has ended yet in this run.
     bool wlan_first_list = true;
     // The entries of the run's first "wlan list" output, joined with blanks.
     QString wlan_known_networks;
-    // This attempt added the entry `wlan_netid` on the device.
-    bool wlan_netid_added = false;
+    // The entry `wlan_netid` is this attempt's own: it added it, or gave the
+    // saved entry without SSID its network.
+    bool wlan_netid_own = false;
     // This attempt has asked for the list of saved entries.
     bool wlan_list_asked = false;
     // This attempt's "add" awaits its answer.
     bool wlan_add_pending = false;
-    // The device reported a connection (DHCPCON) during this attempt; its
-    // status is asked, and read aside from the steps' answers.
-    bool wlan_connection_seen = false;
-    bool wlan_claim_asked = false;
-    WlanStatusLines wlan_claim;
+    // A command that may change the connection was sent: until a status
+    // asked after it answers, the panel names no network.
+    enum class StatusOwed
+    {
+        No,
+        // The status asked after it is awaited.
+        Asked,
+        // A status asked before it is out: its answer is no answer to this.
+        AskAgain,
+    };
+    StatusOwed wlan_status_owed = StatusOwed::No;
     // A remove for the device that holds the entry.
     struct HeldRemove
     {
@@ -382,6 +448,10 @@ public:
     int wlan_check_interval = 30000;
     int wlan_timeout_interval = 60000;
     int wlan_status_retry = 1000;
+    // How long an answer to "devs" or "status" is awaited before the
+    // question is asked again, and how often it is asked in all.
+    int wlan_answer_guard = 5000;
+    static constexpr int max_question_tries = 3;
     static constexpr int max_wlan_scan_lines = 512;
     static constexpr qsizetype max_known_networks = 16 * 1024;
 
@@ -393,6 +463,8 @@ public:
     QTimer wlan_check_timer;
     QTimer wlan_timeout_timer;
     QTimer wlan_status_timer;
+    // The wait for the answer to the question out.
+    QTimer wlan_answer_timer;
 
 private:
     void wlan_end_attempt(WlanEnd why);
@@ -408,12 +480,12 @@ private:
     void wlan_forget_device(const QString &peer);
     void wlan_start_query();
     void wlan_end_query();
-    void wlan_read_query(const QString &reply);
+    void wlan_read_interface(const QString &reply);
     bool wlan_unanswered_add_done(const QString &reply);
     void wlan_list_ended();
     void wlan_read_list(const QString &reply);
     void wlan_take_id(const QString &reply);
-    void wlan_send_ssid();
+    bool wlan_send_ssid();
     void wlan_send_key_management();
     void wlan_add_entry();
     void wlan_select_entry();
@@ -422,34 +494,49 @@ private:
     void wlan_credentials_refused(const QString &text);
     void wlan_refusal_closed(quint64 attempt);
     bool wlan_waits_for_user() const;
-    void wlan_await_connection(const QString &reply);
-    void wlan_ask_claim();
-    void wlan_read_claim(const QString &reply);
-    void wlan_watch_connection(const QString &reply);
-    void wlan_show_joined(const QString &ssid);
-    void wlan_show_not_joined();
+    bool wlan_over_mobile_ip();
+    void wlan_read_status(const QString &line);
+    bool wlan_status_refused(const QString &reply);
+    QString wlan_named_network() const;
+    void wlan_status_reported(bool state_line);
+    void wlan_await_connection(bool state_line);
+    void wlan_show_progress(const QString &text);
+    void draw();
     void wlan_drop_list();
-    void wlan_request_status();
+    bool wlan_ask(WlanReport::Question question);
+    void wlan_question_answered(WlanReport::Question question);
+    void wlan_answer_guard_expired();
+    void wlan_report_came();
+    bool wlan_request_status();
+    void wlan_ask_status_after_change();
     void wlan_request_status_soon();
     void wlan_repeat_status();
     void wlan_click_guard_expired();
     void tick_box(int i, bool ticked);
     bool selected_shown() const;
-    void untick_selected();
     void lock_wlan_list();
     void release_wlan_list();
-    void wlan_remove_added_entry();
+    void wlan_remove_own_entry();
     void wlan_send_remove(const QString &peer, const QString &command);
     void wlan_hold_remove(const HeldRemove &remove);
     std::optional<HeldRemove> wlan_take_sent_remove(const QString &command);
     void send_pending_removes();
     bool wlan_live() const;
-    void wlan_report(WlanView::Icon icon, const QString &title, const QString &text);
+    void wlan_report_box(WlanView::Icon icon, const QString &title, const QString &text);
 
     WlanView &view;
     QString network_shown;
     QString address_shown;
     QString status_shown;
+    // What the exchange drew last; it writes a label again only when that
+    // changes, or after the display was reset (a link set-up, the demo).
+    struct Drawn
+    {
+        QString network;
+        QString address;
+        QString status;
+    };
+    std::optional<Drawn> drawn;
     // label_wlan_status shows "scanning WLAN...", put there by the search.
     bool status_by_search = false;
     // The device of the last live status sentence (empty while the demo
