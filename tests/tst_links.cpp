@@ -612,8 +612,6 @@ void TestLinks::serial_link_receives_and_commands_leave_as_datagrams()
     PseudoTerminal pty;
     QVERIFY(pty.isOpen());
     window->cfg.udp_port = device->udpPort();
-    // As at start-up: the first status sentence asks for the WLAN devices.
-    window->wlan_session.wlan_query = WlanQuery::Pending;
     window->change_serial(device_ip.toString(), QStringLiteral("serial"), pty.path(),
                           QStringLiteral("38400"));
     QVERIFY(window->road.serial_active());
@@ -622,15 +620,20 @@ void TestLinks::serial_link_receives_and_commands_leave_as_datagrams()
     QCOMPARE(window->road.serial.port()->baudRate(), 38400);
     QVERIFY(window->debugText().contains(
         QStringLiteral("Daten Eingang über die serielle Schnittstelle")));
+    // The port that opened is a link set-up: the dead-reckoning settings are
+    // asked at once, as a datagram ("FXCTL:gpi" is UDP's alone).
+    QTRY_COMPARE_WITH_TIMEOUT(device->datagrams.size(), 1, 2000);
+    QCOMPARE(device->datagrams[0], QByteArray("FXCTL:ekfsettings"));
+    QVERIFY(window->wlan_session.wlan_query_pending());
 
     QVERIFY(pty.write(gga));
-    // The status sentence was dispatched; the request went out as a datagram.
-    QTRY_COMPARE_WITH_TIMEOUT(device->datagrams.size(), 1, 2000);
-    QCOMPARE(device->datagrams[0], QByteArray("SHELL: wlan devs"));
+    // The status sentence was dispatched; the WLAN query went out as a datagram.
+    QTRY_COMPARE_WITH_TIMEOUT(device->datagrams.size(), 2, 2000);
+    QCOMPARE(device->datagrams[1], QByteArray("SHELL: wlan devs"));
 
     window->road.send(QStringLiteral("SHELL: reboot"));
-    QTRY_COMPARE(device->datagrams.size(), 2);
-    QCOMPARE(device->datagrams[1], QByteArray("SHELL: reboot"));
+    QTRY_COMPARE(device->datagrams.size(), 3);
+    QCOMPARE(device->datagrams[2], QByteArray("SHELL: reboot"));
     // Nothing was written to the serial line.
     QTest::qWait(100);
     QVERIFY(pty.readAvailable().isEmpty());

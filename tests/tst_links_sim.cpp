@@ -159,15 +159,19 @@ void TestLinksSim::serial_link()
     const QString pty = QString::fromLocal8Bit(sim->value("PTY "));
     QVERIFY(!pty.isEmpty());
     window->cfg.udp_port = port;
-    // As at start-up: the first status sentence asks for the WLAN devices.
-    window->wlan_session.wlan_query = WlanQuery::Pending;
     window->change_serial(device_ip, QStringLiteral("serial"), pty, QStringLiteral("38400"));
     QVERIFY(window->road.serial.port()->isOpen());
-    // The stream arrives on the line; the request leaves as a datagram.
-    QTRY_COMPARE_WITH_TIMEOUT(
-        sim->commands(), QList<QByteArray>({"SHELL: wlan devs", "SHELL: wlan status wlan0"}), 3000);
+    // The port that opened is a link set-up. The stream arrives on the line;
+    // the requests (and "ekfon", which the settings answer asks for) leave
+    // as datagrams.
+    const QList<QByteArray> set_up = {"FXCTL:ekfsettings", "FXCTL:ekfon", "SHELL: wlan devs",
+                                      "SHELL: wlan status wlan0"};
+    QTRY_VERIFY_WITH_TIMEOUT(sim->commands().size() == set_up.size(), 3000);
+    QCOMPARE(sim->commands().first(), set_up.first());
+    for (const QByteArray &command : set_up)
+        QVERIFY2(sim->commands().contains(command), command.constData());
     window->send_device_command(QStringLiteral("SHELL: orientation"));
-    QTRY_COMPARE(sim->commands().size(), 3);
+    QTRY_COMPARE(sim->commands().size(), set_up.size() + 1);
     QCOMPARE(sim->commands().last(), QByteArray("SHELL: orientation"));
 }
 

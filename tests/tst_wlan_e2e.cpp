@@ -68,6 +68,7 @@ private slots:
     void link_set_up_shows_the_connection();
     void switch_to_another_device_data();
     void switch_to_another_device();
+    void switch_to_the_serial_link();
 
 private:
     // Starts the simulator with `model_text` on `kind` and builds the window
@@ -583,6 +584,62 @@ void TestWlanEndToEnd::switch_to_another_device()
     for (const QByteArray &command : other_sim->commands()) {
         QVERIFY2(!command.contains("wlan0") && !command.contains("remove"), command.constData());
     }
+}
+
+// The search ran on device A over UDP; the connection dialog switches to the
+// serial line of device B (wlan1, on Werk), whose commands go as datagrams
+// to its address. The port that opened is a link set-up like any other.
+void TestWlanEndToEnd::switch_to_the_serial_link()
+{
+    start(u"udp"_s, model("entry\t1\tLager\tDISABLED\n"));
+    search();
+    other_sim = new Simulator;
+    {
+        QFile file(bed->filePath(u"b.model"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("interface\twlan1\nentry\t0\tWerk\tCURRENT\n"
+                   "network\t-48\t[ESS]\tWerk\nrecords\tyes\n");
+    }
+    // Commands over the serial link go to the configured port at B's address.
+    QVERIFY(other_sim->start({"--link", "serial", "--udp-port", QString::number(udp_port), "--rate",
+                              "200", "--wlan", bed->filePath(u"b.model"_s)},
+                             other_device_ip));
+    const QString pty = QString::fromLocal8Bit(other_sim->value("PTY "));
+    QVERIFY(!pty.isEmpty());
+
+    window->change_serial(other_device_ip, u"serial"_s, pty, u"38400"_s);
+    QVERIFY(window->road.serial.port()->isOpen());
+    QTRY_COMPARE_WITH_TIMEOUT(window->label_wlan->text(), u"Werk"_s, 5000);
+    QTRY_COMPARE(window->label_wlan_status->text(), u"verbunden"_s);
+    QCOMPARE(window->label_wlan->toolTip(), u"10.20.30.41"_s);
+    // The dead-reckoning settings were asked too, and answered.
+    QVERIFY(other_sim->commands().contains("FXCTL:ekfsettings"));
+    QTRY_VERIFY(window->label_dr->text() == u"Ein"_s || window->label_dr->text() == u"Aus"_s);
+    QTRY_VERIFY(other_sim->commands().contains("SHELL: wlan status wlan1"));
+    // A's networks are not offered for B, and nothing of A's reaches B.
+    for (QCheckBox *b : window->wlan_boxes)
+        QVERIFY2(b->isHidden(), qPrintable(b->text()));
+    for (const QByteArray &command : other_sim->commands())
+        QVERIFY2(!command.contains("wlan0"), command.constData());
+
+    // The demo's end sets the serial link up again, with the same questions.
+    window->actionSpeichern->trigger();
+    QVERIFY(!window->record);
+    {
+        QFile log(bed->filePath(u"Kestrova_log.txt"_s));
+        QVERIFY(log.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(log.write("01.01.2024 10:00:00 $GPTXT,MGSTA,-61,99,40*00\n") > 0);
+    }
+    const qsizetype settings = other_sim->commands().count("FXCTL:ekfsettings");
+    window->actionDemo->trigger();
+    QVERIFY(window->actionDemo->isChecked());
+    window->actionDemo->trigger();
+    QVERIFY(!window->actionDemo->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(other_sim->commands().count("FXCTL:ekfsettings") > settings, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(window->label_wlan_status->text(), u"verbunden"_s, 5000);
+    QCOMPARE(window->label_wlan->text(), u"Werk"_s);
+    // Kept for the check of the log at the end.
+    window->actionSpeichern->trigger();
 }
 
 QTEST_MAIN(TestWlanEndToEnd)

@@ -146,7 +146,9 @@ void StatusRoad::open(LinkKind kind)
         break;
     case LinkKind::Serial:
         m_serial_active = true;
-        if (!serial.open(*m_config.serial_port, *m_config.baud_rate))
+        if (serial.open(*m_config.serial_port, *m_config.baud_rate))
+            m_receiver.link_set_up(LinkKind::Serial);
+        else
             m_receiver.serial_open_failed();
         break;
     case LinkKind::None:

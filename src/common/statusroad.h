@@ -40,7 +40,8 @@ public:
     // Every sentence the framing accepts, as framed, before it goes on (the
     // log, while recording).
     virtual void log_sentence(const QString &line);
-    // UDP was opened, or TCP connected: what the program asks at set-up.
+    // UDP was opened, TCP connected or the serial port opened: what the
+    // program asks at set-up.
     virtual void link_set_up(LinkKind kind);
     // The serial port could not be opened; the link stays chosen.
     virtual void serial_open_failed();

@@ -11,8 +11,9 @@ void kestrova::log_sentence(const QString &line)
         write_log_file(line);
 }
 
-// UDP was opened, or TCP has connected: the device is asked for what the
-// panels show.
+// UDP was opened, TCP has connected or the serial port opened: the device is
+// asked for what the panels show (over the serial link by datagrams, as every
+// command).
 void kestrova::link_set_up(LinkKind kind)
 {
     if (kind == LinkKind::Udp)

@@ -298,6 +298,10 @@ void SerialLink::watchFarEnd()
 
 void SerialLink::send(const QByteArray &bytes)
 {
+    // The far end may have opened since the last look: a reply to its first
+    // command comes at once.
+    if (!lineOpen && !serial)
+        watchFarEnd();
     if (!lineOpen)
         return;
     if (serial) {
