@@ -78,7 +78,8 @@ private slots:
     void link_change_stops_tcp_retry();
     void switching_tcp_to_udp();
     void serial_link_receives_and_commands_leave_as_datagrams();
-    void serial_rate_outside_table_is_refused();
+    void serial_open_failure_names_the_reason_data();
+    void serial_open_failure_names_the_reason();
     void serial_hang_up_closes_the_port_once();
     void reboot_notice_stops_guard();
     void boxes_of_received_data_leave_the_road_running();
@@ -641,23 +642,18 @@ void TestLinks::serial_link_receives_and_commands_leave_as_datagrams()
     QVERIFY(window->debugText().contains(QStringLiteral("Serielle Schnittstelle ausgefallen: ")));
 }
 
-void TestLinks::serial_rate_outside_table_is_refused()
+void TestLinks::serial_open_failure_names_the_reason_data()
 {
-    PseudoTerminal pty;
-    QVERIFY(pty.isOpen());
+    serialOpenFailureRows();
+}
+
+void TestLinks::serial_open_failure_names_the_reason()
+{
     BoxCatcher catcher;
-    window->change_serial(device_ip.toString(), QStringLiteral("serial"), pty.path(),
-                          QStringLiteral("31250"));
-    QCOMPARE(catcher.boxes.size(), 1);
-    QCOMPARE(catcher.boxes[0].title, QStringLiteral("Fehler"));
-    QCOMPARE(catcher.boxes[0].text,
-             QStringLiteral("Serielle Schnittstelle konnte nicht geöffnet werden\n Bitte "
-                            "überprüfen Sie Ihre Einstellungen"));
-    QVERIFY(window->debugText().endsWith(
-        QStringLiteral("Serielle Schnittstelle konnte nicht geöffnet werden")));
-    QVERIFY(!window->road.serial.port()->isOpen());
-    // The serial link stays chosen until the user picks another.
-    QVERIFY(window->road.serial_active());
+    serialOpenFailureNamesTheReason(
+        window, catcher, [this](const QString &port, const QString &rate) {
+            window->change_serial(device_ip.toString(), QStringLiteral("serial"), port, rate);
+        });
 }
 
 void TestLinks::serial_hang_up_closes_the_port_once()

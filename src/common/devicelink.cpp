@@ -410,15 +410,21 @@ bool SerialLink::open(const QString &name, const QString &rate)
     m_failure_pending = false;
     if (m_port->isOpen())
         m_port->close();
+    m_open_error.clear();
     // Only the rates of the table are offered; anything else is refused.
-    if (!BaudRateName.contains(rate))
+    if (!BaudRateName.contains(rate)) {
+        m_open_error = tr("Baudrate %1 wird nicht unterstützt").arg(rate);
         return false;
+    }
     m_port->setPortName(name);
     m_port->setBaudRate(rate.toInt());
     m_port->setDataBits(QSerialPort::Data8);
     m_port->setParity(QSerialPort::NoParity);
     m_port->setStopBits(QSerialPort::OneStop);
-    return m_port->open(QIODevice::ReadWrite);
+    if (m_port->open(QIODevice::ReadWrite))
+        return true;
+    m_open_error = m_port->errorString();
+    return false;
 }
 
 void SerialLink::close()

@@ -203,8 +203,9 @@ public:
 
     QSerialPort *port() const { return m_port; }
     // False when the port cannot be opened or `rate` is not one of the offered
-    // rate names; the owner shows the failure.
+    // rate names; the owner shows the failure, and open_error() says why.
     bool open(const QString &name, const QString &rate);
+    const QString &open_error() const { return m_open_error; }
     void close();
     QByteArray read();
 
@@ -212,6 +213,7 @@ private:
     QSerialPort *m_port = nullptr;
     // The port failed and is about to be closed.
     bool m_failure_pending = false;
+    QString m_open_error;
 };
 
 #endif
