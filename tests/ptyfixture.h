@@ -4,14 +4,17 @@
 #include "devicefixture.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
 #include <QTest>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // A pseudo-terminal of the test's own: the program opens its terminal end
@@ -110,6 +113,56 @@ void serialHangUpClosesThePortOnce(Window *window, const Catcher &catcher, Open 
         QStringLiteral("Serielle Schnittstelle ausgefallen: Verbindung getrennt")));
     QVERIFY(window->road.serial_active());
     QVERIFY(catcher.boxes.isEmpty());
+}
+
+// Ports that cannot be opened, and the reason the debug line names: the
+// system's, or the refused rate.
+inline void serialOpenFailureRows()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no such port") << QStringLiteral("/nonexistent/ttyTarvolin")
+                                  << QStringLiteral("38400") << qt_error_string(ENOENT);
+    QTest::newRow("not a serial line")
+        << QStringLiteral("/dev/null") << QStringLiteral("38400") << qt_error_string(ENOTTY);
+    // A pseudo-terminal of the test's, which nobody may open.
+    QTest::newRow("no permission")
+        << QString() << QStringLiteral("38400") << qt_error_string(EACCES);
+    QTest::newRow("rate outside the table")
+        << QStringLiteral("/dev/null") << QStringLiteral("31250")
+        << QStringLiteral("Baudrate 31250 wird nicht unterstützt");
+}
+
+// The port cannot be opened: the box stays as it was, one debug line names
+// the reason, and the serial link stays chosen until the user picks another.
+template <typename Window, typename Catcher, typename Open>
+void serialOpenFailureNamesTheReason(Window *window, const Catcher &catcher, Open open)
+{
+    QFETCH(QString, port);
+    QFETCH(QString, rate);
+    QFETCH(QString, reason);
+
+    PseudoTerminal pty;
+    if (port.isEmpty()) {
+        if (::geteuid() == 0)
+            QSKIP("root may open any port");
+        QVERIFY(pty.isOpen());
+        port = pty.path();
+        QCOMPARE(::chmod(QFile::encodeName(port).constData(), 0), 0);
+    }
+    open(port, rate);
+    QCOMPARE(catcher.boxes.size(), 1);
+    QCOMPARE(catcher.boxes[0].title, QStringLiteral("Fehler"));
+    QCOMPARE(catcher.boxes[0].text,
+             QStringLiteral("Serielle Schnittstelle konnte nicht geöffnet werden\n Bitte "
+                            "überprüfen Sie Ihre Einstellungen"));
+    const QString line = QStringLiteral("Serielle Schnittstelle konnte nicht geöffnet werden");
+    QCOMPARE(window->debugCount(line), 1);
+    QVERIFY2(window->debugText().endsWith(line + QStringLiteral(": ") + reason),
+             qPrintable(window->debugText()));
+    QVERIFY(!window->road.serial.port()->isOpen());
+    QVERIFY(window->road.serial_active());
 }
 
 #endif

@@ -27,6 +27,8 @@ private slots:
 
     void switch_follows_the_replies_data();
     void switch_follows_the_replies();
+    void switch_ends_with_what_the_device_replied_data();
+    void switch_ends_with_what_the_device_replied();
     void switch_without_link_is_refused_data();
     void switch_without_link_is_refused();
     void unsent_switch_changes_nothing();
@@ -37,6 +39,8 @@ private slots:
     void pending_switch_ends_with_the_link();
     void replies_out_of_turn_change_nothing();
     void settings_reply_brings_the_panel_in_line();
+    void switch_usable_once_the_device_has_dead_reckoning_data();
+    void switch_usable_once_the_device_has_dead_reckoning();
     void reset_goes_over_the_current_link_data();
     void reset_goes_over_the_current_link();
     void sensor_settings_reach_the_orientation_window();
@@ -45,6 +49,8 @@ private slots:
 private:
     void use_link(const QString &kind) { f->use_link(kind); }
     void reply(const QList<QByteArray> &bodies) { f->reply(bodies); }
+    // Each reply on its own, handled before the next one comes.
+    void reply_in_steps(const QList<QByteArray> &bodies);
     QStringList boxes() const { return f->boxes(); }
 
     Bed *f = nullptr;
@@ -160,6 +166,120 @@ void TestDrControl::switch_follows_the_replies()
     QCOMPARE(device->commands(), commands.last());
 }
 
+void TestDrControl::reply_in_steps(const QList<QByteArray> &bodies)
+{
+    for (qsizetype step = 0; step < bodies.size(); ++step) {
+        const QByteArray mark = "STEP" + QByteArray::number(step);
+        reply({bodies.at(step), "GPTXT,MGSTC," + mark});
+        QTRY_COMPARE(window->label_state->text(), QString::fromLatin1(mark));
+    }
+}
+
+void TestDrControl::switch_ends_with_what_the_device_replied_data()
+{
+    QTest::addColumn<QString>("link");
+    // How the switch began: a click on the box, a click whose link then
+    // changed (the device's replies come late, over the new link), or the
+    // command typed in the console.
+    QTest::addColumn<QString>("start");
+    // What the panel showed before; the switch asks for the other state.
+    QTest::addColumn<bool>("shown_on");
+    QTest::addColumn<QList<QByteArray>>("replies");
+    // The commands the device gets from then on, in order.
+    QTest::addColumn<QList<QByteArray>>("commands");
+    // Which way the device said it switched.
+    QTest::addColumn<bool>("device_on");
+
+    const QByteArray yes = "GPTXT,FXCTL, EKF enabled: yes";
+    const QByteArray no = "GPTXT,FXCTL, EKF enabled: no";
+    const QByteArray enabled = "GPTXT,FXCTL,Dead Reckoning enabled";
+    const QByteArray message = "GPTXT,FXCTL,EKF status message enabled.";
+    const QByteArray disabled = "GPTXT,FXCTL,Dead Reckoning disabled";
+    const QByteArray saved = "GPTXT,FXCTL,GPS configuration saved";
+
+    // The settings answer asked at the set-up arrives after the click.
+    QTest::newRow("late settings answer, then enabled")
+        << "tcp"
+        << "click" << false << QList<QByteArray>{no, enabled, message, saved}
+        << QList<QByteArray>{"FXCTL:ekfenable", "FXCTL:ekfon", "FXCTL:gps_save"} << true;
+    QTest::newRow("late settings answer, then disabled")
+        << "tcp"
+        << "click" << true << QList<QByteArray>{yes, disabled, saved}
+        << QList<QByteArray>{"FXCTL:ekfdisable", "FXCTL:ekfon", "FXCTL:gps_save"} << false;
+    // The device does the other thing than it was asked.
+    QTest::newRow("disabled answers ekfenable, tcp")
+        << "tcp"
+        << "click" << false << QList<QByteArray>{disabled, saved}
+        << QList<QByteArray>{"FXCTL:ekfenable", "FXCTL:gps_save"} << false;
+    QTest::newRow("disabled answers ekfenable, udp")
+        << "udp"
+        << "click" << false << QList<QByteArray>{disabled, saved}
+        << QList<QByteArray>{"FXCTL:ekfenable", "FXCTL:ekfon", "FXCTL:gps_save"} << false;
+    QTest::newRow("enabled answers ekfdisable")
+        << "tcp"
+        << "click" << true << QList<QByteArray>{enabled, message, saved}
+        << QList<QByteArray>{"FXCTL:ekfdisable", "FXCTL:ekfon", "FXCTL:gps_save"} << true;
+    QTest::newRow("typed in the console")
+        << "tcp"
+        << "console" << true << QList<QByteArray>{disabled, saved}
+        << QList<QByteArray>{"FXCTL:ekfdisable", "FXCTL:gps_save"} << false;
+    // The link change ended the click's switch; the late replies take the
+    // Part's road on their own.
+    QTest::newRow("late replies after a link change")
+        << "tcp"
+        << "click, then link change" << false << QList<QByteArray>{enabled, message, saved}
+        << QList<QByteArray>{"FXCTL:ekfon", "FXCTL:gps_save"} << true;
+}
+
+// The save reply's box, the panel and dr_on tell what the device said it
+// did ("Dead Reckoning enabled" or "disabled"), whatever was clicked or
+// answered in between; the commands and their order stay the Part's.
+void TestDrControl::switch_ends_with_what_the_device_replied()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, start);
+    QFETCH(bool, shown_on);
+    QFETCH(QList<QByteArray>, replies);
+    QFETCH(QList<QByteArray>, commands);
+    QFETCH(bool, device_on);
+
+    use_link(link);
+    if (shown_on)
+        window->set_dr_active();
+    else
+        window->set_dr_inactive(QStringLiteral("Aus"));
+    window->dr_on = shown_on;
+
+    if (start == QLatin1String("console")) {
+        window->CommandEdit->setText(shown_on ? QStringLiteral("FXCTL:ekfdisable")
+                                              : QStringLiteral("FXCTL:ekfenable"));
+        window->ButtonCommand->click();
+        QTRY_COMPARE(device->commands().size(), 1);
+    } else {
+        window->dr_onoff->click();
+        QTRY_VERIFY(!device->commands().isEmpty());
+        if (start == QLatin1String("click, then link change")) {
+            use_link(link);
+            QVERIFY(!window->switch_pending());
+        }
+    }
+    reply_in_steps(replies);
+
+    QTRY_COMPARE(boxes(),
+                 QStringList{device_on ? QStringLiteral("Dead Reckoning|Dead Reckoning wurde "
+                                                        "eingeschalten")
+                                       : QStringLiteral("Dead Reckoning|Dead Reckoning wurde "
+                                                        "ausgeschalten")});
+    QVERIFY(!window->switch_pending());
+    QCOMPARE(window->dr_on, device_on);
+    QCOMPARE(window->label_dr->text(), device_on ? QStringLiteral("Ein") : QStringLiteral("Aus"));
+    QCOMPARE(window->dr_onoff->isChecked(), device_on);
+    QCOMPARE(window->widget_dr->isEnabled(), device_on);
+    QTRY_COMPARE(device->commands(), commands);
+    QTest::qWait(200);
+    QCOMPARE(device->commands(), commands);
+}
+
 void TestDrControl::switch_without_link_is_refused_data()
 {
     QTest::addColumn<QString>("link");
@@ -255,42 +375,70 @@ void TestDrControl::failed_save_ends_the_switch()
 void TestDrControl::unanswered_switch_is_reported_data()
 {
     QTest::addColumn<QString>("link");
+    // A click on the box, or the command typed in the console.
+    QTest::addColumn<bool>("clicked");
     QTest::addColumn<QList<QByteArray>>("replies");
-    QTest::newRow("tcp, no reply at all") << "tcp" << QList<QByteArray>{};
+    // A settings answer during the switch: what the device reported then.
+    QTest::addColumn<bool>("device_on");
+
+    const QByteArray enabled = "GPTXT,FXCTL,Dead Reckoning enabled";
+    QTest::newRow("tcp, no reply at all") << "tcp" << true << QList<QByteArray>{} << false;
     QTest::newRow("tcp, stuck after the first reply")
-        << "tcp" << QList<QByteArray>{"GPTXT,FXCTL,Dead Reckoning enabled"};
+        << "tcp" << true << QList<QByteArray>{enabled} << false;
     QTest::newRow("udp, no save reply")
-        << "udp"
-        << QList<QByteArray>{"GPTXT,FXCTL,Dead Reckoning enabled",
-                             "GPTXT,FXCTL,EKF status message enabled."};
+        << "udp" << true << QList<QByteArray>{enabled, "GPTXT,FXCTL,EKF status message enabled."}
+        << false;
+    QTest::newRow("tcp, the device reports itself on meanwhile")
+        << "tcp" << true << QList<QByteArray>{"GPTXT,FXCTL, EKF enabled: yes"} << true;
+    // A switch that a reply began ends without a box.
+    QTest::newRow("typed in the console") << "tcp" << false << QList<QByteArray>{enabled} << false;
 }
 
+// The guard ends a switch the device left unanswered as a link change does:
+// dr_on and the box go back, the box for no answer only after a click, and
+// the panel follows the settings answer it asks for.
 void TestDrControl::unanswered_switch_is_reported()
 {
     QFETCH(QString, link);
+    QFETCH(bool, clicked);
     QFETCH(QList<QByteArray>, replies);
+    QFETCH(bool, device_on);
 
     use_link(link);
     window->dr_switch_guard_interval = 300;
     window->dr_on = false;
     window->set_dr_inactive(QStringLiteral("Aus"));
-    window->dr_onoff->click();
-    if (!replies.isEmpty()) {
-        reply(replies);
-        QTRY_VERIFY(window->ekf_msg_pending || window->gps_save_pending);
+    if (clicked) {
+        window->dr_onoff->click();
+    } else {
+        window->CommandEdit->setText(QStringLiteral("FXCTL:ekfenable"));
+        window->ButtonCommand->click();
     }
-    QTRY_COMPARE(boxes(), QStringList{QString::fromUtf8(
-                              "Fehler|Keine Antwort vom Gerät\nDie Umschaltung von Dead "
-                              "Reckoning wurde nicht bestätigt")});
+    reply_in_steps(replies);
+    QVERIFY(window->switch_pending());
+    QTRY_VERIFY(window->debugText().contains(QString::fromUtf8("keine Antwort vom Gerät")));
+    const QStringList unanswered{QString::fromUtf8("Fehler|Keine Antwort vom Gerät\nDie "
+                                                   "Umschaltung von Dead Reckoning wurde nicht "
+                                                   "bestätigt")};
+    QCOMPARE(boxes(), clicked ? unanswered : QStringList{});
     QVERIFY(!window->switch_pending());
-    QVERIFY(window->debugText().contains(QString::fromUtf8("keine Antwort vom Gerät")));
+    // The switch, dr_on and the panel agree.
+    QCOMPARE(window->dr_on, device_on);
+    QCOMPARE(window->dr_onoff->isChecked(), device_on);
+    QCOMPARE(window->label_dr->text(), device_on ? QStringLiteral("Ein") : QStringLiteral("Aus"));
     QTRY_COMPARE(device->commands().last(), QByteArray("FXCTL:ekfsettings"));
 
     // A late save reply finds no switch waiting.
     reply({"GPTXT,FXCTL,GPS configuration saved"});
     QTest::qWait(200);
-    QCOMPARE(catcher->boxes.size(), 1);
-    QCOMPARE(window->label_dr->text(), QStringLiteral("Aus"));
+    QCOMPARE(boxes(), clicked ? unanswered : QStringList{});
+    QCOMPARE(window->label_dr->text(), device_on ? QStringLiteral("Ein") : QStringLiteral("Aus"));
+
+    // The answer to the guard's question brings the panel in line.
+    reply({"GPTXT,FXCTL, EKF enabled: yes"});
+    QTRY_COMPARE(window->label_dr->text(), QStringLiteral("Ein"));
+    QVERIFY(window->dr_on);
+    QVERIFY(window->dr_onoff->isChecked());
 }
 
 void TestDrControl::pending_switch_ends_with_the_link_data()
@@ -418,6 +566,50 @@ void TestDrControl::settings_reply_brings_the_panel_in_line()
     QVERIFY(!window->dr_onoff->isChecked());
     QVERIFY(window->dr_onoff->isEnabled());
     QCOMPARE(device->commands(), QList<QByteArray>{"FXCTL:ekfon"});
+    QCOMPARE(boxes(), QStringList{});
+}
+
+void TestDrControl::switch_usable_once_the_device_has_dead_reckoning_data()
+{
+    // Who said that there is no dead reckoning: the device, or the log the
+    // demo played.
+    QTest::addColumn<bool>("played");
+    QTest::newRow("the device") << false;
+    QTest::newRow("the demo") << true;
+}
+
+// " EKF enabled: no" says that the device has dead reckoning, switched off:
+// the switch that "No EKF settings available" disabled can be used again.
+void TestDrControl::switch_usable_once_the_device_has_dead_reckoning()
+{
+    QFETCH(bool, played);
+
+    use_link(QStringLiteral("udp"));
+    const QByteArray none = "GPTXT,FXCTL,No EKF settings available";
+    if (played)
+        f->play_log({none});
+    else
+        reply({none});
+    QTRY_COMPARE(window->label_dr->text(), QStringLiteral("nicht verfügbar"));
+    QVERIFY(!window->dr_onoff->isEnabled());
+    QVERIFY(!window->label_dronoff->isEnabled());
+    if (played) {
+        // The demo ends; the link's set-up asks the device.
+        window->actionDemo->trigger();
+        QVERIFY(!window->demo);
+        QTRY_VERIFY(device->commands().contains("FXCTL:ekfsettings"));
+    }
+
+    reply({"GPTXT,FXCTL, EKF enabled: no"});
+    QTRY_COMPARE(window->label_dr->text(), QStringLiteral("Aus"));
+    QVERIFY(!window->dr_on);
+    QVERIFY(window->dr_onoff->isEnabled());
+    QVERIFY(window->label_dronoff->isEnabled());
+    QVERIFY(!window->dr_onoff->isChecked());
+    device->forget();
+    window->dr_onoff->click();
+    QTRY_COMPARE(device->commands(),
+                 (QList<QByteArray>{"FXCTL:ekfenable", "FXCTL:ekfon", "FXCTL:gps_save"}));
     QCOMPARE(boxes(), QStringList{});
 }
 

@@ -39,6 +39,24 @@ public:
         cfg.udp_port = device.udpPort();
         change_tcp(QStringLiteral("tcp"), device_ip.toString(), device.tcpPort(), {}, {});
     }
+    // Types a command into the console and sends it; false when the console
+    // kept it (it did not leave).
+    bool typeCommand(const QString &command)
+    {
+        CommandEdit->setText(command);
+        ButtonCommand->click();
+        return CommandEdit->text().isEmpty();
+    }
+
+    // The commands the road reported to the window as not sent.
+    QStringList dropped;
+
+protected:
+    void command_dropped(const QString &command) override
+    {
+        dropped << command;
+        KestrovaProbe::command_dropped(command);
+    }
 };
 
 // The links against a device on 127.0.0.2, the program on 127.0.0.1.
@@ -71,6 +89,11 @@ private slots:
     void tcp_commands_are_paced();
     void tcp_unsent_command_is_reported();
     void tcp_link_change_lets_written_commands_leave();
+    void tcp_follow_up_waits_once_data();
+    void tcp_follow_up_waits_once();
+    void tcp_command_queue_is_bounded();
+    void tcp_commands_waiting_at_an_end_are_dropped_at_once_data();
+    void tcp_commands_waiting_at_an_end_are_dropped_at_once();
     void tcp_watchdog_data();
     void tcp_watchdog();
     void tcp_reconnects_after_device_closes();
@@ -78,7 +101,8 @@ private slots:
     void link_change_stops_tcp_retry();
     void switching_tcp_to_udp();
     void serial_link_receives_and_commands_leave_as_datagrams();
-    void serial_rate_outside_table_is_refused();
+    void serial_open_failure_names_the_reason_data();
+    void serial_open_failure_names_the_reason();
     void serial_hang_up_closes_the_port_once();
     void reboot_notice_stops_guard();
     void boxes_of_received_data_leave_the_road_running();
@@ -488,6 +512,143 @@ void TestLinks::tcp_link_change_lets_written_commands_leave()
         "Befehl konnte nicht gesendet werden: SHELL: reboot (keine TCP Verbindung)")));
 }
 
+void TestLinks::tcp_follow_up_waits_once_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("follow_up");
+    QTest::newRow("settings answer: on")
+        << QByteArray("GPTXT,FXCTL, EKF enabled: yes") << QByteArray("FXCTL:ekfon");
+    QTest::newRow("switched on") << QByteArray("GPTXT,FXCTL,Dead Reckoning enabled")
+                                 << QByteArray("FXCTL:ekfon");
+    QTest::newRow("switched off") << QByteArray("GPTXT,FXCTL,Dead Reckoning disabled")
+                                  << QByteArray("FXCTL:gps_save");
+}
+
+// A device that repeats a reply asks for its follow-up each time; while the
+// follow-up waits for its gap, a repetition adds nothing to the queue. What
+// the user sends is never merged.
+void TestLinks::tcp_follow_up_waits_once()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, follow_up);
+
+    window->useTcp(*device);
+    QTRY_COMPARE(device->tcpText(), QByteArray("FXCTL:ekfsettings"));
+    device->received.clear();
+    QByteArray burst;
+    for (int i = 0; i < 300; ++i)
+        burst += sentence(reply);
+    device->peer()->write(burst + sentence("GPTXT,MGSTC,BURST") + sentence("GPTXT,NOOP"));
+    QTRY_COMPARE(window->label_state->text(), QStringLiteral("BURST"));
+    // (The first sentence also asked for the WLAN devices.)
+    QTRY_COMPARE(window->road.tcp.waiting(), 0);
+    QTest::qWait(50);
+    // One left at once, one after the gap, perhaps one more while the burst
+    // was read; never one per reply.
+    const qsizetype asked = device->commands().count(follow_up);
+    QVERIFY2(asked >= 1 && asked <= 3, QByteArray::number(asked));
+
+    QVERIFY(window->typeCommand(QString::fromLatin1(follow_up)));
+    QVERIFY(window->typeCommand(QString::fromLatin1(follow_up)));
+    QTRY_COMPARE(device->commands().count(follow_up), asked + 2);
+}
+
+// The user types faster than the commands may leave: past the bound a
+// command is not taken, said as any command that cannot leave, and stays in
+// the console; the others leave in order.
+void TestLinks::tcp_command_queue_is_bounded()
+{
+    window->useTcp(*device);
+    QTRY_COMPARE(device->tcpText(), QByteArray("FXCTL:ekfsettings"));
+    QTest::qWait(TcpLink::command_gap);
+    device->received.clear();
+
+    QList<QByteArray> taken;
+    QStringList refused;
+    // The first leaves at once, the bound's worth wait.
+    for (int i = 0; i < TcpLink::max_commands + 3; ++i) {
+        const QString command = QStringLiteral("SHELL: echo %1").arg(i);
+        if (window->typeCommand(command))
+            taken << command.toLatin1();
+        else
+            refused << command;
+        QCOMPARE(window->road.tcp.waiting(), qMin(i, TcpLink::max_commands));
+    }
+    QCOMPARE(taken.size(), TcpLink::max_commands + 1);
+    QCOMPARE(refused, (QStringList{"SHELL: echo 33", "SHELL: echo 34"}));
+    QCOMPARE(window->CommandEdit->text(), refused.last());
+    QCOMPARE(window->dropped, refused);
+    for (const QString &command : std::as_const(refused)) {
+        QCOMPARE(window->debugCount(QStringLiteral("Befehl konnte nicht gesendet werden: ") +
+                                    command + QStringLiteral(" (zu viele Befehle warten)")),
+                 1);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(device->commands(), taken,
+                              (TcpLink::max_commands + 4) * TcpLink::command_gap);
+}
+
+void TestLinks::tcp_commands_waiting_at_an_end_are_dropped_at_once_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("the device closes") << "device";
+    QTest::newRow("the watchdog") << "watchdog";
+    QTest::newRow("a link change") << "link change";
+    QTest::newRow("the demo starts") << "demo";
+}
+
+// Commands still waiting for their gap when the connection ends are said not
+// to have left in one line, and reported to the window each; none of them
+// leaves on the next connection.
+void TestLinks::tcp_commands_waiting_at_an_end_are_dropped_at_once()
+{
+    QFETCH(QString, end);
+
+    window->useTcp(*device);
+    QTRY_COMPARE(device->tcpText(), QByteArray("FXCTL:ekfsettings"));
+    QTest::qWait(TcpLink::command_gap);
+    QStringList waiting;
+    for (int i = 0; i < 10; ++i) {
+        const QString command = QStringLiteral("SHELL: echo %1").arg(i);
+        QVERIFY(window->typeCommand(command));
+        if (i > 0)
+            waiting << command;
+    }
+    QCOMPARE(window->road.tcp.waiting(), waiting.size());
+    QTRY_VERIFY(device->tcpText().endsWith("SHELL: echo 0"));
+    device->forget();
+
+    if (end == QLatin1String("device")) {
+        device->peer()->abort();
+    } else if (end == QLatin1String("watchdog")) {
+        window->road.reconnect_tcp();
+    } else if (end == QLatin1String("link change")) {
+        window->useTcp(*device);
+    } else {
+        QFile log(QStringLiteral("Kestrova_log.txt"));
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write("01.01.2024 10:00:00 " + sentence("GPTXT,MGSTC,PLAYED") +
+                  "\n\r***end of data***\n\r");
+        log.close();
+        window->actionDemo->trigger();
+        QTRY_COMPARE(window->label_state->text(), QStringLiteral("PLAYED"));
+    }
+    QTRY_COMPARE(window->dropped, waiting);
+    QCOMPARE(window->road.tcp.waiting(), 0);
+    QCOMPARE(window->debugCount(QStringLiteral("Befehle konnten nicht gesendet werden: ") +
+                                waiting.join(QStringLiteral(", ")) +
+                                QStringLiteral(" (keine TCP Verbindung)")),
+             1);
+    QCOMPARE(window->debugCount(QStringLiteral("Befehl konnte nicht gesendet werden")), 0);
+
+    if (end != QLatin1String("demo")) {
+        // The next connection gets the set-up's request, and nothing older.
+        QTRY_COMPARE_WITH_TIMEOUT(device->peers.size(), 2, 3000);
+        QTRY_VERIFY(device->tcpText().contains("FXCTL:ekfsettings"));
+    }
+    QTest::qWait(waiting.size() * TcpLink::command_gap);
+    QVERIFY2(!device->tcpText().contains("SHELL: echo"), device->tcpText().constData());
+}
+
 void TestLinks::tcp_watchdog_data()
 {
     QTest::addColumn<QByteArray>("stream");
@@ -644,23 +805,18 @@ void TestLinks::serial_link_receives_and_commands_leave_as_datagrams()
     QVERIFY(window->debugText().contains(QStringLiteral("Serielle Schnittstelle ausgefallen: ")));
 }
 
-void TestLinks::serial_rate_outside_table_is_refused()
+void TestLinks::serial_open_failure_names_the_reason_data()
 {
-    PseudoTerminal pty;
-    QVERIFY(pty.isOpen());
+    serialOpenFailureRows();
+}
+
+void TestLinks::serial_open_failure_names_the_reason()
+{
     BoxCatcher catcher;
-    window->change_serial(device_ip.toString(), QStringLiteral("serial"), pty.path(),
-                          QStringLiteral("31250"));
-    QCOMPARE(catcher.boxes.size(), 1);
-    QCOMPARE(catcher.boxes[0].title, QStringLiteral("Fehler"));
-    QCOMPARE(catcher.boxes[0].text,
-             QStringLiteral("Serielle Schnittstelle konnte nicht geöffnet werden\n Bitte "
-                            "überprüfen Sie Ihre Einstellungen"));
-    QVERIFY(window->debugText().endsWith(
-        QStringLiteral("Serielle Schnittstelle konnte nicht geöffnet werden")));
-    QVERIFY(!window->road.serial.port()->isOpen());
-    // The serial link stays chosen until the user picks another.
-    QVERIFY(window->road.serial_active());
+    serialOpenFailureNamesTheReason(
+        window, catcher, [this](const QString &port, const QString &rate) {
+            window->change_serial(device_ip.toString(), QStringLiteral("serial"), port, rate);
+        });
 }
 
 void TestLinks::serial_hang_up_closes_the_port_once()

@@ -119,6 +119,8 @@ private slots:
     void tcp_watchdog_waits_for_a_connection();
     void tcp_reconnects_after_the_device_closes();
     void serial_hang_up_closes_the_port_once();
+    void serial_open_failure_names_the_reason_data();
+    void serial_open_failure_names_the_reason();
 
 private:
     PelzanoBed *bed = nullptr;
@@ -505,6 +507,19 @@ void TestPelzanoLinks::serial_hang_up_closes_the_port_once()
             window->change_serial(QStringLiteral("serial"), path, QStringLiteral("38400"));
         },
         [this] { return window->handled.calls; }, QStringList{"set_state(REGISTERED)"});
+}
+
+void TestPelzanoLinks::serial_open_failure_names_the_reason_data()
+{
+    serialOpenFailureRows();
+}
+
+void TestPelzanoLinks::serial_open_failure_names_the_reason()
+{
+    serialOpenFailureNamesTheReason(window, *catcher,
+                                    [this](const QString &port, const QString &rate) {
+                                        window->change_serial(QStringLiteral("serial"), port, rate);
+                                    });
 }
 
 QTEST_MAIN(TestPelzanoLinks)

@@ -1,6 +1,7 @@
 #include "devicefixture.h"
 #include "testbed.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -66,6 +67,8 @@ private slots:
     void init();
     void cleanup();
     void hostile_flood_leaves_memory_and_files_flat();
+    void reply_flood_leaves_memory_flat_data();
+    void reply_flood_leaves_memory_flat();
 
 private:
     // Sends the sentence until the label shows it: datagrams of a flood may
@@ -197,6 +200,87 @@ void TestSoak::hostile_flood_leaves_memory_and_files_flat()
                  qPrintable(QStringLiteral("grew by %1 kB").arg(peaks[flood + 1] - peaks[flood])));
     }
     QVERIFY(*std::max_element(peaks.cbegin(), peaks.cend()) - before < 64 * 1024);
+}
+
+void TestSoak::reply_flood_leaves_memory_flat_data()
+{
+    // What the device answers first, and the replies that each ask for a
+    // command, repeated by the device as fast as it can.
+    QTest::addColumn<QList<QByteArray>>("first");
+    QTest::addColumn<QList<QByteArray>>("replies");
+    QTest::newRow("settings answer: on")
+        << QList<QByteArray>{} << QList<QByteArray>{"GPTXT,FXCTL, EKF enabled: yes"};
+    QTest::newRow("switched on") << QList<QByteArray>{}
+                                 << QList<QByteArray>{"GPTXT,FXCTL,Dead Reckoning enabled"};
+    QTest::newRow("switched off") << QList<QByteArray>{}
+                                  << QList<QByteArray>{"GPTXT,FXCTL,Dead Reckoning disabled"};
+    QTest::newRow("a switch exchange")
+        << QList<QByteArray>{}
+        << QList<QByteArray>{"GPTXT,FXCTL,Dead Reckoning enabled",
+                             "GPTXT,FXCTL,EKF status message enabled.",
+                             "GPTXT,FXCTL,GPS configuration saved"};
+    QTest::newRow("a failed save")
+        << QList<QByteArray>{}
+        << QList<QByteArray>{"GPTXT,FXCTL,Dead Reckoning disabled",
+                             "GPTXT,FXCTL,GPS configuration save failed"};
+    // Each connection asks the status of the interface the device named.
+    QTest::newRow("a WLAN connection") << QList<QByteArray>{"GPTXT,SHELL,WLAN,wlan0"}
+                                       << QList<QByteArray>{"GPTXT,DHCPCON,wlan0,10.20.30.41"};
+}
+
+// Over TCP every command waits for its gap: replies that ask for commands
+// faster than they may leave must not pile them up.
+void TestSoak::reply_flood_leaves_memory_flat()
+{
+    QFETCH(QList<QByteArray>, first);
+    QFETCH(QList<QByteArray>, replies);
+
+    window->change_tcp(QStringLiteral("tcp"), device_ip.toString(), device->tcpPort(), {}, {});
+    QTRY_VERIFY(device->peer() && device->peer()->state() == QAbstractSocket::ConnectedState);
+    QVERIFY(reaches_label(30, true));
+    for (const QByteArray &reply : std::as_const(first))
+        device->peer()->write(sentence(reply));
+    QByteArray chunk;
+    while (chunk.size() < 64 * 1024) {
+        for (const QByteArray &reply : std::as_const(replies))
+            chunk += sentence(reply);
+    }
+    QTcpSocket *peer = device->peer();
+    // Writes the chunk `chunks` times, and a mark behind it that shows once
+    // the window has read them all.
+    int marks = 0;
+    const auto flood = [&](int chunks) {
+        for (int i = 0; i < chunks; ++i) {
+            peer->write(chunk);
+            while (peer->bytesToWrite() > 0)
+                QCoreApplication::processEvents();
+        }
+        const QString mark = QStringLiteral("MARK%1").arg(++marks);
+        peer->write(sentence("GPTXT,MGSTC," + mark.toLatin1()) + satellites(marks));
+        QDeadlineTimer deadline(60000);
+        while (window->label_state->text() != mark) {
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents();
+        }
+        return true;
+    };
+    // Once the debug window has filled up, what stays is what the flood holds.
+    QVERIFY(flood(10));
+    QList<qint64> peaks;
+    QVERIFY(reset_peak());
+    for (int half = 0; half < 2; ++half) {
+        QVERIFY(flood(100));
+        QVERIFY2(window->road.tcp.waiting() <= TcpLink::max_commands,
+                 QByteArray::number(window->road.tcp.waiting()));
+        peaks << status_kb("VmHWM:");
+        QVERIFY(reset_peak());
+    }
+    // The window still answers.
+    QVERIFY(reaches_label(31, true));
+    qInfo() << "peaks of the halves" << peaks << "kB";
+    QVERIFY2(peaks[1] - peaks[0] < 8 * 1024,
+             qPrintable(QStringLiteral("grew by %1 kB").arg(peaks[1] - peaks[0])));
 }
 
 QTEST_MAIN(TestSoak)

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <utility>
+
 #ifdef Q_OS_UNIX
 #include <poll.h>
 #endif
@@ -249,6 +251,7 @@ TcpLink::~TcpLink()
 void TcpLink::open(const QString &host, int port)
 {
     m_socket->abort();
+    drop_commands();
     // A fresh attempt makes a pending retry moot (the abort may have set one).
     m_retry->stop();
     m_wanted = true;
@@ -271,10 +274,17 @@ void TcpLink::close()
     m_socket->close();
     m_retry->stop();
     m_retry_delay = first_retry;
+    drop_commands();
+}
+
+// Commands meant for a connection that is gone: the next one does not get
+// them. Said once for all of them, so that a full queue costs no time.
+void TcpLink::drop_commands()
+{
     m_command_timer->stop();
-    for (const QByteArray &command : std::as_const(m_commands))
-        emit sendFailed(command, tr("keine TCP Verbindung"));
-    m_commands.clear();
+    if (m_commands.isEmpty())
+        return;
+    emit commandsDropped(std::exchange(m_commands, {}), tr("keine TCP Verbindung"));
 }
 
 void TcpLink::connected()
@@ -287,6 +297,7 @@ void TcpLink::connected()
 
 void TcpLink::disconnected()
 {
+    drop_commands();
     emit lost();
     const bool open = m_socket->state() != QAbstractSocket::UnconnectedState;
     if (open || m_report_every_end)
@@ -299,6 +310,7 @@ void TcpLink::disconnected()
 void TcpLink::failed()
 {
     const QString error = m_socket->errorString();
+    drop_commands();
     m_socket->close();
     emit debugLine(tr("TCP Verbindung: ") + error);
     schedule_retry();
@@ -322,15 +334,23 @@ QByteArray TcpLink::read()
     return data;
 }
 
-void TcpLink::write(const QByteArray &command)
+bool TcpLink::write(const QByteArray &command, bool follow_up)
 {
     if (m_socket->state() != QAbstractSocket::ConnectedState) {
         emit sendFailed(command, tr("keine TCP Verbindung"));
-        return;
+        return false;
+    }
+    // The one that waits will carry the reply's request.
+    if (follow_up && m_commands.contains(command))
+        return true;
+    if (m_commands.size() >= max_commands) {
+        emit sendFailed(command, tr("zu viele Befehle warten"));
+        return false;
     }
     m_commands.append(command);
     if (!m_command_timer->isActive())
         send_next_command();
+    return true;
 }
 
 void TcpLink::send_next_command()
@@ -410,15 +430,21 @@ bool SerialLink::open(const QString &name, const QString &rate)
     m_failure_pending = false;
     if (m_port->isOpen())
         m_port->close();
+    m_open_error.clear();
     // Only the rates of the table are offered; anything else is refused.
-    if (!BaudRateName.contains(rate))
+    if (!BaudRateName.contains(rate)) {
+        m_open_error = tr("Baudrate %1 wird nicht unterstützt").arg(rate);
         return false;
+    }
     m_port->setPortName(name);
     m_port->setBaudRate(rate.toInt());
     m_port->setDataBits(QSerialPort::Data8);
     m_port->setParity(QSerialPort::NoParity);
     m_port->setStopBits(QSerialPort::OneStop);
-    return m_port->open(QIODevice::ReadWrite);
+    if (m_port->open(QIODevice::ReadWrite))
+        return true;
+    m_open_error = m_port->errorString();
+    return false;
 }
 
 void SerialLink::close()

@@ -137,6 +137,9 @@ public:
     static constexpr int longest_retry = 10000;
     // Commands carry no terminator, so two in a row would reach the device as one.
     static constexpr int command_gap = 150;
+    // Commands waiting for their gap, at most: a device that keeps asking for
+    // follow-ups must not make the queue grow without end.
+    static constexpr int max_commands = 32;
 
     explicit TcpLink(QObject *parent = nullptr);
     ~TcpLink() override;
@@ -148,7 +151,7 @@ public:
     void open(const QString &host, int port);
     // No longer wanted: closes the connection (what was written leaves
     // first), stops the retry and drops the commands still waiting for their
-    // gap, each reported as not sent.
+    // gap, reported as not sent.
     void close();
 
     // The socket's notifications, connected by the link itself.
@@ -164,7 +167,12 @@ public:
     QByteArray read();
 
     // Queues a command; it leaves at least command_gap ms after the one before.
-    void write(const QByteArray &command);
+    // A `follow_up` (a command that a reply asks for) that already waits in
+    // the queue is not queued again. False, reported through sendFailed(), when
+    // the command is not taken: no connection, or the queue is full.
+    bool write(const QByteArray &command, bool follow_up = false);
+    // The commands waiting for their gap.
+    qsizetype waiting() const { return m_commands.size(); }
 
 signals:
     // A connection is up (after the link's own debug line).
@@ -174,10 +182,14 @@ signals:
     // The next connection attempt is due: the owner opens the link again.
     void retryDue();
     void sendFailed(const QByteArray &command, const QString &reason);
+    // The connection ended or was given up while these commands waited: none
+    // of them leaves, neither now nor on a later connection.
+    void commandsDropped(const QByteArrayList &commands, const QString &reason);
 
 private:
     void schedule_retry();
     void send_next_command();
+    void drop_commands();
 
     QTcpSocket *m_socket = nullptr;
     QTimer *m_retry = nullptr;
@@ -203,8 +215,9 @@ public:
 
     QSerialPort *port() const { return m_port; }
     // False when the port cannot be opened or `rate` is not one of the offered
-    // rate names; the owner shows the failure.
+    // rate names; the owner shows the failure, and open_error() says why.
     bool open(const QString &name, const QString &rate);
+    const QString &open_error() const { return m_open_error; }
     void close();
     QByteArray read();
 
@@ -212,6 +225,7 @@ private:
     QSerialPort *m_port = nullptr;
     // The port failed and is about to be closed.
     bool m_failure_pending = false;
+    QString m_open_error;
 };
 
 #endif

@@ -74,8 +74,17 @@ StatusRoad::StatusRoad(const RoadProfile &profile, StatusReceiver &receiver,
     connect(&tcp, &TcpLink::sendFailed, this,
             [this](const QByteArray &command, const QString &reason) {
                 const QString text = QString::fromLatin1(command);
-                not_sent(text, reason);
+                not_sent({text}, reason);
                 m_receiver.command_dropped(text);
+            });
+    connect(&tcp, &TcpLink::commandsDropped, this,
+            [this](const QByteArrayList &commands, const QString &reason) {
+                QStringList texts;
+                for (const QByteArray &command : commands)
+                    texts << QString::fromLatin1(command);
+                not_sent(texts, reason);
+                for (const QString &text : std::as_const(texts))
+                    m_receiver.command_dropped(text);
             });
     tcp.set_report_every_end(profile.report_every_tcp_end);
 
@@ -232,7 +241,7 @@ void StatusRoad::queue_msg(QString msg)
     if (m_flush && !m_receiving && m_queue.hasWaiting())
         m_flush->touch();
     if (due)
-        m_receiver.analyze_msg_new(*due);
+        hand_on(*due);
 }
 
 void StatusRoad::play(QString sentence)
@@ -243,7 +252,7 @@ void StatusRoad::play(QString sentence)
 void StatusRoad::flush()
 {
     if (std::optional<QString> waiting = m_queue.takeWaiting())
-        m_receiver.analyze_msg_new(*waiting);
+        hand_on(*waiting);
 }
 
 void StatusRoad::pass_on(QString &sentence)
@@ -251,7 +260,16 @@ void StatusRoad::pass_on(QString &sentence)
     if (m_profile.continuation_queue)
         queue_msg(std::move(sentence));
     else
-        m_receiver.analyze_msg_new(sentence);
+        hand_on(sentence);
+}
+
+// What the receiver sends while it handles a sentence is a follow-up that a
+// reply asked for.
+void StatusRoad::hand_on(const QString &sentence)
+{
+    const bool answering = std::exchange(m_answering, true);
+    m_receiver.analyze_msg_new(sentence);
+    m_answering = answering;
 }
 
 // Bytes came from the device: a waiting sentence waits on.
@@ -302,12 +320,9 @@ bool StatusRoad::send(const QString &command, LinkKind via)
     const QByteArray bytes = command.toLatin1();
     QString error;
     switch (via) {
-    case LinkKind::Tcp: {
-        // Without a connection the link reports the command as not sent.
-        const bool connected = tcp.socket()->state() == QAbstractSocket::ConnectedState;
-        tcp.write(bytes);
-        return connected;
-    }
+    case LinkKind::Tcp:
+        // A command the link does not take it reports as not sent.
+        return tcp.write(bytes, m_answering);
     case LinkKind::Udp:
         if (udp.send(bytes, device_address(), *m_config.udp_port, &error))
             return true;
@@ -326,15 +341,20 @@ bool StatusRoad::send(const QString &command, LinkKind via)
         break;
     }
     }
-    not_sent(command, error);
+    not_sent({command}, error);
     return false;
 }
 
-void StatusRoad::not_sent(const QString &command, const QString &reason)
+// One line, however many commands.
+void StatusRoad::not_sent(const QStringList &commands, const QString &reason)
 {
-    m_receiver.write_debug_window(tr("Befehl konnte nicht gesendet werden: ") +
-                                  masked_command(command) + QStringLiteral(" (") + reason +
-                                  QLatin1Char(')'));
+    QStringList shown;
+    for (const QString &command : commands)
+        shown << masked_command(command);
+    const QString text = commands.size() == 1 ? tr("Befehl konnte nicht gesendet werden: ")
+                                              : tr("Befehle konnten nicht gesendet werden: ");
+    m_receiver.write_debug_window(text + shown.join(QStringLiteral(", ")) + QStringLiteral(" (") +
+                                  reason + QLatin1Char(')'));
 }
 
 bool StatusRoad::link_up() const

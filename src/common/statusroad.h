@@ -139,7 +139,9 @@ public:
     // the one given (serial and none: datagrams from a socket of their own).
     // False, with a debug line, when it could not leave. True for TCP means
     // taken: a command that waits for the gap and never leaves is reported
-    // to the receiver's command_dropped().
+    // to the receiver's command_dropped(). A command sent while the receiver
+    // handles a sentence is a follow-up that a reply asked for: over TCP it
+    // joins the same command when that still waits.
     bool send(const QString &command);
     bool send(const QString &command, LinkKind via);
     // Whether a command reaches the device now: the TCP connection is up or
@@ -178,7 +180,8 @@ private:
 
     StatusRoad(const RoadProfile &profile, StatusReceiver &receiver, const LinkConfig &config);
     void pass_on(QString &sentence);
-    void not_sent(const QString &command, const QString &reason);
+    void hand_on(const QString &sentence);
+    void not_sent(const QStringList &commands, const QString &reason);
     void data_came();
     void kick_watchdog();
     void connection_up();
@@ -197,6 +200,8 @@ private:
     IdleDeadline *m_watchdog = nullptr;
     // Inside the framing of received bytes, which touched the flush already.
     bool m_receiving = false;
+    // Inside the receiver's handling of a sentence.
+    bool m_answering = false;
     QUdpSocket m_datagrams;
     // What was parsed from the configuration, and the texts it came from.
     mutable QString m_kind_text;

@@ -557,11 +557,18 @@ protected:
     void await_dr_switch_reply();
     // A switch still waiting for the device ends, without a box.
     void end_dr_switch_wait();
+    void drop_dr_switch();
+    void dr_state_reported(bool on);
     // Runs while a switch waits for the device; its end reports no answer.
     QTimer *dr_switch_timer = nullptr;
     int dr_switch_guard_interval = 20000;
-    // dr_on when the waiting switch began.
+    // dr_on when the waiting switch began, or as the device reported it since.
     bool dr_on_before_switch = true;
+    // Which way the device said it switched ("Dead Reckoning enabled" or
+    // "disabled"); the save reply reports that.
+    std::optional<bool> dr_switched_on;
+    // The waiting switch began with a click on dr_onoff.
+    bool dr_switch_by_user = false;
 
     template <typename> friend class LogAndDemo;
 };

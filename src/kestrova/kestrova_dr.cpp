@@ -47,10 +47,10 @@ void kestrova::set_dr(QString dr_info)
             const int before = dr_temp_list.at(0);
             const int now = dr_temp_list.at(1);
             if (before == 0 && now != 0) {
-                dr_on = true;
+                dr_state_reported(true);
                 set_dr_active();
             } else if (before != 0 && now == 0) {
-                dr_on = false;
+                dr_state_reported(false);
                 set_dr_inactive(tr("Aus"));
             }
         }
@@ -137,9 +137,9 @@ void kestrova::set_dr_inactive(const QString &state)
         set_plain_text(label, tr("keine Daten"));
     set_style_sheet(label_sensor, QStringLiteral("QFrame {color: grey; }"));
     ButtonDR->setEnabled(false);
-    // Without dead reckoning on the device there is nothing to switch on.
-    if (state == QStringLiteral("nicht verfügbar")) {
-        dr_onoff->setEnabled(false);
-        label_dronoff->setEnabled(false);
-    }
+    // Without dead reckoning on the device there is nothing to switch on;
+    // switched off, it is there (a device reached before may have had none).
+    const bool available = state != QStringLiteral("nicht verfügbar");
+    dr_onoff->setEnabled(available);
+    label_dronoff->setEnabled(available);
 }

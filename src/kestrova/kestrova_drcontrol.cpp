@@ -25,6 +25,7 @@ void kestrova::set_dr_onoff(bool check)
         return;
     }
     await_dr_switch_reply();
+    dr_switch_by_user = true;
     dr_on = check;
     for (qsizetype i = 1; i < commands.size(); ++i)
         send_device_command(commands.at(i));
@@ -56,18 +57,19 @@ void kestrova::analyze_ekf_reply(const QString &reply)
 {
     switch (classify_ekf_reply(reply, ekf_msg_pending, gps_save_pending, replies_played())) {
     case EkfReply::EnabledYes:
-        dr_on = true;
+        dr_state_reported(true);
         send_device_command(EkfOnCommand);
         set_dr_active();
         break;
     case EkfReply::EnabledNo:
-        dr_on = false;
+        dr_state_reported(false);
         set_dr_inactive(tr("Aus"));
         break;
     case EkfReply::DrEnabled:
         gps_save_pending = true;
         ekf_msg_pending = true;
         await_dr_switch_reply();
+        dr_switched_on = true;
         emit tcp_ekfon();
         break;
     case EkfReply::StatusMessageEnabled:
@@ -78,9 +80,13 @@ void kestrova::analyze_ekf_reply(const QString &reply)
     case EkfReply::DrDisabled:
         gps_save_pending = true;
         await_dr_switch_reply();
+        dr_switched_on = false;
         emit tcp_gps_save();
         break;
     case EkfReply::Saved:
+        // The device's own word on the switch counts, not what was clicked
+        // or what a settings answer said since.
+        dr_on = dr_switched_on.value_or(dr_on);
         end_dr_switch();
         if (dr_on) {
             set_dr_active();
@@ -116,14 +122,18 @@ void kestrova::analyze_ekf_reply(const QString &reply)
     }
 }
 
+// Unconfirmed, the switch counts for nothing; the panel follows the settings
+// answer asked for here. Only a click waits for the box: a switch that a reply
+// began (typed in the console, or late) ends quietly.
 void kestrova::dr_switch_unanswered()
 {
-    ekf_msg_pending = false;
-    gps_save_pending = false;
+    const bool by_user = dr_switch_by_user;
+    drop_dr_switch();
     write_debug_window(tr("Dead Reckoning: keine Antwort vom Gerät"));
-    status_box(QStringLiteral("dr_switch_unanswered"), QMessageBox::Critical, tr("Fehler"),
-               tr("Keine Antwort vom Gerät\nDie Umschaltung von Dead Reckoning wurde nicht "
-                  "bestätigt"));
+    if (by_user)
+        status_box(QStringLiteral("dr_switch_unanswered"), QMessageBox::Critical, tr("Fehler"),
+                   tr("Keine Antwort vom Gerät\nDie Umschaltung von Dead Reckoning wurde nicht "
+                      "bestätigt"));
     request_ekf_settings();
 }
 
@@ -132,6 +142,8 @@ void kestrova::end_dr_switch()
     dr_switch_timer->stop();
     ekf_msg_pending = false;
     gps_save_pending = false;
+    dr_switched_on.reset();
+    dr_switch_by_user = false;
 }
 
 void kestrova::await_dr_switch_reply()
@@ -143,14 +155,26 @@ void kestrova::await_dr_switch_reply()
 
 void kestrova::end_dr_switch_wait()
 {
-    if (!dr_switch_timer->isActive())
-        return;
+    if (dr_switch_timer->isActive())
+        drop_dr_switch();
+}
+
+// The switch changed nothing that is known: dr_on and the box show what they
+// did before it, or what the device reported since, until its next settings
+// answer.
+void kestrova::drop_dr_switch()
+{
     end_dr_switch();
-    // Unconfirmed, the switch changed nothing that is known: dr_on and the
-    // box show what they did before it, until the device's next settings
-    // answer.
     dr_on = dr_on_before_switch;
     dr_onoff->setChecked(dr_on);
+}
+
+// What the device reports of its state (a settings answer, the EKF
+// temperature) is what a waiting switch falls back to; it decides no result.
+void kestrova::dr_state_reported(bool on)
+{
+    dr_on = on;
+    dr_on_before_switch = on;
 }
 
 void kestrova::update_tick_speed()

@@ -33,7 +33,9 @@ void kestrova::serial_open_failed()
     message_box(QMessageBox::Critical, tr("Fehler"),
                 tr("Serielle Schnittstelle konnte nicht geöffnet werden\n Bitte überprüfen Sie "
                    "Ihre Einstellungen"));
-    write_debug_window(tr("Serielle Schnittstelle konnte nicht geöffnet werden"));
+    // The box stays as it was; the line says why.
+    write_debug_window(tr("Serielle Schnittstelle konnte nicht geöffnet werden: ") +
+                       road.serial.open_error());
 }
 
 void kestrova::udp_connect()
