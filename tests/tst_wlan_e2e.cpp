@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTextEdit>
 
@@ -565,9 +566,12 @@ void TestWlanEndToEnd::switch_to_another_device()
     for (QCheckBox *b : window->wlan_boxes)
         QVERIFY2(b->isHidden(), qPrintable(b->text()));
     if (kind == "tcp") {
-        // The remove waited for its gap when the link closed: it is held.
-        QVERIFY(window->debugText().contains(
-            u"Befehl konnte nicht gesendet werden: SHELL: wlan remove wlan0 2"_s));
+        // The remove waited for its gap when the link closed (maybe behind a
+        // status request): it is held.
+        static const QRegularExpression dropped(
+            u"^Befehle? konnten? nicht gesendet werden: .*SHELL: wlan remove wlan0 2"_s,
+            QRegularExpression::MultilineOption);
+        QVERIFY(window->debugText().contains(dropped));
         QVERIFY(!sim->has("WLAN removed"));
     } else {
         QTRY_VERIFY(sim->has("WLAN removed 2"));
