@@ -3,9 +3,9 @@
 // types keys right or wrong or cancels, switches between the routers and
 // plays the demo; the routers join and lose networks by themselves and answer
 // late, and one of them is reached over TCP. Whenever everything has come to
-// rest, no router keeps an entry that an attempt added without connecting,
-// the panel names no network the router is not on, and no router got a
-// command for another's interface.
+// rest, no router keeps an entry that an attempt added or filled without
+// connecting, the panel names no network the router is not on, and no router
+// got a command for another's interface.
 //
 // WLAN_PROPERTY_RUNS sets the number of runs, WLAN_PROPERTY_SEED the seed of
 // the first one. Every run prints its seed, and a failing run its steps (with
@@ -364,7 +364,7 @@ QByteArray Run::model_text(Device &device, const QString &entry0, const QString 
                  (start >= 5 && start < 7 && entry1_in_range ? u"\tCURRENT"_s : u"\tDISABLED"_s);
     device.preset_ids = {0, 1};
     // Now and then an entry without SSID, which an attempt fills in.
-    if (r.bounded(10) == 0) {
+    if (r.bounded(10) < 3) {
         lines << u"entry\t2\t\tDISABLED"_s;
         device.preset_ids << 2;
     }
@@ -979,7 +979,8 @@ QString Run::unrest() const
 void Run::check_at_rest()
 {
     note(u"checks at rest"_s);
-    // 1. An entry stays on a router when it was saved before the run or the
+    // 1. An entry stays on a router when it was saved before the run (with
+    // its SSID: one an attempt gave its network is the attempt's) or the
     // router has been connected with it. An entry whose id never reached the
     // program is left out: the program cannot know it. A router the link
     // does not reach now may still hold entries whose remove the session
@@ -993,11 +994,11 @@ void Run::check_at_rest()
             }
         }
         for (const WlanModel::EntryState &entry : d->model->entryStates()) {
-            if (entry.savedBeforeRun || entry.joined || d->lost_ids.contains(entry.id) ||
-                held.contains(entry.id))
+            if ((entry.savedBeforeRun && !entry.filled) || entry.joined ||
+                d->lost_ids.contains(entry.id) || held.contains(entry.id))
                 continue;
-            fail(u"router %1 keeps entry %2 (\"%3\"), added by an attempt that did not "
-                 "connect"_s.arg(d->name)
+            fail(u"router %1 keeps entry %2 (\"%3\"), added or filled by an attempt that did "
+                 "not connect"_s.arg(d->name)
                      .arg(entry.id)
                      .arg(QString::fromLatin1(entry.ssid)));
             return;

@@ -132,6 +132,7 @@ bool WlanModel::readLine(const QByteArray &line)
         e.disabled = f.value(3) == "DISABLED";
         e.saved = true;
         e.preset = true;
+        e.presetWithoutSsid = e.ssid.isEmpty();
         if (f.value(3) == "CURRENT") {
             e.joined = true;
             current = e.id;
@@ -341,7 +342,7 @@ QList<WlanModel::EntryState> WlanModel::entryStates() const
 {
     QList<EntryState> states;
     for (const Entry &e : entries)
-        states.append({e.id, e.ssid, e.preset, e.joined});
+        states.append({e.id, e.ssid, e.preset, e.presetWithoutSsid && !e.ssid.isEmpty(), e.joined});
     return states;
 }
 

@@ -42,6 +42,8 @@ public:
         QByteArray ssid;
         // From the model's lines, not added by a command.
         bool savedBeforeRun = false;
+        // Saved before the run without an SSID, and given one since.
+        bool filled = false;
         // The client has completed joining with it.
         bool joined = false;
     };
@@ -72,6 +74,8 @@ private:
         bool saved = false;
         // Read from the model's lines; stays so whatever is set on it.
         bool preset = false;
+        // Read from the model's lines without an SSID.
+        bool presetWithoutSsid = false;
         // The client has completed joining with it.
         bool joined = false;
     };
