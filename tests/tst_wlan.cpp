@@ -1016,6 +1016,21 @@ void TestWlan::search_failures_data()
                            "> SHELL: wlan status wlan0", "< ssid=Depot", "< wpa_state=COMPLETED",
                            "< ip_address=10.0.0.7", "shows Depot|verbunden", "ticked Depot",
                            "state 14", "shown Depot / -52 dBm", "quiet"};
+    // A status asked while the scan is on its way would be answered inside
+    // its listing, where no line is read as a status: it is asked after it.
+    QTest::newRow("status wanted during the scan is asked after the listing")
+        << scan_sent + QStringList{"<< $GPTXT,DHCPCON,wlan0,1",
+                                   "quiet",
+                                   "< bssid / frequency / signal level / flags / ssid",
+                                   "< 00:1a:2b:3c:4d:5e 2437 -52 [WPA2-PSK-CCMP][ESS] Depot",
+                                   "end",
+                                   "> SHELL: wlan status wlan0",
+                                   "< ssid=Depot",
+                                   "< wpa_state=COMPLETED",
+                                   "< ip_address=10.0.0.7",
+                                   "shows Depot|verbunden",
+                                   "ticked Depot",
+                                   "quiet"};
     // A search that cannot go on ends, and brings the status back.
     QTest::newRow("update not sent") << QStringList{"click search",
                                                     "> SHELL: wlan devs",

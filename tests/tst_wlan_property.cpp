@@ -321,6 +321,7 @@ Run::Run(quint32 seed)
     session.wlan_check_interval = 300;
     session.wlan_timeout_interval = 600;
     session.wlan_status_retry = 60;
+    session.wlan_answer_guard = 250;
 
     QObject::connect(&status_timer, &QTimer::timeout, &context, [this] { send_status(); });
     QObject::connect(&demo_timer, &QTimer::timeout, &context, [this] { play_recording(); });
@@ -969,6 +970,9 @@ QString Run::unrest() const
         if (!d->outbox.isEmpty() || !d->waiting.isEmpty())
             return u"router "_s + d->name + u" has output or commands on their way"_s;
     }
+    // An unanswered question is asked again.
+    if (!demo && session.wlan_report.asked != WlanReport::Question::None)
+        return u"a question to the router is out"_s;
     // A link set up asks its router first.
     if (!demo && (session.wlan_query == WlanQuery::Pending ||
                   session.wlan_query == WlanQuery::AwaitingDevice))
@@ -1022,12 +1026,14 @@ void Run::check_at_rest()
             joined.isEmpty() ? u"no network"_s : u"\"%1\""_s.arg(joined)));
         return;
     }
-    // Once a link is set up, the router is asked for its connection and the
-    // panel shows it: unless the user did something since, a router on a
-    // network has it named.
-    if (untouched && !joined.isEmpty() && (network != joined || status == interrupted)) {
-        fail(u"after the link set-up the panel shows \"%1\" (%2), router %3 is on \"%4\""_s.arg(
-            network, status, linked->name, joined));
+    // The router is asked for its connection after every link set-up and
+    // every command that may change it, and it reports every connection it
+    // makes by itself: a router on a network has it named, with its address.
+    if (!joined.isEmpty() && (network != joined || (status != u"verbunden"_s &&
+                                                    status != u"verbunden über MobileIP"_s))) {
+        fail(u"%1 the panel shows \"%2\" (%3), router %4 is on \"%5\""_s.arg(
+            untouched ? u"after the link set-up"_s : u"at rest"_s, network, status, linked->name,
+            joined));
         return;
     }
     // 3. is checked as every command reaches its router.

@@ -189,6 +189,8 @@ void WlanSession::end_wlan_search()
             drawn->status = wlan_status_text;
     }
     view.enable_wlan_search(!wlan_attempt_running());
+    if (std::exchange(wlan_status_after_scan, false))
+        wlan_request_status();
 }
 
 // A listing ends with what came; any other step is given up, so that no
@@ -1131,6 +1133,12 @@ bool WlanSession::wlan_ask(WlanReport::Question question)
         // No status without the interface the device named.
         if (r.dev.isEmpty())
             return false;
+        // Its answer would come inside the scan's listing, where no line is
+        // read as a status: it is asked once the listing has ended.
+        if (wlan_scanning()) {
+            wlan_status_after_scan = true;
+            return true;
+        }
         command = "SHELL: wlan status "_L1 + r.dev;
         wlan_replies.clear();
     }
@@ -1299,6 +1307,8 @@ void WlanSession::wlan_forget_device(const QString &peer)
 
 void WlanSession::links_closed()
 {
+    // Nothing more is asked over the old link.
+    wlan_status_after_scan = false;
     if (wlan_attempt_running())
         wlan_end_attempt(WlanEnd::LinkChanged);
     if (wlan_search_running())

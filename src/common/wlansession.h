@@ -402,6 +402,8 @@ public:
         AskAgain,
     };
     StatusOwed wlan_status_owed = StatusOwed::No;
+    // A status was wanted while a scan was on its way: asked after it.
+    bool wlan_status_after_scan = false;
     // A remove for the device that holds the entry.
     struct HeldRemove
     {
