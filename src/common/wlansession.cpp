@@ -1185,13 +1185,19 @@ void WlanSession::wlan_answer_guard_expired()
         question == WlanReport::Question::Status || wlan_query == WlanQuery::AwaitingDevice;
     if (wanted && r.tries < max_question_tries && wlan_ask(question))
         return;
-    const bool owed = wlan_status_owed != StatusOwed::No;
-    r.asked = WlanReport::Question::None;
-    r.tries = 0;
-    wlan_status_owed = StatusOwed::No;
     // Nothing more will come: the panel shows what the device said last.
-    if (owed)
+    if (wlan_drop_question())
         draw();
+}
+
+// The question out gets no answer any more; true when a status was owed
+// after a change (the panel then shows what the device said last).
+bool WlanSession::wlan_drop_question()
+{
+    wlan_report.asked = WlanReport::Question::None;
+    wlan_report.tries = 0;
+    wlan_answer_timer.stop();
+    return std::exchange(wlan_status_owed, StatusOwed::No) != StatusOwed::No;
 }
 
 // A WLANCON or DHCPCON record: the query that gave up on its question asks
@@ -1280,6 +1286,8 @@ void WlanSession::link_set_up()
         wlan_end_attempt(WlanEnd::LinkChanged);
     if (const QString peer = view.wlan_peer(); peer != wlan_device)
         wlan_forget_device(peer);
+    // No answer to a question of the old link comes over this one.
+    wlan_drop_question();
     send_pending_removes();
     wlan_end_query();
     if (wlan_state == WlanState::Connected)
@@ -1295,9 +1303,8 @@ void WlanSession::link_set_up()
 void WlanSession::wlan_forget_device(const QString &peer)
 {
     wlan_device = peer;
+    wlan_drop_question();
     wlan_report = WlanReport();
-    wlan_answer_timer.stop();
-    wlan_status_owed = StatusOwed::No;
     wlan_selected = -1;
     wlan_drop_list();
     show_address(QString());
@@ -1315,10 +1322,7 @@ void WlanSession::links_closed()
         end_wlan_search();
     wlan_end_query();
     // No answer comes over a link that is gone.
-    wlan_report.asked = WlanReport::Question::None;
-    wlan_report.tries = 0;
-    wlan_answer_timer.stop();
-    wlan_status_owed = StatusOwed::No;
+    wlan_drop_question();
     drawn.reset();
     // Whatever comes next (another link, the demo) is a device reached anew.
     live_peer.clear();
@@ -1358,15 +1362,8 @@ void WlanSession::command_dropped(const QString &command)
         (asked == WlanReport::Question::Interface && command == "SHELL: wlan devs"_L1) ||
         (asked == WlanReport::Question::Status &&
          command == "SHELL: wlan status "_L1 + wlan_report.dev);
-    if (question) {
-        const bool owed = wlan_status_owed != StatusOwed::No;
-        wlan_report.asked = WlanReport::Question::None;
-        wlan_report.tries = 0;
-        wlan_answer_timer.stop();
-        wlan_status_owed = StatusOwed::No;
-        if (owed)
-            draw();
-    }
+    if (question && wlan_drop_question())
+        draw();
 }
 
 void WlanSession::wlan_connected()

@@ -508,6 +508,7 @@ private:
     bool wlan_ask(WlanReport::Question question);
     void wlan_question_answered(WlanReport::Question question);
     void wlan_answer_guard_expired();
+    bool wlan_drop_question();
     void wlan_report_came();
     bool wlan_request_status();
     void wlan_ask_status_after_change();
